@@ -1,0 +1,27 @@
+// Test-only entries that exercise the unwinding interrupt poll from the
+// host: host_poll_probe polls in a loop while an owned object is alive,
+// host_probe_live reports how many such objects are still alive.
+#include "entry/entries.h"
+#include "host/entry_guard.h"
+#include "host/interrupt.h"
+
+namespace {
+int live_probes = 0;
+
+struct ProbeObject {
+    ProbeObject() { ++live_probes; }
+    ~ProbeObject() { --live_probes; }
+    ProbeObject(const ProbeObject&) = delete;
+    ProbeObject& operator=(const ProbeObject&) = delete;
+};
+}
+
+extern "C" void host_poll_probe(double* iterations)
+{
+    guard_entry([&] {
+        ProbeObject owned;
+        for (double i = 0; i < iterations[0]; ++i) poll_interrupt();
+    });
+}
+
+extern "C" void host_probe_live(int* live) { live[0] = live_probes; }

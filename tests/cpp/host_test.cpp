@@ -1,0 +1,60 @@
+// The host seams: console capture, the random stream, the unwinding poll.
+#include <gtest/gtest.h>
+
+#include <R_ext/Random.h>
+
+#include "host/console.h"
+#include "host/interrupt.h"
+#include "host/random_state.h"
+#include "r_session.h"
+
+TEST(Host, ConsoleTextReachesTheHostConsole)
+{
+    take_console();
+    console_printf("value %d, %s\n", 3, "text");
+    EXPECT_EQ(take_console(), "value 3, text\n");
+}
+
+TEST(Host, RandomStateFollowsTheHostSeed)
+{
+    set_seed(1);
+    double u;
+    {
+        RandomState state;
+        u = unif_rand();
+    }
+    EXPECT_DOUBLE_EQ(u, 0.2655086631420999);
+    // The stream was handed back: R continues after the draw made here.
+    double next = r_number("runif(1)");
+    EXPECT_DOUBLE_EQ(next, r_number("{set.seed(1); runif(2)[2]}"));
+}
+
+namespace {
+struct Counted {
+    int& alive;
+    explicit Counted(int& a) : alive(a) { ++alive; }
+    ~Counted() { --alive; }
+};
+}
+
+TEST(Host, PollUnwindsOwnedObjectsWhenTheHostStops)
+{
+    int alive = 0;
+    ASSERT_TRUE(r_eval("setTimeLimit(elapsed = 0.2)"));
+    bool caught = false;
+    try {
+        Counted owned(alive);
+        for (long i = 0; i < 1000000000L; ++i) poll_interrupt();
+    } catch (const Interrupted&) {
+        caught = true;
+    }
+    r_eval("setTimeLimit()");
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(alive, 0);
+    take_console();
+}
+
+TEST(Host, PollReturnsWhenNothingIsPending)
+{
+    EXPECT_NO_THROW(for (int i = 0; i < 1000; ++i) poll_interrupt());
+}
