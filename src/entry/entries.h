@@ -8,6 +8,11 @@ extern "C" {
 void host_poll_probe(double* iterations);
 void host_probe_live(int* live);
 
+// Posterior mode of the coefficients by EM. max_iter: in, the iteration
+// limit; out, EM's work count, or -1 after an error.
+void bridge_EM(double* beta, double* y, double* X, double* tau, double* alpha, int* P,
+               int* N, double* lambda_max, double* tol, int* max_iter, bool* use_cg);
+
 }
 
 #endif

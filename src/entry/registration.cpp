@@ -17,10 +17,14 @@ DL_FUNC entry(Function* function)
 
 R_NativePrimitiveArgType probe_args[] = {REALSXP};
 R_NativePrimitiveArgType live_args[] = {INTSXP};
+R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
+                                             REALSXP, INTSXP,  INTSXP,  REALSXP,
+                                             REALSXP, INTSXP,  LGLSXP};
 
 const R_CMethodDef c_entries[] = {
     {"host_poll_probe", entry(host_poll_probe), 1, probe_args},
     {"host_probe_live", entry(host_probe_live), 1, live_args},
+    {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 
 }
