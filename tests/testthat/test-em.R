@@ -76,13 +76,22 @@ test_that("at alpha = 0.5 the mode is a local maximum of the objective", {
 })
 
 test_that("conjugate gradients reach the mode of the direct solves", {
+  # CG stops once |residual|^2 <= tol, so the two answers may differ by
+  # |residual| / (smallest eigenvalue of the objective's negative Hessian).
   data <- diabetes()
+  tau <- 0.05
+  tol <- 1e-10
   for (alpha in c(0.5, 1)) {
-    tol <- 1e-10
-    direct <- bridge_em(data$X, data$y, 0.05, alpha, tol = tol)
-    by_cg <- bridge_em(data$X, data$y, 0.05, alpha, tol = tol, use_cg = TRUE)
-    expect_identical(direct$beta == 0, by_cg$beta == 0)
-    expect_lt(sqrt(sum((direct$beta - by_cg$beta)^2)), 10 * tol)
+    direct <- bridge_em(data$X, data$y, tau, alpha, tol = tol)
+    by_cg <- bridge_em(data$X, data$y, tau, alpha, tol = tol, use_cg = TRUE)
+    active <- direct$beta != 0
+    expect_identical(by_cg$beta != 0, active)
+    b <- direct$beta[active]
+    hessian <- crossprod(data$X[, active]) +
+      diag(alpha * (alpha - 1) * abs(b)^(alpha - 2) / tau^alpha, sum(active))
+    bound <- sqrt(tol) / min(eigen(hessian, symmetric = TRUE)$values)
+    expect_lt(sqrt(sum((direct$beta - by_cg$beta)^2)), 2 * bound,
+              label = paste("distance at alpha", alpha))
     expect_gt(by_cg$result, ncol(data$X))
   }
 })
@@ -94,28 +103,29 @@ test_that("bridge_EM prints only what it is asked to and reports its result", {
   quiet <- capture.output(none <- bridge_em(X, y, 1, 0.5, max_iter = 0L))
   expect_identical(quiet, character(0))
   expect_equal(none$result, ncol(X))
-  expect_equal(none$beta, drop(solve(crossprod(X), crossprod(X, y))), tolerance = 1e-10)
+  expect_equal(none$beta, unname(drop(solve(crossprod(X), crossprod(X, y)))),
+               tolerance = 1e-10)
 
-  said <- capture.output(bridge_em(X, y, 1, 0.5, max_iter = 0L, use_cg = TRUE))
+  said <- capture.output(invisible(bridge_em(X, y, 1, 0.5, max_iter = 0L, use_cg = TRUE)))
   expect_identical(said, "Using conjugate gradient method.")
 })
 
 test_that("a model that cannot be built gives -1 and zeros, not a crash", {
-  # No observations: X'X cannot be formed.
-  said <- capture.output(
-    out <- .C("bridge_EM", beta = c(7, 7, 7), double(0), double(0), 1, 0.5, 3L, 0L,
-              1e6, 1e-8, max_iter = 50L, FALSE, PACKAGE = "Tarnwick", NAOK = TRUE))
-  expect_identical(said, "Error: Index out of bounds.")
-  expect_identical(out$max_iter, -1L)
-  expect_identical(out$beta, c(0, 0, 0))
-
-  # No predictors: nothing to write back.
-  said <- capture.output(
-    out <- .C("bridge_EM", beta = double(0), c(1, 2), double(0), 1, 0.5, 0L, 2L,
-              1e6, 1e-8, max_iter = 50L, TRUE, PACKAGE = "Tarnwick", NAOK = TRUE))
-  expect_identical(said[1], "Using conjugate gradient method.")
-  expect_match(said[length(said)], "^Error: ")
-  expect_identical(out$max_iter, -1L)
+  cases <- list(
+    list(what = "no observations", P = 3L, N = 0L, y = double(0), X = double(0),
+         cg = FALSE, said = c("Error: Index out of bounds.", "")),
+    list(what = "no predictors", P = 0L, N = 2L, y = c(1, 2), X = double(0),
+         cg = TRUE, said = c("Using conjugate gradient method.",
+                             "Error: Index out of bounds.", "")))
+  for (case in cases) {
+    said <- capture.output(
+      out <- .C("bridge_EM", beta = rep(7, case$P), case$y, case$X, 1, 0.5, case$P,
+                case$N, 1e6, 1e-8, max_iter = 50L, case$cg,
+                PACKAGE = "Tarnwick", NAOK = TRUE))
+    expect_identical(said, case$said, label = case$what)
+    expect_identical(out$max_iter, -1L, label = case$what)
+    expect_identical(out$beta, double(case$P), label = case$what)
+  }
 })
 
 test_that("bridge_EM is registered with its argument types", {
