@@ -1,7 +1,11 @@
 # Speed of the posterior mode by EM (bridge_EM), in one R process:
 #   alpha = 0.5: direct solves against conjugate gradients, with the
-#                iterations each path takes and the final active-set size;
+#                iterations each path takes and the final active-set size,
+#                for a strong penalty (a sparse mode) and a mild one;
 #   alpha = 1:   bridge_EM against glmnet for the same lasso solution.
+# Every bridge_EM call also builds the model (X'X, two symmetric
+# eigen-decompositions, an SVD of X); "setup" is the time of a call that
+# makes no EM iteration, and the "iter" ratio compares the times above it.
 # Usage: Rscript bench/em.R [library where Tarnwick is installed]
 # Times are medians of repeated elapsed times; compare ratios, not seconds.
 args <- commandArgs(trailingOnly = TRUE)
@@ -11,9 +15,11 @@ have_glmnet <- requireNamespace("glmnet", quietly = TRUE)
 
 em <- function(X, y, tau, alpha, use_cg, max_iter = 100000L, tol = 1e-8,
                lambda_max = 1e8) {
-  out <- .C("bridge_EM", beta = double(ncol(X)), y, X, tau, alpha, ncol(X), nrow(X),
-            lambda_max, tol, max_iter = as.integer(max_iter), use_cg = use_cg,
-            PACKAGE = "Tarnwick")
+  # The CG path announces itself on every call; keep the table readable.
+  capture.output(
+    out <- .C("bridge_EM", beta = double(ncol(X)), y, X, tau, alpha, ncol(X), nrow(X),
+              lambda_max, tol, max_iter = as.integer(max_iter), use_cg = use_cg,
+              PACKAGE = "Tarnwick"))
   list(beta = out$beta, work = out$max_iter)
 }
 
@@ -28,9 +34,9 @@ iterations <- function(full, run) {
     r <- run(m)
     identical(r$work, full$work) && identical(r$beta, full$beta)
   }
-  hi <- 1L
+  hi <- 32L
   while (!same(hi)) hi <- 2L * hi
-  lo <- hi %/% 2L
+  lo <- 0L
   while (hi - lo > 1L) {
     mid <- (lo + hi) %/% 2L
     if (same(mid)) hi <- mid else lo <- mid
@@ -48,30 +54,36 @@ simulate <- function(P) {
 set.seed(2024)
 sizes <- c(100L, 400L, 1000L)
 data <- lapply(sizes, simulate)
-reps <- c(9L, 5L, 3L)
+reps <- c(9L, 5L, 5L)
+row <- "%6d %8.3f %8.3f %8.3f %9.2f %9.2f %7d %7d %7d %8.1e\n"
 
-tau <- 0.01
-cat("bridge_EM at alpha = 0.5, tau =", tau, ", N = 2P, tol = 1e-8 (median seconds)\n")
-cat(sprintf("%6s %10s %10s %12s %8s %8s %8s %8s\n", "P", "direct", "cg",
-            "direct/cg", "it.dir", "it.cg", "active", "|diff|"))
-for (s in seq_along(sizes)) {
-  X <- data[[s]]$X
-  y <- data[[s]]$y
-  d <- em(X, y, tau, 0.5, FALSE)
-  g <- em(X, y, tau, 0.5, TRUE)
-  t_d <- median_time(function() em(X, y, tau, 0.5, FALSE), reps[s])
-  t_g <- median_time(function() em(X, y, tau, 0.5, TRUE), reps[s])
-  it_d <- iterations(d, function(m) em(X, y, tau, 0.5, FALSE, max_iter = m))
-  it_g <- iterations(g, function(m) em(X, y, tau, 0.5, TRUE, max_iter = m))
-  cat(sprintf("%6d %10.4f %10.4f %12.2f %8d %8d %8d %8.1e\n", sizes[s], t_d, t_g,
-              t_d / t_g, it_d, it_g, sum(d$beta != 0), max(abs(d$beta - g$beta))))
+for (tau in c(0.01, 1)) {
+  cat(sprintf("\nbridge_EM at alpha = 0.5, tau = %g, N = 2P, tol = 1e-8 (median seconds)\n",
+              tau))
+  cat(sprintf("%6s %8s %8s %8s %9s %9s %7s %7s %7s %8s\n", "P", "setup", "direct", "cg",
+              "dir/cg", "iter d/c", "it.dir", "it.cg", "active", "|diff|"))
+  for (s in seq_along(sizes)) {
+    X <- data[[s]]$X
+    y <- data[[s]]$y
+    run <- function(use_cg, max_iter = 100000L) em(X, y, tau, 0.5, use_cg, max_iter)
+    d <- run(FALSE)
+    g <- run(TRUE)
+    t_0 <- median_time(function() run(FALSE, 0L), reps[s])
+    t_d <- median_time(function() run(FALSE), reps[s])
+    t_g <- median_time(function() run(TRUE), reps[s])
+    it_d <- iterations(d, function(m) run(FALSE, m))
+    it_g <- iterations(g, function(m) run(TRUE, m))
+    cat(sprintf(row, sizes[s], t_0, t_d, t_g, t_d / t_g, (t_d - t_0) / (t_g - t_0),
+                it_d, it_g, sum(d$beta != 0), max(abs(d$beta - g$beta))))
+  }
 }
 
 if (have_glmnet) {
-  cat("\nbridge_EM against glmnet at alpha = 1, tau =", tau, ", lambda = 1/(N tau)",
-      "(median seconds)\n")
-  cat(sprintf("%6s %10s %10s %10s %12s %12s %8s %8s\n", "P", "direct", "cg", "glmnet",
-              "direct/glm", "cg/glm", "active", "|diff|"))
+  tau <- 0.01
+  cat(sprintf(paste("\nbridge_EM against glmnet at alpha = 1, tau = %g,",
+                    "lambda = 1/(N tau) (median seconds)\n"), tau))
+  cat(sprintf("%6s %8s %8s %8s %10s %10s %7s %8s\n", "P", "direct", "cg", "glmnet",
+              "dir/glm", "cg/glm", "active", "|diff|"))
   for (s in seq_along(sizes)) {
     X <- data[[s]]$X
     y <- data[[s]]$y
@@ -85,7 +97,7 @@ if (have_glmnet) {
     t_d <- median_time(function() em(X, y, tau, 1, FALSE), reps[s])
     t_g <- median_time(function() em(X, y, tau, 1, TRUE), reps[s])
     t_n <- median_time(fit, reps[s])
-    cat(sprintf("%6d %10.4f %10.4f %10.4f %12.2f %12.2f %8d %8.1e\n", sizes[s], t_d, t_g,
+    cat(sprintf("%6d %8.3f %8.3f %8.3f %10.1f %10.1f %7d %8.1e\n", sizes[s], t_d, t_g,
                 t_n, t_d / t_n, t_g / t_n, sum(d$beta != 0), max(abs(d$beta - ref))))
   }
 } else {

@@ -49,11 +49,15 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
 
     // Gram matrix of the active columns: the model's X'X until the active
     // set first shrinks, then a working matrix recomputed at each shrink.
+    // A holds a copy of G with the weights on its diagonal. Neither solver
+    // writes A, so its off-diagonal part stays a copy of G until G changes,
+    // and each iteration only rewrites the diagonal.
     Frame<double> G = XX;
     Block<double> G_active;
     Block<double> XA;
     Block<double> A;
     Block<double> delta;
+    bool A_is_copy_of_G = false;
 
     uint32_t k = P;
     int work = static_cast<int>(P);
@@ -88,14 +92,18 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
                 G_active.resize(kept, kept, 1);
                 gemm(G_active, XA, XA, 'T', 'N', 1.0, 0.0);
                 G = G_active;
+                A_is_copy_of_G = false;
                 Xy_A.resize(kept, 1, 1);
                 gather(Xy_A, Xy_all, active);
                 k = kept;
             }
 
             // M-step: (G + c_d diag(w)) beta_A = Xy_A.
-            A.clone(G);
-            for (uint32_t j = 0; j < k; ++j) A(j, j) = c_d * w(j) + A(j, j);
+            if (!A_is_copy_of_G) {
+                A.clone(G);
+                A_is_copy_of_G = true;
+            }
+            for (uint32_t j = 0; j < k; ++j) A(j, j) = c_d * w(j) + G(j, j);
             if (use_cg) {
                 beta_A.clone(beta_old);
                 work += cg(beta_A, A, Xy_A, tol, static_cast<int>(k));
