@@ -16,7 +16,8 @@
 
 #include "matrix/block.h"
 #include "matrix/frame.h"
-#include "rng/rng.h"
+
+class RNG;  // the generator every draw takes, rng/rng.h
 
 class BridgeRegression {
 public:
