@@ -8,6 +8,8 @@
 # makes no EM iteration, and the "iter" ratio compares the times above it.
 # Usage: Rscript bench/em.R [library where Tarnwick is installed]
 # Times are medians of repeated elapsed times; compare ratios, not seconds.
+# OpenBLAS threads make the figures jumpy on a busy machine; running with
+# OPENBLAS_NUM_THREADS=1 gives steadier ones.
 args <- commandArgs(trailingOnly = TRUE)
 lib <- if (length(args)) args[[1]] else NULL
 library(Tarnwick, lib.loc = lib)
@@ -23,8 +25,12 @@ em <- function(X, y, tau, alpha, use_cg, max_iter = 100000L, tol = 1e-8,
   list(beta = out$beta, work = out$max_iter)
 }
 
-median_time <- function(f, reps) {
-  median(vapply(seq_len(reps), function(i) system.time(f())[["elapsed"]], 0))
+elapsed <- function(f) system.time(f())[["elapsed"]]
+
+# Times the functions in turn, reps rounds, so that a busy spell of the
+# machine falls on all of them; returns a reps x length(fs) matrix.
+interleaved <- function(fs, reps) {
+  t(vapply(seq_len(reps), function(i) vapply(fs, elapsed, 0), numeric(length(fs))))
 }
 
 # Iterations of a run: the smallest iteration limit that gives the same
@@ -55,26 +61,28 @@ set.seed(2024)
 sizes <- c(100L, 400L, 1000L)
 data <- lapply(sizes, simulate)
 reps <- c(9L, 5L, 5L)
-row <- "%6d %8.3f %8.3f %8.3f %9.2f %9.2f %7d %7d %7d %8.1e\n"
+row <- "%6d %8.3f %8.3f %8.3f %9.2f %9.2f %7d %7d %6d %6d %8.1e\n"
 
 for (tau in c(0.01, 1)) {
   cat(sprintf("\nbridge_EM at alpha = 0.5, tau = %g, N = 2P, tol = 1e-8 (median seconds)\n",
               tau))
-  cat(sprintf("%6s %8s %8s %8s %9s %9s %7s %7s %7s %8s\n", "P", "setup", "direct", "cg",
-              "dir/cg", "iter d/c", "it.dir", "it.cg", "active", "|diff|"))
+  cat(sprintf("%6s %8s %8s %8s %9s %9s %7s %7s %6s %6s %8s\n", "P", "setup", "direct", "cg",
+              "dir/cg", "iter d/c", "it.dir", "it.cg", "act.d", "act.c", "|diff|"))
   for (s in seq_along(sizes)) {
     X <- data[[s]]$X
     y <- data[[s]]$y
     run <- function(use_cg, max_iter = 100000L) em(X, y, tau, 0.5, use_cg, max_iter)
     d <- run(FALSE)
     g <- run(TRUE)
-    t_0 <- median_time(function() run(FALSE, 0L), reps[s])
-    t_d <- median_time(function() run(FALSE), reps[s])
-    t_g <- median_time(function() run(TRUE), reps[s])
+    times <- interleaved(list(function() run(FALSE, 0L), function() run(FALSE),
+                              function() run(TRUE)), reps[s])
     it_d <- iterations(d, function(m) run(FALSE, m))
     it_g <- iterations(g, function(m) run(TRUE, m))
-    cat(sprintf(row, sizes[s], t_0, t_d, t_g, t_d / t_g, (t_d - t_0) / (t_g - t_0),
-                it_d, it_g, sum(d$beta != 0), max(abs(d$beta - g$beta))))
+    # Ratios are medians of the ratios within a round.
+    cat(sprintf(row, sizes[s], median(times[, 1]), median(times[, 2]), median(times[, 3]),
+                median(times[, 2] / times[, 3]),
+                median((times[, 2] - times[, 1]) / (times[, 3] - times[, 1])),
+                it_d, it_g, sum(d$beta != 0), sum(g$beta != 0), max(abs(d$beta - g$beta))))
   }
 }
 
@@ -94,11 +102,12 @@ if (have_glmnet) {
     }
     ref <- as.numeric(as.matrix(coef(fit())))[-1]
     d <- em(X, y, tau, 1, FALSE)
-    t_d <- median_time(function() em(X, y, tau, 1, FALSE), reps[s])
-    t_g <- median_time(function() em(X, y, tau, 1, TRUE), reps[s])
-    t_n <- median_time(fit, reps[s])
-    cat(sprintf("%6d %8.3f %8.3f %8.3f %10.1f %10.1f %7d %8.1e\n", sizes[s], t_d, t_g,
-                t_n, t_d / t_n, t_g / t_n, sum(d$beta != 0), max(abs(d$beta - ref))))
+    times <- interleaved(list(function() em(X, y, tau, 1, FALSE),
+                              function() em(X, y, tau, 1, TRUE), fit), reps[s])
+    cat(sprintf("%6d %8.3f %8.3f %8.3f %10.1f %10.1f %7d %8.1e\n", sizes[s],
+                median(times[, 1]), median(times[, 2]), median(times[, 3]),
+                median(times[, 1] / times[, 3]), median(times[, 2] / times[, 3]),
+                sum(d$beta != 0), max(abs(d$beta - ref))))
   }
 } else {
   cat("\nglmnet is not installed: the alpha = 1 comparison is skipped.\n")
