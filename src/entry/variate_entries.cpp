@@ -2,6 +2,8 @@
 // exponential, truncated-gamma and tilted stable variates, and the
 // classifier of special values. Element i of the output is drawn from element i of each
 // parameter array.
+#include <cmath>
+
 #include <R_ext/Arith.h>
 
 #include "entry/entries.h"
@@ -53,9 +55,12 @@ extern "C" void rtnorm(double* x, const double* left, const double* right, const
         const double values[] = {left[i], right[i], mu[i], sd[i]};
         bool nan = false;
         bool na = false;
+        // NA is one of the NaNs: only a NaN needs the host's NA test.
         for (double v : values) {
-            nan = nan || R_isnancpp(v);
-            na = na || R_IsNA(v);
+            if (std::isnan(v)) {
+                nan = true;
+                na = na || R_IsNA(v);
+            }
         }
         if (na) return R_NaReal;
         if (nan) return R_NaN;
