@@ -22,6 +22,13 @@ R_NativePrimitiveArgType variate2_args[] = {REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType variate3_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType variate4_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType mytest_args[] = {INTSXP, REALSXP};
+R_NativePrimitiveArgType bridge_regression_args[] = {
+    REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, REALSXP,  // outputs
+    REALSXP, REALSXP,                                               // y, X
+    REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, REALSXP,           // priors
+    REALSXP, REALSXP, REALSXP,                                      // known values
+    INTSXP,  INTSXP,  INTSXP,  INTSXP,                              // P, N, nsamp, burn
+    REALSXP, LGLSXP,  INTSXP,  LGLSXP};                             // runtime, ortho, niter, use_hmc
 R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
                                              REALSXP, INTSXP,  INTSXP,  REALSXP,
                                              REALSXP, INTSXP,  LGLSXP};
@@ -36,7 +43,9 @@ const R_CMethodDef c_entries[] = {
     {"rtnorm_both", entry(rtnorm_both), 6, variate4_args},
     {"rtnorm", entry(rtnorm), 6, variate4_args},
     {"rrtgamma_rate", entry(rrtgamma_rate), 5, variate3_args},
+    {"retstable_LD", entry(retstable_LD), 5, variate3_args},
     {"mytest", entry(mytest), 2, mytest_args},
+    {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 

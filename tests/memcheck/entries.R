@@ -21,6 +21,7 @@ invisible(C("rtnorm_left", double(3), c(-1, 3, Inf), rep(0, 3), rep(1, 3), 3L))
 invisible(C("rtnorm_both", double(3), c(-1, 5, 1), c(1, 5.1, 0.5), rep(0, 3), rep(1, 3), 3L))
 invisible(C("rtnorm", double(4), c(-Inf, 0, NA, 2), c(Inf, 1, 1, Inf), rep(0, 4), rep(1, 4), 4L))
 invisible(C("rrtgamma_rate", double(3), c(2, 2, 0.5), c(1, 1, 3), c(10, 1.5, 0.2), 3L))
+invisible(C("retstable_LD", double(4), c(0.5, 0.5, 1, 0.5), c(1, 3, 2, 1), c(0, 1, 1, -1), 4L))
 C("mytest", 0L, 0)
 # A sampler interrupted inside its loop, and an entry between elements.
 set.seed(27)
@@ -35,5 +36,21 @@ for (use_cg in c(FALSE, TRUE))
   invisible(C("bridge_EM", double(3), em_y, em_X, 0.5, 0.5, 3L, 20L, 1e6, 1e-8, 200L, use_cg))
 invisible(C("bridge_EM", double(3), double(0), double(0), 1, 0.5, 3L, 0L, 1e6, 1e-8, 10L, FALSE))
 invisible(C("bridge_EM", double(0), c(1, 2), double(0), 1, 0.5, 0L, 2L, 1e6, 1e-8, 10L, TRUE))
+
+# The triangle sampler: both drivers, every parameter sampled and all known,
+# the error before the run (no samples), and an interrupted run.
+X <- matrix(c(1, 0.4, -0.8, 1.2, 0.1, 0.8, 0.6, -0.5, 1, 0.3), 5, 2)
+y <- c(1.3, 0.2, -0.9, 1.6, 0.5)
+tri <- function(nsamp, burn, ortho, known = 0)
+  C("bridge_regression", double(2 * nsamp), double(2 * nsamp), double(2 * nsamp),
+    double(2 * nsamp), double(nsamp), double(nsamp), double(nsamp), y, X,
+    2, 1, 2, 2, 1, 1, known, known, known, 2L, 5L, as.integer(nsamp), as.integer(burn),
+    0, ortho, 1L, FALSE)
+for (ortho in c(FALSE, TRUE)) {
+  invisible(tri(5, 3, ortho))
+  invisible(tri(3, 2, ortho, known = 0.5))
+}
+invisible(tri(0, 2, FALSE))
+stopifnot(interrupted(tri(2, 2e9, FALSE)) == "interrupt")
 
 cat("memcheck script complete\n")
