@@ -327,6 +327,17 @@ TEST(TriangleSampler, EntryFrameAfterAnErrorTheDriverDidNotCatch)
     EXPECT_EQ(runtime, 0.0);
     EXPECT_EQ(beta, V({5, 0, 0, 0, 0, 0}));
     EXPECT_EQ(sig2, V({1, 1, 1}));
+
+    // Blocks that cannot be built: reported, the driver never runs, and the
+    // host arrays receive the initial fill directly.
+    V big_y(70000, 1.0), one(1, 99);
+    const std::array<HostOutput, 1> scalar{{{one.data(), 1, 0.5}}};
+    bool ran = false;
+    regression_entry(scalar, big_y.data(), nullptr, 70000, 70000, 1, &runtime,
+                     [&](RegressionFrame<1>&) { ran = true; return 1.0; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(take_console().rfind("Error: Block too large", 0), 0u);
+    EXPECT_EQ(one[0], 0.5);
 }
 
 namespace {
