@@ -13,6 +13,7 @@
 #include "r_session.h"
 #include "r_vector.h"
 #include "raised.h"
+#include "seeded.h"
 #include "rng/rng.h"
 
 using F = Frame<double>;
@@ -22,14 +23,6 @@ using V = std::vector<double>;
 namespace {
 F view(V& v) { return F(v.data(), static_cast<uint32_t>(v.size())); }
 
-template <typename Draw>
-void seeded(int seed, Draw&& draw)
-{
-    set_seed(seed);
-    RandomState state;
-    RNG r;
-    draw(r);
-}
 
 // The rotated sweep as first written: for every pair (i, j) the part of
 // beta_j that z_i does not supply is recomputed from the current z, O(P^3).

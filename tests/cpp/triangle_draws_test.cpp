@@ -13,6 +13,7 @@
 #include "r_session.h"
 #include "r_vector.h"
 #include "raised.h"
+#include "seeded.h"
 
 using F = Frame<double>;
 using B = Block<double>;
@@ -42,15 +43,6 @@ struct Fixture {
     }
 };
 
-// Runs draw() between the host's random-state calls after set.seed(seed).
-template <typename Draw>
-void seeded(int seed, Draw&& draw)
-{
-    set_seed(seed);
-    RandomState state;
-    RNG r;
-    draw(r);
-}
 
 double r_element(const std::string& vector_code, int i)
 {
