@@ -56,6 +56,10 @@ public:
     // The least-squares estimate (X'X)^-1 X'y, shaped P x 1 x 1; zeros, with
     // two warnings, when X'X cannot be solved. Never raises.
     void least_squares(B& bhat);
+    // Where a chain starts, shaped P x 1 x 1: the least-squares estimate,
+    // or, when that is zero because X'X cannot be solved, the
+    // minimum-norm solution of X'X b = X'y.
+    void starting_coefficients(B& beta);
 
     // ---- Mixture of triangles: latent and scale draws -------------------
     // u_j uniform on (0, 1 - |beta_j| / (tau omega_j^(1/alpha))).
