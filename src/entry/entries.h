@@ -8,6 +8,20 @@ extern "C" {
 void host_poll_probe(double* iterations);
 void host_probe_live(int* live);
 
+// Vectors of variates: x[i] drawn from element i of each parameter array.
+void rtexpon_rate_left(double* x, const double* left, const double* rate, const int* n);
+void rtexpon_rate_both(double* x, const double* left, const double* right, const double* rate, const int* n);
+void rtexpon_rate(double* x, const double* left, const double* right, const double* rate, const int* n);
+void rtnorm_left(double* x, const double* left, const double* mu, const double* sd, const int* n);
+void rtnorm_both(double* x, const double* left, const double* right, const double* mu, const double* sd,
+                 const int* n);
+void rtnorm(double* x, const double* left, const double* right, const double* mu, const double* sd,
+            const int* n);
+void rrtgamma_rate(double* x, const double* shape, const double* rate, const double* right, const int* n);
+
+// Classifies x against the host's special values; turns a zero into NA.
+void mytest(int* code, double* x);
+
 }
 
 #endif

@@ -17,10 +17,23 @@ DL_FUNC entry(Function* function)
 
 R_NativePrimitiveArgType probe_args[] = {REALSXP};
 R_NativePrimitiveArgType live_args[] = {INTSXP};
+// x, two or three or four parameter arrays, n.
+R_NativePrimitiveArgType variate2_args[] = {REALSXP, REALSXP, REALSXP, INTSXP};
+R_NativePrimitiveArgType variate3_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
+R_NativePrimitiveArgType variate4_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
+R_NativePrimitiveArgType mytest_args[] = {INTSXP, REALSXP};
 
 const R_CMethodDef c_entries[] = {
     {"host_poll_probe", entry(host_poll_probe), 1, probe_args},
     {"host_probe_live", entry(host_probe_live), 1, live_args},
+    {"rtexpon_rate_left", entry(rtexpon_rate_left), 4, variate2_args},
+    {"rtexpon_rate_both", entry(rtexpon_rate_both), 5, variate3_args},
+    {"rtexpon_rate", entry(rtexpon_rate), 5, variate3_args},
+    {"rtnorm_left", entry(rtnorm_left), 5, variate3_args},
+    {"rtnorm_both", entry(rtnorm_both), 6, variate4_args},
+    {"rtnorm", entry(rtnorm), 6, variate4_args},
+    {"rrtgamma_rate", entry(rrtgamma_rate), 5, variate3_args},
+    {"mytest", entry(mytest), 2, mytest_args},
     {nullptr, nullptr, 0, nullptr}};
 
 }

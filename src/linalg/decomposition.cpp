@@ -1,0 +1,126 @@
+#include "linalg/decomposition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "host/console.h"
+#include "linalg/blas_lapack.h"
+#include "linalg/elementwise.h"
+#include "linalg/operand_test.h"
+#include "linalg/products.h"
+
+template <typename SCLR>
+int32_t symeigen(Block<SCLR>& V, Block<SCLR>& evals, const Frame<SCLR>& a)
+{
+    dimcheck(a.rows == a.cols);
+    V.clone(a);
+    uint32_t n = a.rows;
+    evals.resize(n, 1, 1);
+    std::vector<double> work(1, 0.0);
+    std::vector<int> iwork(1, 0);
+    int info = 0;
+    nonempty(evals);
+    nonempty(V);
+    rsyevd('V', 'U', n, first(V), n, first(evals), work.data(), -1, iwork.data(), -1, &info);
+    int lwork = static_cast<int>(work[0]);
+    int liwork = iwork[0];
+    // At least one element each, so that the pointers stay valid.
+    work.resize(std::max(lwork, 1), 0.0);
+    iwork.resize(std::max(liwork, 1), 0);
+    nonempty(evals);
+    nonempty(V);
+    rsyevd('V', 'U', n, first(V), n, first(evals), work.data(), lwork, iwork.data(), liwork,
+           &info);
+    if (info != 0) {
+        console_printf("problem in symeigen; info=%i.\n", info);
+        return info;
+    }
+    return 0;
+}
+
+// out = V diag(root(lambda)) V', formed as (V diag(r)) (V diag(r))' with
+// r = sqrt(root(lambda)).
+template <typename SCLR, typename Root>
+static int32_t symroot(Block<SCLR>& out, const Frame<SCLR>& a, Root root)
+{
+    Block<SCLR> V, evals;
+    int32_t info = symeigen(V, evals, a);
+    uint32_t n = a.rows;
+    Block<SCLR> r(n, 1, 1);
+    for (uint32_t i = 0; i < n; ++i) r(i) = std::sqrt(root(evals(i)));
+    out.resize(n, n, 1);
+    colprodeq<SCLR>(V, r);
+    gemm<SCLR>(out, V, V, 'N', 'T', 1.0, 0.0);
+    return info;
+}
+
+template <typename SCLR>
+int32_t symsqrt(Block<SCLR>& out, const Frame<SCLR>& a)
+{
+    return symroot(out, a, [](SCLR lambda) { return std::sqrt(lambda); });
+}
+
+template <typename SCLR>
+int32_t syminvsqrt(Block<SCLR>& out, const Frame<SCLR>& a)
+{
+    return symroot(out, a, [](SCLR lambda) { return std::sqrt(SCLR(1) / lambda); });
+}
+
+// The jobz that LAPACK receives: the four it knows, and 'S' for anything
+// else, which is what the shapes of U and Vt are then made for. (A
+// lower-case 'a' would otherwise make LAPACK write a full U into storage
+// sized for the economy one.)
+static char jobz_char(char jobz)
+{
+    return (jobz == 'A' || jobz == 'S' || jobz == 'O' || jobz == 'N') ? jobz : 'S';
+}
+
+template <typename SCLR>
+int32_t svd(Block<SCLR>& U, Block<SCLR>& S, Block<SCLR>& Vt, const Frame<SCLR>& X, char jobz,
+            bool pad)
+{
+    jobz = jobz_char(jobz);
+    Block<SCLR> copy(X);  // the driver destroys its input
+    uint32_t m = X.rows, n = X.cols;
+    uint32_t mn = std::min(m, n), mx = std::max(m, n);
+    if (jobz == 'A') {
+        U.resize(m, m, 1);
+        Vt.resize(n, n, 1);
+    } else {
+        U.resize(m, mn, 1);
+        Vt.resize(mn, n, 1);
+    }
+    S.resize(pad ? mx : mn, 1, 1);
+    S.fill(SCLR(0));
+    std::vector<int> iwork(8 * size_t(mn), 0);
+    std::vector<double> work(1, 0.0);
+    int info = 0;
+    auto call = [&](int lwork) {
+        nonempty(Vt);
+        nonempty(U);
+        nonempty(S);
+        nonempty(copy);
+        rgesdd(jobz, m, n, first(copy), copy.rows, first(S), first(U), U.rows, first(Vt), Vt.rows,
+               work.data(), lwork, iwork.data(), &info);
+    };
+    call(-1);
+    int lwork = static_cast<int>(work[0]);
+    if (lwork <= 1) {
+        int imn = mn, imx = mx;
+        lwork = 3 * imn + std::max(imx, 4 * imn * imn + 3 * imn + imx);
+    }
+    work.resize(lwork, 0.0);
+    call(lwork);
+    if (info != 0) {
+        console_printf("problem in svd; info=%i.\n", info);
+        return info;
+    }
+    return 0;
+}
+
+template int32_t symeigen(Block<double>&, Block<double>&, const Frame<double>&);
+template int32_t symsqrt(Block<double>&, const Frame<double>&);
+template int32_t syminvsqrt(Block<double>&, const Frame<double>&);
+template int32_t svd(Block<double>&, Block<double>&, Block<double>&, const Frame<double>&, char,
+                     bool);

@@ -1,0 +1,189 @@
+// Internals of the truncated normal and exponential samplers that no entry
+// reaches directly: the optimal proposal rate, the two-argument form's
+// texts, the tail sampler, the rejection counter, and the bounds at which
+// a rejection loop could never accept.
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "distribution_check.h"
+#include "host/interrupt.h"
+#include "host/random_state.h"
+#include "r_session.h"
+#include "rng/rejection_count.h"
+#include "rng/rng.h"
+
+namespace {
+const double inf = std::numeric_limits<double>::infinity();
+const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+double upper_normal_tail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
+
+// True when nothing was drawn since set_seed(seed): the host continues with
+// the first variate of that seed.
+bool stream_untouched(int seed)
+{
+    const double next = r_number("runif(1)");
+    return next == r_number("{set.seed(" + std::to_string(seed) + "); runif(1)}");
+}
+}
+
+TEST(TruncatedNormal, AlphastarSolvesTheOptimalRateEquation)
+{
+    // The optimal rate of the exponential proposal beyond left is the root
+    // of a^2 - left a - 1 = 0, that is a = left + 1/a, at every magnitude.
+    RNG r;
+    for (double left : {-1e200, -30.0, -1.0, 0.0, 0.5, 3.0, 8.0, 1e6, 1e200}) {
+        const double a = r.alphastar(left);
+        const double scale = std::max({std::fabs(left), 1.0 / a, 1.0});
+        EXPECT_GT(a, 0) << left;
+        EXPECT_NEAR(a - left, 1.0 / a, 1e-14 * scale) << left;
+    }
+    EXPECT_EQ(r.alphastar(0.0), 1.0);
+    EXPECT_EQ(r.lowerbound(0.0), 1.0);
+    EXPECT_EQ(r.lowerbound(1e200), 1e200);
+}
+
+TEST(TruncatedNormal, TwoBoundFormReportsBadParametersAndReturnsTheMidpoint)
+{
+    struct Case {
+        double left, right, expected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0, 0.5, 0.75, "Warning: left: 1, right:0.5.\nRNG::tnorm: parameter problem.\n"},
+        {not_a_number, 1.0, not_a_number, "Warning: nan sent to RNG::tnorm: left=nan, right=1\nRNG::tnorm: parameter problem.\n"},
+        {0.0, not_a_number, not_a_number, "Warning: nan sent to RNG::tnorm: left=0, right=nan\nRNG::tnorm: parameter problem.\n"},
+    };
+    for (const Case& c : cases) {
+        set_seed(2);
+        take_console();
+        double x;
+        {
+            RandomState state;
+            RNG r;
+            x = r.tnorm(c.left, c.right);
+        }
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(x)) << c.text;
+        else
+            EXPECT_EQ(x, c.expected) << c.text;
+        EXPECT_EQ(take_console(), c.text);
+        EXPECT_TRUE(stream_untouched(2)) << c.text;
+    }
+}
+
+TEST(TruncatedNormal, EqualBoundsGiveTheBound)
+{
+    set_seed(3);
+    RandomState state;
+    RNG r;
+    EXPECT_EQ(r.tnorm(1.5, 1.5), 1.5);
+    EXPECT_EQ(r.tnorm(-1.5, -1.5), -1.5);
+    EXPECT_EQ(r.tnorm(2.0, 2.0, 0.0, -1.0), 2.0);
+}
+
+TEST(TruncatedNormal, HopelessBoundsReturnNaNWithoutDrawing)
+{
+    // Each of these would leave a rejection loop that can never accept.
+    struct Case {
+        const char* name;
+        std::function<double(RNG&)> draw;
+    };
+    const Case cases[] = {
+        {"tnorm(NaN)", [](RNG& r) { return r.tnorm(not_a_number); }},
+        {"tnorm(+inf)", [](RNG& r) { return r.tnorm(inf); }},
+        {"tnorm(1, 0, 0): bound +inf", [](RNG& r) { return r.tnorm(1.0, 0.0, 0.0); }},
+        {"tnorm(0, 0, 0): bound NaN", [](RNG& r) { return r.tnorm(0.0, 0.0, 0.0); }},
+        {"tnorm(NaN, 0, 1)", [](RNG& r) { return r.tnorm(not_a_number, 0.0, 1.0); }},
+        {"tnorm(+inf, +inf)", [](RNG& r) { return r.tnorm(inf, inf); }},
+        {"tnorm(-inf, -inf)", [](RNG& r) { return r.tnorm(-inf, -inf); }},
+        {"tnorm(1, 2, 0, 0): both bounds +inf", [](RNG& r) { return r.tnorm(1.0, 2.0, 0.0, 0.0); }},
+        {"tnorm_tail(-1)", [](RNG& r) { return r.tnorm_tail(-1.0); }},
+        {"tnorm_tail(-0)", [](RNG& r) { return r.tnorm_tail(-0.0); }},
+    };
+    for (const Case& c : cases) {
+        set_seed(4);
+        take_console();
+        double x;
+        {
+            RandomState state;
+            RNG r;
+            x = c.draw(r);
+        }
+        EXPECT_TRUE(std::isnan(x)) << c.name << " gave " << x;
+        EXPECT_EQ(take_console(), "") << c.name;
+        EXPECT_TRUE(stream_untouched(4)) << c.name;
+    }
+}
+
+TEST(TruncatedNormal, BoundsBeyondTheSquareOfDoublesStillAccept)
+{
+    set_seed(5);
+    RandomState state;
+    RNG r;
+    EXPECT_EQ(r.tnorm(1e200), 1e200);
+    EXPECT_EQ(r.tnorm(1e200, inf), 1e200);
+    EXPECT_EQ(r.tnorm(1e200, 1e200), 1e200);
+    EXPECT_EQ(r.tnorm(-1e200, -1e200), -1e200);
+    const double x = r.tnorm(1e200, std::nextafter(1e200, inf));
+    EXPECT_GE(x, 1e200);
+    EXPECT_LE(x, std::nextafter(1e200, inf));
+}
+
+TEST(TruncatedNormal, TailSamplerFollowsTheNormalTail)
+{
+    RNG r;
+    for (double t : {4.0, 0.25, 0.01}) {
+        const double a = 1.0 / std::sqrt(t);
+        const auto xs = draw_sample(6, 20000, [&] { return r.tnorm_tail(t); });
+        EXPECT_GE(*std::min_element(xs.begin(), xs.end()), a) << t;
+        const double d = ks_distance(xs, [&](double x) { return 1.0 - upper_normal_tail(x) / upper_normal_tail(a); });
+        EXPECT_LT(d, ks_bound(xs.size())) << t;
+    }
+}
+
+TEST(TruncatedNormal, TailSamplerAtZeroGivesInfinity)
+{
+    set_seed(7);
+    RandomState state;
+    RNG r;
+    EXPECT_EQ(r.tnorm_tail(0.0), inf);
+}
+
+TEST(RejectionCount, PrintsPastTheLimitAndPollsEveryThousandTries)
+{
+    take_console();
+    RejectionCount count(3, "count: %i\n");
+    count.rejected();
+    count.rejected();
+    EXPECT_EQ(take_console(), "");
+    count.rejected();
+    EXPECT_EQ(take_console(), "count: 4\n");
+    count.rejected();
+    EXPECT_EQ(take_console(), "count: 5\n");
+
+    // With the host wanting to stop, only the tries whose count is a
+    // multiple of 1000 poll, and such a poll unwinds. (The host itself
+    // looks at its time limit only now and then.)
+    RejectionCount quiet(std::numeric_limits<int>::max(), "never: %i\n");
+    ASSERT_TRUE(r_eval("setTimeLimit(elapsed = 0.01)"));
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50)) {
+    }
+    long tries = 0;
+    bool stopped = false;
+    try {
+        for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++tries) quiet.rejected();
+    } catch (const Interrupted&) {
+        stopped = true;
+    }
+    r_eval("setTimeLimit()");
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(tries % 1000, 999);
+    take_console();
+}

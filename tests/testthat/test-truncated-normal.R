@@ -1,0 +1,94 @@
+# The truncated-normal entries against the exact truncated-normal
+# distribution function, one row per sampling regime, then their texts and
+# their handling of NaN and NA.
+
+test_that("every truncated-normal regime follows the exact distribution", {
+  regimes <- data.frame(
+    name = c("naive, one-sided", "exponential tail at 0", "exponential tail at 3",
+             "exponential tail at 8", "uniform, both bounds above 0",
+             "exponential, both bounds above 0", "uniform, far tail [5, 5.1]",
+             "mirrored, both bounds below 0", "mirrored one-sided, left -inf",
+             "uniform around 0", "naive around 0", "naive, wide and off-centre",
+             "both bounds infinite", "rescaled by mu and sd", "rescaled one-sided"),
+    entry = c("rtnorm_left", "rtnorm", "rtnorm", "rtnorm", "rtnorm_both", "rtnorm_both",
+              "rtnorm", "rtnorm_both", "rtnorm", "rtnorm", "rtnorm_both", "rtnorm",
+              "rtnorm", "rtnorm_both", "rtnorm_left"),
+    left = c(-1, 0, 3, 8, 0.5, 1, 5, -3, -Inf, -1, -2, -0.5, -Inf, 1, 3),
+    right = c(Inf, Inf, Inf, Inf, 1.2, 3, 5.1, -1, -3, 1, 2, 3, Inf, 4, Inf),
+    mu = c(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, -1),
+    sd = c(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0.5, 3),
+    stringsAsFactors = FALSE)
+  n <- 20000
+  for (i in seq_len(nrow(regimes))) {
+    r <- regimes[i, ]
+    set.seed(100 + i)
+    x <- if (r$entry == "rtnorm_left") {
+      draw_entry(r$entry, n, r$left, r$mu, r$sd)
+    } else {
+      draw_entry(r$entry, n, r$left, r$right, r$mu, r$sd)
+    }
+    expect_true(all(x > r$left & x < r$right), label = r$name)
+    p <- ks_p(x, function(q) ptnorm(q, r$left, r$right, r$mu, r$sd))
+    expect_gt(p, 1e-4, label = r$name)
+  }
+})
+
+test_that("bad bounds are reported and answered with the midpoint", {
+  cases <- list(
+    list(args = list(1, 0.5, 0, 1), x = 0.75,
+         text = c("left, right, mu, sd: 1, 0.5, 0, 1 ", "nleft, nright: 1, 0.5",
+                  "RNG::tnorm: parameter problem.")),
+    list(args = list(0, 1, 0, -1), x = 0.5,
+         text = c("left, right, mu, sd: 0, 1, 0, -1 ", "nleft, nright: -0, -1",
+                  "RNG::tnorm: parameter problem.")),
+    list(args = list(NaN, 1, 0, 1), x = NaN,
+         text = c("Warning: nan sent to RNG::tnorm: left=nan, right=1",
+                  "RNG::tnorm: parameter problem.")),
+    list(args = list(2, 2, 0, -1), x = 2, text = character(0)))
+  for (case in cases) {
+    out <- do.call(draw_entry_text, c(list("rtnorm_both", 1), case$args))
+    expect_identical(out$x, case$x)
+    expect_identical(out$text, case$text)
+  }
+})
+
+test_that("a draw that rescaling rounds out of bounds gives the midpoint", {
+  left <- -4.6898267371580005
+  right <- -4.6898267371579943
+  mu <- 14.570672670379281
+  sd <- 1.2080305016256644e-11
+  set.seed(1)
+  out <- draw_entry_text("rtnorm_both", 1, left, right, mu, sd)
+  expect_identical(out$text[c(1, 4)], c("Error in tnorm: draw not in bounds.",
+                                        "Aborting and returning average of left and right."))
+  expect_match(out$text[2], "^left, right, mu, sd: -4.68983, -4.68983, 14.5707, 1.20803e-11$")
+  expect_match(out$text[3], "^nleft, nright, tdraw, draw: ")
+  expect_identical(out$x, (left + right) * 0.5)
+})
+
+test_that("rtnorm turns NaN inputs into NaN and NA inputs into NA", {
+  base <- c(left = 0, right = 1, mu = 0, sd = 1)
+  for (pos in 1:4) {
+    for (bad in c(NaN, NA)) {
+      args <- base
+      args[pos] <- bad
+      x <- do.call(draw_entry, c(list("rtnorm", 1), as.list(args)))
+      expect_identical(x, bad, label = paste(names(base)[pos], "=", bad))
+    }
+  }
+  # NA wins over NaN.
+  expect_identical(draw_entry("rtnorm", 1, NaN, NA, 0, 1), NA_real_)
+  expect_identical(draw_entry("rtnorm", 1, NA, 1, NaN, 1), NA_real_)
+})
+
+test_that("one-sided bounds that no value can pass give NaN, not a hang", {
+  # A +inf or NaN standardised bound: +inf bounds, or sd = 0.
+  x <- draw_entry("rtnorm_left", 3, c(Inf, 1, 0), 0, c(1, 0, 0))
+  expect_identical(x, c(NaN, NaN, NaN))
+  expect_identical(draw_entry("rtnorm", 2, Inf, Inf, 0, 1), c(NaN, NaN))
+  expect_identical(draw_entry("rtnorm", 2, -Inf, -Inf, 0, 1), c(NaN, NaN))
+  # Standardised bounds both at +inf on a finite interval.
+  expect_identical(draw_entry("rtnorm_both", 1, 1, 2, 0, 0), NaN)
+  # Bounds whose square overflows still accept at once.
+  expect_identical(draw_entry("rtnorm_left", 1, 1, 0, 1e-200), 1)
+})
