@@ -11,5 +11,5 @@
 #' data set \code{\link{diabetes}} serves as an example throughout.
 #'
 #' @keywords internal
-#' @useDynLib Tarnwick, .registration = TRUE
+#' @useDynLib Tarnwick, .registration = TRUE, .fixes = "C_"
 "_PACKAGE"

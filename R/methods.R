@@ -195,13 +195,13 @@ coef.bridge_reg <- function(object, ...) {
 #' @rdname coef.bridge_reg
 #' @export
 fitted.bridge_reg <- function(object, ...) {
-  predict(object)
+  stats::predict(object)
 }
 
 #' @rdname coef.bridge_reg
 #' @export
 residuals.bridge_reg <- function(object, ...) {
-  object$y - fitted(object)
+  object$y - stats::fitted(object)
 }
 
 # One row per draw (all chains), one column per row of x: the linear

@@ -145,7 +145,7 @@ predict.bridge_mode <- function(object, newdata, ...) {
 }
 
 #' @export
-fitted.bridge_mode <- function(object, ...) predict(object)
+fitted.bridge_mode <- function(object, ...) stats::predict(object)
 
 #' Coefficient path of the posterior mode over tau
 #'

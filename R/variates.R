@@ -32,9 +32,14 @@ draw_valid <- function(entry, n, valid, params) {
   x <- rep(NaN, n)
   m <- sum(valid)
   if (m > 0L) {
-    args <- c(list(entry, x = double(m)), lapply(params, function(p) p[valid]),
-              list(n = m, PACKAGE = "Tarnwick", NAOK = TRUE))
-    x[valid] <- do.call(.C, args)$x
+    p <- lapply(params, function(values) values[valid])
+    x[valid] <- if (length(p) == 3L) {
+      .C(entry, x = double(m), p[[1L]], p[[2L]], p[[3L]], n = m,
+         PACKAGE = "Tarnwick", NAOK = TRUE)$x
+    } else {
+      .C(entry, x = double(m), p[[1L]], p[[2L]], p[[3L]], p[[4L]], n = m,
+         PACKAGE = "Tarnwick", NAOK = TRUE)$x
+    }
   }
   x
 }
@@ -67,14 +72,14 @@ draw_valid <- function(entry, n, valid, params) {
 #' @export
 rtnorm <- function(n, mean = 0, sd = 1, left = -Inf, right = Inf) {
   n <- variate_count(n)
-  p <- variate_parameters(n, left = left, right = right, mu = mean, sd = sd)
-  valid <- is.finite(p$mu) & is.finite(p$sd) & p$sd >= 0 & !is.na(p$left) &
+  p <- variate_parameters(n, left = left, right = right, mean = mean, sd = sd)
+  valid <- is.finite(p$mean) & is.finite(p$sd) & p$sd >= 0 & !is.na(p$left) &
     !is.na(p$right) & p$left <= p$right & p$left < Inf & p$right > -Inf
   point <- valid & p$sd == 0
   valid[point] <- FALSE
   x <- draw_valid("rtnorm", n, valid, p)
-  inside <- point & p$left <= p$mu & p$mu <= p$right
-  x[inside] <- p$mu[inside]
+  inside <- point & p$left <= p$mean & p$mean <= p$right
+  x[inside] <- p$mean[inside]
   if (anyNA(x)) warning("NAs produced")
   x
 }
