@@ -1,0 +1,117 @@
+#ifndef TARNWICK_MODEL_BRIDGE_REGRESSION_H
+#define TARNWICK_MODEL_BRIDGE_REGRESSION_H
+
+// BridgeRegression: the data of one regression call and everything derived
+// from it that the conditional draws and EM need, so that an iteration does
+// no more than O(P^2) work. The sampler state (beta, u, omega, lambda, tau,
+// alpha, sig2) lives in the drivers' output frames and is passed in.
+//
+// The operations are defined by concept:
+//   bridge_regression.cpp   construction and the least-squares estimate
+//   triangle_draws.cpp      u, omega, tau, alpha and sig2 draws
+//   coefficient_draws.cpp   the box-truncated coefficient draws
+//   stable_draws.cpp        the normal-mixture draws
+//   em.cpp                  the posterior mode by EM
+#include <cstdint>
+
+#include "matrix/block.h"
+#include "matrix/frame.h"
+
+class RNG;  // the generator every draw takes, rng/rng.h
+
+class BridgeRegression {
+public:
+    using F = Frame<double>;
+    using B = Block<double>;
+
+    uint32_t P;  // predictors: X.cols
+    B y;         // N x 1, copy of y
+    B X;         // N x P, copy of X
+    B XX;        // P x P, X'X
+    B Xy;        // P x 1, X'y
+    B offdiag;   // 1 x (P-1) x P: matrix j is row j of X'X without XX(j, j); empty when P <= 1
+    B bhat;      // P x 1, least-squares estimate, or zeros when X'X is singular
+    B RA;        // P x P, symmetric square root of X'X
+    B RAi;       // P x P, symmetric inverse square root of X'X
+    B tV;        // P x P, transposed right singular vectors of X
+    B a;         // P x 1, diag(d) U'y; zeros beyond the min(N, P) singular values
+    B d;         // P x 1, singular values of X in decreasing order, then zeros
+
+    // Empty model; prints a warning, since nothing should build one this way.
+    BridgeRegression();
+    // Builds every member from X (N x P) and y (N x 1). Note the order: X first.
+    BridgeRegression(const F& X, const F& y);
+    ~BridgeRegression();
+
+    BridgeRegression(const BridgeRegression&) = delete;
+    BridgeRegression& operator=(const BridgeRegression&) = delete;
+
+    // The least-squares estimate (X'X)^-1 X'y, shaped P x 1 x 1; zeros, with
+    // two warnings, when X'X cannot be solved. Never raises.
+    void least_squares(B& bhat);
+
+    // ---- Mixture of triangles: latent and scale draws -------------------
+    // u_j uniform on (0, 1 - |beta_j| / (tau omega_j^(1/alpha))).
+    void sample_u(F u, const F& beta, const F& omega, double tau, double alpha, RNG& r);
+    // u_j from its conditional with omega_j integrated out, density
+    // proportional to exp(-L) (1 + alpha L), L = (|beta_j| / (tau (1 - u_j)))^alpha.
+    // Together with the omega draw that follows it gives a fresh joint draw
+    // of (u, omega) given (beta, tau, alpha).
+    void sample_u_marg(F u, const F& beta, double tau, double alpha, RNG& r);
+    // omega_j given beta_j, u_j: lb + Gamma(k, 1), k = 2 with prob. alpha / (alpha lb + 1).
+    void sample_omega(F omega, const F& beta, const F& u, double tau, double alpha, RNG& r);
+    // The same draw, recording the chosen gamma shape k in shape_j.
+    void sample_omega(F omega, F shape, const F& beta, const F& u, double tau, double alpha,
+                      RNG& r);
+    // tau given the boxes, under tau^-2 ~ Gamma(tau_shape, tau_rate).
+    void sample_tau_tri(F tau, const F& beta, const F& u, const F& omega, double alpha,
+                        double tau_shape, double tau_rate, RNG& r);
+    // tau given beta with u and omega integrated out, under
+    // nu = tau^-alpha ~ Gamma(nu_shape, nu_rate).
+    void sample_tau_marg(F tau, const F& beta, double alpha, double nu_shape, double nu_rate,
+                         RNG& r);
+    // n ln alpha - n lnGamma(1/alpha) - sum exp(alpha s_i), n = s.size().
+    double llh_alpha_marg(double alpha, const F& s, RNG& r);
+    // Metropolis-Hastings step for alpha given beta and tau, uniform proposal
+    // on a window of half-width `width` clipped to [0, 1]. tau is held as a
+    // constant: use this form when tau is known.
+    void sample_alpha_marg(F alpha, const F& alpha_prev, const F& beta, double tau, RNG& r,
+                           double alpha_a, double alpha_b, double width);
+    // The same step when tau is sampled: the ratio also carries the prior
+    // density of tau given alpha, p(tau | alpha), implied by
+    // nu = tau^-alpha ~ Gamma(nu_shape, nu_rate).
+    void sample_alpha_marg(F alpha, const F& alpha_prev, const F& beta, double tau, RNG& r,
+                           double alpha_a, double alpha_b, double width, double nu_shape,
+                           double nu_rate);
+    // sig2 given beta, under sig2 ~ InvGamma(sig2_shape, sig2_scale).
+    void sample_sig2(F sig2, const F& beta, double sig2_shape, double sig2_scale, RNG& r);
+
+    // ---- Mixture of triangles: coefficients within their boxes ----------
+    // One Gibbs sweep in the rotated coordinates z = tV beta; beta replaced.
+    static void rtnorm_gibbs(double* beta, double* a, double* tV, double* d, double* bounds,
+                             double* sig2, int* P, RNG& r);
+    // One sweep in the coordinates z = RA beta; the third frame is not read.
+    void rtnorm_gibbs(F beta, F bhat, F unused, double sig2, F bounds, RNG& r);
+    // One rotated sweep with the model's a, tV, d and P.
+    void rtnorm_gibbs_wrapper(F beta, double sig2, F bounds, RNG& r);
+    // beta = beta_prev, then max(niter, 0) + 1 rotated sweeps. flag is unused.
+    void sample_beta(F beta, const F& beta_prev, const F& u, const F& omega, double sig2,
+                     double tau, double alpha, RNG& r, int niter, bool flag);
+    // beta = beta_prev, then niter + 1 coordinate sweeps (none when niter < 0).
+    void sample_beta_ortho(F beta, const F& beta_prev, const F& u, const F& omega, double sig2,
+                           double tau, double alpha, RNG& r, int niter);
+
+    // ---- Mixture of normals ---------------------------------------------
+    void sample_lambda(F lambda, F beta, double alpha, double tau, RNG& r);
+    void sample_tau_stable(F tau, const F& beta, const F& lambda, double tau_shape,
+                           double tau_rate, RNG& r);
+    void sample_beta_stable(F beta, F lambda, double alpha, double sig2, double tau, RNG& r);
+    void sample_beta_stable_ortho(F beta, F lambda, double alpha, double sig2, double tau,
+                                  RNG& r);
+
+    // ---- Posterior mode ---------------------------------------------------
+    int EM(B& beta, double sig, double tau, double alpha, double lambda_max, double tol,
+           int max_iter, bool use_cg);
+};
+
+#endif
