@@ -219,17 +219,23 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
 }
 
 # For one standardised predictor alone, with curvature c = x'x and least
-# squares b, the mode is zero when the penalty weight lambda = tau^(-alpha)
-# exceeds c |b|^(2 - alpha) (2 (1 - alpha))^(1 - alpha) / (2 - alpha)^(2 - alpha)
-# (the threshold of bridge penalties; c |b| for the lasso). The grid runs
-# from just above the largest of these down by four orders of magnitude.
+# squares b, EM started at b can stay away from zero only while the penalty
+# weight lambda = tau^(-alpha) is below
+#   c / (alpha (1 - alpha)) * (|b| (1 - alpha) / (2 - alpha))^(2 - alpha),
+# the weight at which the last non-zero stationary point vanishes (c |b|
+# for the lasso). The grid runs from twice the largest of these, where
+# every coefficient is zero, down by four orders of magnitude.
 default_tau_grid <- function(setup, ntau) {
   X <- matrix(setup$X, setup$N, setup$P)
   curvature <- colSums(X^2)
   b <- abs(drop(crossprod(X, setup$Y))) / curvature
   a <- min(setup$alpha, 1)
-  lambda <- curvature * b^(2 - a) * (2 * (1 - a))^(1 - a) / (2 - a)^(2 - a)
-  top <- 1.1 * max(lambda)
+  lambda <- if (a < 1) {
+    curvature / (a * (1 - a)) * (b * (1 - a) / (2 - a))^(2 - a)
+  } else {
+    curvature * b
+  }
+  top <- 2 * max(lambda)
   if (!is.finite(top) || top <= 0) top <- 1
   weights <- exp(seq(log(top), log(top * 1e-4), length.out = ntau))
   weights^(-1 / setup$alpha)

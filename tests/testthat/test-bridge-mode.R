@@ -16,7 +16,7 @@ test_that("with alpha = 1 the mode is the lasso solution of glmnet", {
     scale <- if (standardize) apply(d$x, 2, sd) else rep(1, 3)
     lasso <- glmnet::glmnet(sweep(d$x, 2, scale, "/"), d$y, lambda = sig2 / (nrow(d$x) * tau),
                             standardize = FALSE, thresh = 1e-14)
-    expected <- c(lasso$a0, as.vector(lasso$beta) / scale)
+    expected <- unname(c(lasso$a0, as.vector(lasso$beta) / scale))
     expect_equal(unname(coef(mode)), expected, tolerance = 1e-5, info = standardize)
   }
 })

@@ -1,0 +1,62 @@
+# The demonstration that tools/demo runs: Rscript tools/demo.R LIB OUT
+args <- commandArgs(trailingOnly = TRUE)
+lib <- args[[1]]
+out <- args[[2]]
+.libPaths(c(lib, .libPaths()))
+suppressPackageStartupMessages(library(Tarnwick, lib.loc = lib))
+
+nsamp <- 2500
+burn <- 500
+chains <- 4
+cores <- min(chains, parallel::detectCores())
+cat(sprintf("Diabetes data: %d patients, %d predictors; %d chains of %d draws after %d burn-in, on %d cores\n\n",
+            nrow(diabetes), ncol(diabetes) - 1, chains, nsamp, burn, cores))
+
+fits <- list()
+for (method in c("triangles", "normals")) {
+  wall <- system.time(
+    fits[[method]] <- bridge_reg(y ~ ., data = diabetes, method = method,
+                                 nsamp = nsamp, burn = burn, chains = chains,
+                                 cores = cores, seed = 2024))[["elapsed"]]
+  cat(sprintf("%-9s sampler: %5.1f s wall clock, %5.1f s of sampling on the chains' processors\n",
+              method, wall, sum(fits[[method]]$runtime)))
+}
+
+# Posterior means, 95 % intervals and effective draws per second of
+# sampling time for each sampler, side by side.
+columns <- lapply(fits, function(fit) {
+  s <- summary(fit)$table
+  data.frame(mean = s$mean, lwr = s[["2.5%"]], upr = s[["97.5%"]],
+             ess_per_s = s$n_eff / sum(fit$runtime), Rhat = s$Rhat,
+             row.names = rownames(s))
+})
+table <- do.call(cbind, columns)
+cat("\nPosterior means, 95 % intervals, effective draws per second and split R-hat:\n\n")
+print(signif(table, 3))
+cat(sprintf("\nMedian effective draws per second over all parameters: triangles %.0f, normals %.0f\n",
+            median(table$triangles.ess_per_s), median(table$normals.ess_per_s)))
+
+path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5,
+                    sig2 = mean(fits$normals$draws$sig2), ntau = 60)
+
+png_file <- function(name, width = 1200, height = 900) {
+  file <- file.path(out, name)
+  grDevices::png(file, width = width, height = height, res = 120)
+  file
+}
+files <- character()
+for (method in names(fits)) {
+  files <- c(files, png_file(sprintf("trace-%s.png", method), 1600, 1200))
+  plot(fits[[method]], type = "trace")
+  grDevices::dev.off()
+  files <- c(files, png_file(sprintf("intervals-%s.png", method)))
+  plot(fits[[method]], type = "intervals")
+  grDevices::dev.off()
+}
+files <- c(files, png_file("path.png"))
+plot(path)
+grDevices::dev.off()
+utils::write.csv(table, file.path(out, "summary.csv"))
+
+cat(sprintf("\nWrote to %s:\n", out))
+cat(paste0("  ", basename(c(files, "summary.csv")), collapse = "\n"), "\n")
