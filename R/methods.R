@@ -114,6 +114,16 @@ summary.bridge_reg <- function(object, ...) {
             class = "summary.bridge_reg")
 }
 
+# A table for printing: every column rounded to its own significant digits
+# and written without exponents.
+signif_table <- function(table, digits) {
+  table <- as.data.frame(table, check.names = FALSE)
+  table[] <- lapply(table, function(column) {
+    format(signif(column, digits), scientific = FALSE, drop0trailing = TRUE)
+  })
+  table
+}
+
 method_label <- function(method) {
   switch(method, triangles = "mixture of triangles", normals = "mixture of normals")
 }
@@ -140,7 +150,7 @@ print.summary.bridge_reg <- function(x, digits = 3, ...) {
   header(x)
   cat(sprintf("Sampling time: %s s of processor time\n\n",
               format(sum(x$runtime), digits = 3)))
-  print(signif(as.matrix(x$table), digits))
+  print(signif_table(x$table, digits))
   invisible(x)
 }
 
@@ -153,7 +163,7 @@ print.bridge_reg <- function(x, digits = 3, ...) {
   table <- cbind(mean = colMeans(pooled),
                  t(apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.975))))
   cat("\nPosterior means and 95% intervals:\n")
-  print(signif(table, digits))
+  print(signif_table(table, digits))
   invisible(x)
 }
 

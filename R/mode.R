@@ -176,6 +176,7 @@ fitted.bridge_mode <- function(object, ...) stats::predict(object)
 #' path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5, sig2 = 3000)
 #' path
 #' plot(path)
+#' plot(path, standardized = TRUE)
 #' @export
 bridge_path <- function(x, ...) UseMethod("bridge_path")
 
@@ -214,7 +215,8 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                  intercept = if (setup$intercept) original$intercept,
                  alpha = setup$alpha, sig2 = setup$sig2,
                  work = vapply(modes, function(m) m$work, 0L),
-                 call = match.call(), coef_names = setup$names),
+                 call = match.call(), coef_names = setup$names,
+                 x_sd = apply(setup$x, 2L, stats::sd)),
             class = "bridge_path")
 }
 

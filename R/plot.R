@@ -29,6 +29,9 @@ select_pars <- function(available, pars) {
 #' @param pars names of the parameters to plot (see
 #'   \code{\link{as.array.bridge_reg}}); by default every sampled parameter,
 #'   and for \code{"intervals"} every coefficient except the intercept.
+#' @param standardized for \code{"intervals"}: show the coefficients of the
+#'   standardised predictors (each multiplied by its predictor's standard
+#'   deviation), which makes predictors in different units comparable.
 #' @param ... graphical parameters passed to the plotting functions.
 #' @return \code{x}, invisibly.
 #' @examples
@@ -36,16 +39,23 @@ select_pars <- function(available, pars) {
 #'                   chains = 2, seed = 1)
 #' plot(fit, pars = c("bmi", "s5", "tau", "alpha"))
 #' plot(fit, type = "density", pars = c("bmi", "sig2"))
-#' plot(fit, type = "intervals")
+#' plot(fit, type = "intervals", standardized = TRUE)
 #' @export
 plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
-                            pars = NULL, ...) {
+                            pars = NULL, standardized = FALSE, ...) {
   type <- match.arg(type)
   draws <- as.array(x)
   available <- dimnames(draws)$variable
   if (type == "intervals") {
     pars <- select_pars(available, if (is.null(pars)) x$coef_names else pars)
-    interval_plot(draws, pars, ...)
+    label <- "coefficient"
+    if (check_flag(standardized, "standardized")) {
+      coefs <- intersect(pars, x$coef_names)
+      sds <- apply(x$x[, coefs, drop = FALSE], 2L, stats::sd)
+      draws[, , coefs] <- sweep(draws[, , coefs, drop = FALSE], 3L, sds, "*")
+      label <- "coefficient x sd of predictor"
+    }
+    interval_plot(draws, pars, label, ...)
     return(invisible(x))
   }
   pars <- select_pars(available, pars)
@@ -71,14 +81,14 @@ plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
   invisible(x)
 }
 
-interval_plot <- function(draws, pars, ...) {
+interval_plot <- function(draws, pars, label, ...) {
   pooled <- matrix(draws[, , pars], ncol = length(pars))
   q <- apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.25, 0.5, 0.75, 0.975))
   at <- rev(seq_along(pars))
   old <- graphics::par(mar = c(4, max(4, max(nchar(pars)) * 0.6 + 1), 2, 1))
   on.exit(graphics::par(old))
   graphics::plot(q[3L, ], at, xlim = range(q), ylim = c(0.5, length(pars) + 0.5),
-                 yaxt = "n", pch = 19, xlab = "coefficient", ylab = "",
+                 yaxt = "n", pch = 19, xlab = label, ylab = "",
                  main = "Posterior medians, 50% and 95% intervals", ...)
   graphics::abline(v = 0, col = "grey60", lty = 2)
   graphics::segments(q[1L, ], at, q[5L, ], at, lwd = 1)
@@ -89,15 +99,22 @@ interval_plot <- function(draws, pars, ...) {
 #' @rdname bridge_path
 #' @param x a path from \code{bridge_path}.
 #' @param label write the predictors' names at the right end of their paths.
+#' @param standardized plot the coefficients of the standardised predictors
+#'   (each multiplied by its predictor's standard deviation).
 #' @export
-plot.bridge_path <- function(x, label = TRUE, ...) {
+plot.bridge_path <- function(x, label = TRUE, standardized = FALSE, ...) {
   log_tau <- log(x$tau)
   beta <- x$beta
+  ylab <- "coefficient"
+  if (check_flag(standardized, "standardized")) {
+    beta <- beta * x$x_sd
+    ylab <- "coefficient x sd of predictor"
+  }
   colours <- chain_colours(nrow(beta))
   old <- graphics::par(mar = c(4, 4, 3, if (label) 5 else 1))
   on.exit(graphics::par(old))
   graphics::matplot(log_tau, t(beta), type = "l", lty = 1, col = colours,
-                    xlab = expression(log(tau)), ylab = "coefficient", ...)
+                    xlab = expression(log(tau)), ylab = ylab, ...)
   graphics::abline(h = 0, col = "grey60", lty = 2)
   active <- colSums(beta != 0)
   ticks <- pretty(log_tau)

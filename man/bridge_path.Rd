@@ -28,7 +28,7 @@ bridge_path(x, ...)
   ...
 )
 
-\method{plot}{bridge_path}(x, label = TRUE, ...)
+\method{plot}{bridge_path}(x, label = TRUE, standardized = FALSE, ...)
 }
 \arguments{
 \item{x}{a path from \code{bridge_path}.}
@@ -74,6 +74,9 @@ Cholesky factors.}
 \item{verbose}{show the console output of the computation.}
 
 \item{label}{write the predictors' names at the right end of their paths.}
+
+\item{standardized}{plot the coefficients of the standardised predictors
+(each multiplied by its predictor's standard deviation).}
 }
 \value{
 An object of class \code{"bridge_path"} with \code{tau} (sorted
@@ -101,6 +104,7 @@ standardised predictors.
 path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5, sig2 = 3000)
 path
 plot(path)
+plot(path, standardized = TRUE)
 }
 \seealso{
 \code{\link{bridge_mode}}

@@ -4,7 +4,13 @@
 \alias{plot.bridge_reg}
 \title{Plots of a bridge regression}
 \usage{
-\method{plot}{bridge_reg}(x, type = c("trace", "density", "intervals"), pars = NULL, ...)
+\method{plot}{bridge_reg}(
+  x,
+  type = c("trace", "density", "intervals"),
+  pars = NULL,
+  standardized = FALSE,
+  ...
+)
 }
 \arguments{
 \item{x}{a fit from \code{\link{bridge_reg}}.}
@@ -14,6 +20,10 @@
 \item{pars}{names of the parameters to plot (see
 \code{\link{as.array.bridge_reg}}); by default every sampled parameter,
 and for \code{"intervals"} every coefficient except the intercept.}
+
+\item{standardized}{for \code{"intervals"}: show the coefficients of the
+standardised predictors (each multiplied by its predictor's standard
+deviation), which makes predictors in different units comparable.}
 
 \item{...}{graphical parameters passed to the plotting functions.}
 }
@@ -31,5 +41,5 @@ fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 200, burn = 50,
                   chains = 2, seed = 1)
 plot(fit, pars = c("bmi", "s5", "tau", "alpha"))
 plot(fit, type = "density", pars = c("bmi", "sig2"))
-plot(fit, type = "intervals")
+plot(fit, type = "intervals", standardized = TRUE)
 }

@@ -22,19 +22,26 @@ for (method in c("triangles", "normals")) {
               method, wall, sum(fits[[method]]$runtime)))
 }
 
-# Posterior means, 95 % intervals and effective draws per second of
-# sampling time for each sampler, side by side.
-columns <- lapply(fits, function(fit) {
+# For each sampler: posterior means, 95 % intervals, effective draws (all
+# chains) and effective draws per second of sampling time, split R-hat.
+tables <- lapply(fits, function(fit) {
   s <- summary(fit)$table
-  data.frame(mean = s$mean, lwr = s[["2.5%"]], upr = s[["97.5%"]],
-             ess_per_s = s$n_eff / sum(fit$runtime), Rhat = s$Rhat,
-             row.names = rownames(s))
+  data.frame(mean = signif(s$mean, 4), `2.5%` = signif(s[["2.5%"]], 4),
+             `97.5%` = signif(s[["97.5%"]], 4), n_eff = round(s$n_eff),
+             `n_eff/s` = round(s$n_eff / sum(fit$runtime)),
+             Rhat = round(s$Rhat, 3), row.names = rownames(s), check.names = FALSE)
 })
-table <- do.call(cbind, columns)
-cat("\nPosterior means, 95 % intervals, effective draws per second and split R-hat:\n\n")
-print(signif(table, 3))
-cat(sprintf("\nMedian effective draws per second over all parameters: triangles %.0f, normals %.0f\n",
-            median(table$triangles.ess_per_s), median(table$normals.ess_per_s)))
+for (method in names(tables)) {
+  cat(sprintf("\n%s: posterior means, 95 %% intervals, effective draws (per second of sampling), split R-hat\n\n",
+              switch(method, triangles = "Mixture of triangles", normals = "Mixture of normals")))
+  shown <- tables[[method]]
+  shown[] <- lapply(shown, format, scientific = FALSE, drop0trailing = TRUE)
+  print(shown)
+}
+cat("\nEffective draws per second of sampling, median over the parameters:",
+    paste(sprintf("%s %.0f", names(tables),
+                  vapply(tables, function(t) median(t[["n_eff/s"]]), 0)), collapse = ", "), "\n")
+table <- do.call(cbind, tables)
 
 path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5,
                     sig2 = mean(fits$normals$draws$sig2), ntau = 60)
@@ -48,14 +55,14 @@ files <- character()
 for (method in names(fits)) {
   files <- c(files, png_file(sprintf("trace-%s.png", method), 1600, 1200))
   plot(fits[[method]], type = "trace")
-  grDevices::dev.off()
+  invisible(grDevices::dev.off())
   files <- c(files, png_file(sprintf("intervals-%s.png", method)))
-  plot(fits[[method]], type = "intervals")
-  grDevices::dev.off()
+  plot(fits[[method]], type = "intervals", standardized = TRUE)
+  invisible(grDevices::dev.off())
 }
 files <- c(files, png_file("path.png"))
-plot(path)
-grDevices::dev.off()
+plot(path, standardized = TRUE)
+invisible(grDevices::dev.off())
 utils::write.csv(table, file.path(out, "summary.csv"))
 
 cat(sprintf("\nWrote to %s:\n", out))
