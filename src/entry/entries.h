@@ -18,6 +18,8 @@ void rtnorm_both(double* x, const double* left, const double* right, const doubl
 void rtnorm(double* x, const double* left, const double* right, const double* mu, const double* sd,
             const int* n);
 void rrtgamma_rate(double* x, const double* shape, const double* rate, const double* right, const int* n);
+// Beside the C++ function of the same name, which takes h first and V0 last.
+void retstable_LD(double* x, const double* alpha, const double* V0, const double* h, const int* n);
 
 // Classifies x against the host's special values; turns a zero into NA.
 void mytest(int* code, double* x);

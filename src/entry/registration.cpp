@@ -34,6 +34,7 @@ const R_CMethodDef c_entries[] = {
     {"rtnorm_both", entry(rtnorm_both), 6, variate4_args},
     {"rtnorm", entry(rtnorm), 6, variate4_args},
     {"rrtgamma_rate", entry(rrtgamma_rate), 5, variate3_args},
+    {"retstable_LD", entry(retstable_LD), 5, variate3_args},
     {"mytest", entry(mytest), 2, mytest_args},
     {nullptr, nullptr, 0, nullptr}};
 

@@ -1,12 +1,15 @@
 // The host entries that fill a vector with truncated-normal, truncated-
-// exponential and truncated-gamma variates, and the classifier of special
-// values. Element i of the output is drawn from element i of each
+// exponential, truncated-gamma and tilted stable variates, and the
+// classifier of special values. Element i of the output is drawn from element i of each
 // parameter array.
+#include <cmath>
+
 #include <R_ext/Arith.h>
 
 #include "entry/entries.h"
 #include "entry/variate_frame.h"
 #include "host/console.h"
+#include "rng/tilted_stable.h"
 
 extern "C" void rtexpon_rate_left(double* x, const double* left, const double* rate, const int* n)
 {
@@ -52,9 +55,12 @@ extern "C" void rtnorm(double* x, const double* left, const double* right, const
         const double values[] = {left[i], right[i], mu[i], sd[i]};
         bool nan = false;
         bool na = false;
+        // NA is one of the NaNs: only a NaN needs the host's NA test.
         for (double v : values) {
-            nan = nan || R_isnancpp(v);
-            na = na || R_IsNA(v);
+            if (std::isnan(v)) {
+                nan = true;
+                na = na || R_IsNA(v);
+            }
         }
         if (na) return R_NaReal;
         if (nan) return R_NaN;
@@ -81,4 +87,10 @@ extern "C" void mytest(int* code, double* x)
     if (R_IsNA(value)) c = 4;
     code[0] = c;
     if (value == 0.0) x[0] = R_NaReal;
+}
+
+extern "C" void retstable_LD(double* x, const double* alpha, const double* V0, const double* h, const int* n)
+{
+    // The host passes alpha, V0, h; the sampler takes h first and V0 last.
+    variate_frame(x, n, [&](RNG& rng, int i) { return retstable_LD(h[i], alpha[i], rng, V0[i]); });
 }

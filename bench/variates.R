@@ -1,0 +1,58 @@
+# Cost per variate of the variate entries relative to rnorm(n), measured in
+# one R process: medians over interleaved repetitions. Not a test.
+#   Rscript bench/variates.R [library]
+args <- commandArgs(trailingOnly = TRUE)
+if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+
+n <- 200000L
+reps <- 9L
+
+# count = 0 draws nothing: what remains is the copying of the arguments
+# that .C does in and out, part of every entry's cost as R sees it.
+entry_call <- function(name, ..., count = n) {
+  params <- lapply(list(...), function(p) rep_len(as.double(p), n))
+  x <- double(n)
+  count <- as.integer(count)
+  function() do.call(.C, c(list(name, x), params, list(count, PACKAGE = "Tarnwick", NAOK = TRUE)))
+}
+
+rtnorm_cases <- list(
+  "rtnorm central wide [-4, 4]" = entry_call("rtnorm", -4, 4, 0, 1),
+  "rtnorm central narrow [-0.5, 0.5]" = entry_call("rtnorm", -0.5, 0.5, 0, 1),
+  "rtnorm one-sided tail [3, inf)" = entry_call("rtnorm", 3, Inf, 0, 1),
+  "rtnorm one-sided tail [8, inf)" = entry_call("rtnorm", 8, Inf, 0, 1),
+  "rtnorm far tail [5, 5.1]" = entry_call("rtnorm", 5, 5.1, 0, 1))
+stable_grid <- expand.grid(h = c(0, 1, 100, 1e4), alpha = c(0.25, 0.5, 0.75))
+stable_cases <- setNames(
+  lapply(seq_len(nrow(stable_grid)), function(i)
+    entry_call("retstable_LD", stable_grid$alpha[i], 1, stable_grid$h[i])),
+  sprintf("retstable_LD alpha = %.2f, h = %g", stable_grid$alpha, stable_grid$h))
+
+cases <- c(list("rnorm(n)" = function() rnorm(n),
+               ".C copies alone (rtnorm, n = 0)" = entry_call("rtnorm", 0, 1, 0, 1, count = 0)),
+           rtnorm_cases, stable_cases)
+times <- matrix(NA_real_, reps, length(cases), dimnames = list(NULL, names(cases)))
+set.seed(1)
+for (f in cases) f()  # warm up
+for (r in seq_len(reps)) {
+  for (k in seq_along(cases)) {
+    gc(FALSE)
+    times[r, k] <- system.time(cases[[k]]())[["elapsed"]]
+  }
+}
+med <- apply(times, 2, median)
+ns <- med / n * 1e9
+ratio <- med / med[["rnorm(n)"]]
+
+cat(sprintf("n = %d per call, median of %d runs\n\n", n, reps))
+cat(sprintf("%-40s %10s %10s\n", "case", "ns/variate", "x rnorm"))
+for (k in names(cases)) cat(sprintf("%-40s %10.1f %10.2f\n", k, ns[[k]], ratio[[k]]))
+
+cat("\nrtnorm, worst regime relative to rnorm (target <= 3):",
+    sprintf("%.2f", max(ratio[names(rtnorm_cases)])), "\n")
+cat("retstable_LD, cost at h = 1e4 relative to h = 1 (target <= 2):\n")
+for (a in c(0.25, 0.5, 0.75)) {
+  far <- sprintf("retstable_LD alpha = %.2f, h = %g", a, 1e4)
+  near <- sprintf("retstable_LD alpha = %.2f, h = %g", a, 1)
+  cat(sprintf("  alpha = %.2f: %.2f\n", a, med[[far]] / med[[near]]))
+}

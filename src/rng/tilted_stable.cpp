@@ -1,0 +1,148 @@
+// Exponentially tilted positive stable variates by double rejection
+// (Devroye 2009): a first rejection step draws Zolotarev's angle U from a
+// dominating density, a second draws the variate given U from a three-piece
+// envelope (half-normal, uniform, exponential) around its mode; a rejection
+// at the second step starts again from the first.
+#include "rng/tilted_stable.h"
+
+#include <cmath>
+#include <limits>
+
+#include "host/console.h"
+#include "host/interrupt.h"
+
+namespace {
+const double pi = 3.14159265358979323846;
+const double sqrt2 = 1.41421356237309504880;
+const double sqrt_pi = 1.77245385090551602730;
+const double sqrt_half_pi = 1.2533141373155001;  // sqrt(pi/2)
+const double two_sqrt_pi = 3.544907701811032;
+const double two_plus_sqrt_half_pi = 3.2533141373155;
+const double one_plus_sqrt_half_pi = 2.2533141373155;
+}
+
+double sinc(double x)
+{
+    const double ax = std::fabs(x);
+    if (ax < 0.006) {
+        if (x == 0) return 1;
+        const double x2 = x * x;
+        if (ax < 0.0002) return 1 - x2 / 6;
+        return 1 - (x2 / 6) * (1 - x2 / 20);
+    }
+    return std::sin(x) / x;
+}
+
+double A_(double x, double alpha)
+{
+    const double beta = 1 - alpha;
+    return std::pow(beta * sinc(beta * x), beta) * std::pow(alpha * sinc(alpha * x), alpha) / sinc(x);
+}
+
+double BdB0(double x, double alpha)
+{
+    const double beta = 1 - alpha;
+    return sinc(x) / (std::pow(sinc(alpha * x), alpha) * std::pow(sinc(beta * x), beta));
+}
+
+double retstable_LD(double h, double alpha, RNG& rng, double V0)
+{
+    if (alpha == 1) return V0;
+    const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+    // Outside the domain the acceptance tests below can never succeed.
+    if (h < 0 || alpha < 0 || alpha > 1 || V0 < 0) {
+        console_printf("Problem with parameter.\n");
+        console_printf("V0: %g; h: %g; alpha: %g\n", V0, h, alpha);
+        return not_a_number;
+    }
+    if (!(alpha > 0) || !std::isfinite(h) || !std::isfinite(V0)) return not_a_number;
+
+    const double b = (1 - alpha) / alpha;
+    const double lambda = V0 * std::pow(h, alpha);
+    const double gamma = lambda * alpha * (1 - alpha);
+    const double sgamma = std::sqrt(gamma);
+    const double c3 = two_plus_sqrt_half_pi * sgamma;
+    const double xi = (1 + sqrt2 * c3) / pi;
+    const double psi = c3 * std::exp(-gamma * pi * pi * 0.125) / sqrt_pi;
+    const double w1 = sqrt_half_pi * xi / sgamma;
+    const double w2 = two_sqrt_pi * psi;
+    const double w3 = xi * pi;
+    // The tilt that matches lambda = V0 h^alpha is kappa = lambda^(1/alpha)
+    // = h V0^(1/alpha); the result is then V0^(1/alpha) times a variate
+    // tilted by kappa, whose Laplace transform is
+    // exp(-V0 ((h + s)^alpha - h^alpha)). The tilt terms kappa x^(-b) are
+    // formed from logs: for a small alpha, kappa and x^(-b) each overflow or
+    // underflow while their product stays moderate.
+    const double log_kappa = std::log(h) + std::log(V0) / alpha;
+    const auto tilt = [&](double x) { return std::exp(log_kappa - b * std::log(x)); };
+
+    long outer_tries = 0;
+    long first_tries = 0;
+    while (true) {
+        if (outer_tries % 1000 == 0) poll_interrupt();
+        ++outer_tries;
+
+        // First stage: the angle U.
+        double U, Z, z;
+        while (true) {
+            if (first_tries % 1000 == 0) poll_interrupt();
+            ++first_tries;
+            const double V = rng.unif();
+            if (gamma >= 1) {
+                if (V < w1 / (w1 + w2)) {
+                    U = std::fabs(rng.norm(0.0, 1.0)) / sgamma;
+                } else {
+                    const double W_ = rng.unif();
+                    U = pi * (1 - W_ * W_);
+                }
+            } else {
+                const double W_ = rng.unif();
+                if (V < w3 / (w2 + w3))
+                    U = pi * W_;
+                else
+                    U = pi * (1 - W_ * W_);
+            }
+            const double W = rng.unif();
+            const double zeta = std::sqrt(BdB0(U, alpha));
+            z = 1 / (1 - std::pow(1 + alpha * zeta / sgamma, -1 / alpha));
+            const double rho = pi * std::exp(-lambda * (1 - 1 / (zeta * zeta))) /
+                               (one_plus_sqrt_half_pi * sgamma / zeta + z);
+            double d = 0;
+            if (U >= 0 && gamma >= 1) d += xi * std::exp(-gamma * U * U / 2);
+            if (U > 0 && U < pi) d += psi / std::sqrt(pi - U);
+            if (U >= 0 && U <= pi && gamma < 1) d += xi;
+            Z = d * rho * W;
+            if (U < pi && Z <= 1) break;
+        }
+
+        // Second stage: X given U, around its mode m.
+        const double a = std::pow(A_(U, alpha), 1 / (1 - alpha));
+        const double m = lambda * std::pow(b / a, alpha);
+        const double delta = std::sqrt(m * alpha / a);
+        const double a1 = delta * sqrt_half_pi;
+        const double a3 = z / a;
+        const double s = a1 + delta + a3;
+        const double V_ = rng.unif();
+        double N = 0;
+        double E_ = 0;
+        double X;
+        if (V_ < a1 / s) {
+            N = rng.norm(0.0, 1.0);
+            X = m - delta * std::fabs(N);
+        } else if (V_ < (a1 + delta) / s) {
+            X = m + delta * rng.unif();
+        } else {
+            E_ = rng.expon_rate(1.0);
+            X = m + delta + E_ * a3;
+        }
+
+        const double E = -std::log(Z);
+        double c = a * (X - m);
+        if (m != 0) c += tilt(X) - tilt(m);
+        if (X < m)
+            c -= N * N / 2;
+        else if (X > m + delta)
+            c -= E_;
+        if (X >= 0 && c <= E) return std::exp(std::log(V0) / alpha - b * std::log(X));
+    }
+}
