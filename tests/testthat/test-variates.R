@@ -93,13 +93,17 @@ test_that("each variate follows its distribution, parameters in their places", {
 })
 
 test_that("tilted stable draws have the tilted Laplace transform", {
+  # E exp(-s S) = exp(-V0 ((h + s)^alpha - h^alpha)).
   set.seed(22)
   n <- 4000
-  for (case in list(c(alpha = 0.5, h = 2), c(alpha = 0.8, h = 0.5), c(alpha = 0.3, h = 1))) {
-    x <- retstable(n, alpha = case[["alpha"]], h = case[["h"]])
+  cases <- rbind(c(alpha = 0.5, V0 = 1, h = 2), c(alpha = 0.8, V0 = 1, h = 0.5),
+                 c(alpha = 0.3, V0 = 1, h = 1), c(alpha = 0.6, V0 = 2.5, h = 1))
+  for (i in seq_len(nrow(cases))) {
+    p <- as.list(cases[i, ])
+    x <- retstable(n, alpha = p$alpha, V0 = p$V0, h = p$h)
     for (s in c(0.5, 2)) {
       z <- exp(-s * x)
-      exact <- exp(-((case[["h"]] + s)^case[["alpha"]] - case[["h"]]^case[["alpha"]]))
+      exact <- exp(-p$V0 * ((p$h + s)^p$alpha - p$h^p$alpha))
       expect_lt(abs(mean(z) - exact), 5 * sd(z) / sqrt(n))
     }
   }
