@@ -6,6 +6,15 @@
 extern "C" {
 
 void host_poll_probe(double* iterations);
+
+// Gibbs sampler, mixture of triangles. Logical flags are read by their
+// first byte.
+void bridge_regression(double* beta, double* u, double* omega, double* shape, double* sig2,
+                       double* tau, double* alpha, double* y, double* X, double* sig2_shape,
+                       double* sig2_scale, double* nu_shape, double* nu_rate, double* alpha_a,
+                       double* alpha_b, double* sig2_true, double* tau_true,
+                       double* alpha_true, int* P, int* N, int* nsamp, int* burn,
+                       double* runtime, bool* ortho, int* niter, bool* use_hmc);
 void host_probe_live(int* live);
 
 // Vectors of variates: x[i] drawn from element i of each parameter array.

@@ -23,6 +23,13 @@ R_NativePrimitiveArgType variate2_args[] = {REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType variate3_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType variate4_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType mytest_args[] = {INTSXP, REALSXP};
+R_NativePrimitiveArgType bridge_regression_args[] = {
+    REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, REALSXP,  // outputs
+    REALSXP, REALSXP,                                               // y, X
+    REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, REALSXP,           // priors
+    REALSXP, REALSXP, REALSXP,                                      // known values
+    INTSXP,  INTSXP,  INTSXP,  INTSXP,                              // P, N, nsamp, burn
+    REALSXP, LGLSXP,  INTSXP,  LGLSXP};                             // runtime, ortho, niter, use_hmc
 
 const R_CMethodDef c_entries[] = {
     {"host_poll_probe", entry(host_poll_probe), 1, probe_args},
@@ -36,6 +43,7 @@ const R_CMethodDef c_entries[] = {
     {"rrtgamma_rate", entry(rrtgamma_rate), 5, variate3_args},
     {"retstable_LD", entry(retstable_LD), 5, variate3_args},
     {"mytest", entry(mytest), 2, mytest_args},
+    {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
     {nullptr, nullptr, 0, nullptr}};
 
 }

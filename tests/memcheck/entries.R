@@ -28,4 +28,20 @@ set.seed(27)
 stopifnot(interrupted(C("rrtgamma_rate", 0, 1e13, 1, 1e13, 1L)) == "interrupt")
 stopifnot(interrupted(C("rrtgamma_rate", double(1e4), rep(1e8, 1e4), rep(1, 1e4), rep(1e8, 1e4), 10000L)) == "error")
 
+# The triangle sampler: both drivers, every parameter sampled and all known,
+# the error before the run (no samples), and an interrupted run.
+X <- matrix(c(1, 0.4, -0.8, 1.2, 0.1, 0.8, 0.6, -0.5, 1, 0.3), 5, 2)
+y <- c(1.3, 0.2, -0.9, 1.6, 0.5)
+tri <- function(nsamp, burn, ortho, known = 0)
+  C("bridge_regression", double(2 * nsamp), double(2 * nsamp), double(2 * nsamp),
+    double(2 * nsamp), double(nsamp), double(nsamp), double(nsamp), y, X,
+    2, 1, 2, 2, 1, 1, known, known, known, 2L, 5L, as.integer(nsamp), as.integer(burn),
+    0, ortho, 1L, FALSE)
+for (ortho in c(FALSE, TRUE)) {
+  invisible(tri(5, 3, ortho))
+  invisible(tri(3, 2, ortho, known = 0.5))
+}
+invisible(tri(0, 2, FALSE))
+stopifnot(interrupted(tri(2, 2e9, FALSE)) == "interrupt")
+
 cat("memcheck script complete\n")

@@ -1,0 +1,101 @@
+#ifndef TARNWICK_ENTRY_REGRESSION_ENTRY_H
+#define TARNWICK_ENTRY_REGRESSION_ENTRY_H
+
+// The frame that every regression entry shares. The model and the drivers
+// never touch host memory: the entry copies y and X into owned blocks,
+// gives every output an owned block with its initial fill, holds the
+// host's random state around the driver, and copies every output block
+// back into its host array at the end, also after an error. No exception
+// leaves the entry: an error the driver did not catch itself (while the
+// model is built or the starting values are set) is reported as
+// "Error: %s\n" and the host arrays receive the initial fill. An interrupt
+// is handed to the host once every block is freed.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+#include "host/console.h"
+#include "host/entry_guard.h"
+#include "host/random_state.h"
+#include "matrix/block.h"
+#include "matrix/frame.h"
+
+// One output array of a regression entry.
+struct HostOutput {
+    double* host;   // rows x 1 x nsamp doubles in host memory
+    uint32_t rows;  // P for a per-coefficient quantity, 1 for a scalar
+    double fill;    // the value of every element the driver does not reach
+};
+
+// The owned blocks of one regression call.
+template <std::size_t K>
+class RegressionFrame {
+public:
+    RegressionFrame(const double* y_host, const double* X_host, uint32_t N, uint32_t P,
+                    uint32_t nsamp, const std::array<HostOutput, K>& outputs)
+        : y(N, 1, 1), X(N, P, 1), hosts(outputs), nsamp_(nsamp)
+    {
+        if (y.size() != 0) y.copy(Frame<double>(const_cast<double*>(y_host), N, 1, 1));
+        if (X.size() != 0) X.copy(Frame<double>(const_cast<double*>(X_host), N, P, 1));
+        for (std::size_t k = 0; k < K; ++k) {
+            out[k].resize(hosts[k].rows, 1, nsamp);
+            out[k].fill(hosts[k].fill);
+        }
+    }
+
+    Block<double> y;                   // N x 1
+    Block<double> X;                   // N x P
+    std::array<Block<double>, K> out;  // in the order of the host outputs
+
+    // Every output block into its host array, through a view of that array.
+    void copy_back() const
+    {
+        for (std::size_t k = 0; k < K; ++k)
+            if (out[k].size() != 0)
+                Frame<double>(hosts[k].host, hosts[k].rows, 1, nsamp_).copy(out[k]);
+    }
+
+private:
+    std::array<HostOutput, K> hosts;
+    uint32_t nsamp_;
+};
+
+// The initial fill straight into the host arrays, for when the blocks
+// could not be built.
+template <std::size_t K>
+void fill_host_outputs(const std::array<HostOutput, K>& outputs, uint32_t nsamp)
+{
+    for (const HostOutput& o : outputs)
+        Frame<double>(o.host, o.rows, 1, nsamp).fill(o.fill);
+}
+
+// Runs a regression entry around `driver`, a callable that takes the
+// RegressionFrame and returns the driver's seconds, which go to runtime[0]
+// (0 when the driver raised).
+template <std::size_t K, class Driver>
+void regression_entry(const std::array<HostOutput, K>& outputs, const double* y,
+                      const double* X, int N, int P, int nsamp, double* runtime,
+                      Driver&& driver)
+{
+    const uint32_t n = static_cast<uint32_t>(N), p = static_cast<uint32_t>(P),
+                   m = static_cast<uint32_t>(nsamp);
+    bool built = false;
+    runtime[0] = 0.0;
+    guard_entry([&] {
+        RegressionFrame<K> frame(y, X, n, p, m, outputs);
+        built = true;
+        {
+            RandomState state;
+            try {
+                runtime[0] = driver(frame);
+            } catch (const std::exception& e) {
+                console_printf("Error: %s\n", e.what());
+            }
+        }
+        frame.copy_back();
+    });
+    if (!built) fill_host_outputs(outputs, m);
+}
+
+#endif

@@ -1,0 +1,143 @@
+// The mixture-of-triangles Gibbs sampler: its two drivers and the host
+// entry bridge_regression.
+#include "entry/triangle_sampler.h"
+
+#include <array>
+
+#include "entry/entries.h"
+#include "entry/gibbs_run.h"
+#include "entry/regression_entry.h"
+#include "host/flag.h"
+
+namespace {
+
+const char* const kTitle = "Bridge Regression (mix. of triangles):";
+
+// One iteration of either design. tau is drawn with u and omega integrated
+// out and alpha likewise, so (u, omega) left over from the previous
+// iteration do not belong with the current tau and alpha: when either is
+// sampled, u is redrawn from its conditional with omega integrated out
+// before omega is drawn, which makes (u, omega) a fresh joint draw given
+// (beta, tau, alpha). With tau and alpha both known the chain is the plain
+// Gibbs sweep.
+class TriangleScheme {
+public:
+    TriangleScheme(const GibbsChain& chain, Frame<double>& u, Frame<double>& omega,
+                   Frame<double>& shape, const GibbsParameters& par, bool ortho, int niter,
+                   bool use_hmc)
+        : chain_(chain), u_(u), omega_(omega), shape_(shape), par_(par), ortho_(ortho),
+          niter_(niter), use_hmc_(use_hmc)
+    {
+    }
+
+    void start(BridgeRegression&) { u_[0].fill(0.5); }
+
+    void initial(BridgeRegression& model, RNG& r)
+    {
+        if (ortho_) draw_sig2(model, r, chain_, par_, 0, 0);
+        draw_tau_marg(model, r, chain_, par_, 0, 0);
+    }
+
+    void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
+    {
+        const Frame<double> beta_prev = chain_.beta[prev];
+        draw_tau_marg(model, r, chain_, par_, prev, next);
+        if (!ortho_) draw_sig2(model, r, chain_, par_, prev, next);
+
+        const double tau = chain_.tau[next](0);
+        const double alpha = chain_.alpha[prev](0);
+        Frame<double> u_next = u_[next];
+        Frame<double> slices = u_[prev];
+        if (!par_.tau_known() || !par_.alpha_known()) {
+            model.sample_u_marg(u_next, beta_prev, tau, alpha, r);
+            slices = u_next;
+        }
+        model.sample_omega(omega_[next], shape_[next], beta_prev, slices, tau, alpha, r);
+        model.sample_u(u_next, beta_prev, omega_[next], tau, alpha, r);
+
+        if (ortho_) {
+            draw_sig2(model, r, chain_, par_, prev, next);
+            model.sample_beta_ortho(chain_.beta[next], beta_prev, u_next, omega_[next],
+                                    chain_.sig2[next](0), tau, alpha, r, 0);
+        } else {
+            model.sample_beta(chain_.beta[next], beta_prev, u_next, omega_[next],
+                              chain_.sig2[next](0), tau, alpha, r, niter_, use_hmc_);
+        }
+        draw_alpha(model, r, chain_, par_, prev, next);
+    }
+
+private:
+    GibbsChain chain_;
+    Frame<double>& u_;
+    Frame<double>& omega_;
+    Frame<double>& shape_;
+    GibbsParameters par_;
+    bool ortho_;
+    int niter_;
+    bool use_hmc_;
+};
+
+}
+
+double bridge_regression(Frame<double>& beta, Frame<double>& u, Frame<double>& omega,
+                         Frame<double>& shape, Frame<double>& sig2, Frame<double>& tau,
+                         Frame<double>& alpha, const Frame<double>& y, const Frame<double>& X,
+                         double sig2_shape, double sig2_scale, double nu_shape, double nu_rate,
+                         double alpha_a, double alpha_b, double sig2_true, double tau_true,
+                         double alpha_true, uint32_t burn, int niter, bool use_hmc)
+{
+    const GibbsChain chain{beta, sig2, tau, alpha};
+    const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
+                              alpha_b,    sig2_true,  tau_true,  alpha_true};
+    const GibbsLayout layout{kTitle, false, use_hmc ? "Using HMC!\n" : nullptr, burn, burn};
+    TriangleScheme scheme(chain, u, omega, shape, par, false, niter, use_hmc);
+    return run_gibbs(scheme, layout, chain, par, y, X);
+}
+
+double bridge_regression_ortho(Frame<double>& beta, Frame<double>& u, Frame<double>& omega,
+                               Frame<double>& shape, Frame<double>& sig2, Frame<double>& tau,
+                               Frame<double>& alpha, const Frame<double>& y,
+                               const Frame<double>& X, double sig2_shape, double sig2_scale,
+                               double nu_shape, double nu_rate, double alpha_a, double alpha_b,
+                               double sig2_true, double tau_true, double alpha_true,
+                               uint32_t burn)
+{
+    const GibbsChain chain{beta, sig2, tau, alpha};
+    const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
+                              alpha_b,    sig2_true,  tau_true,  alpha_true};
+    const GibbsLayout layout{kTitle, true, nullptr, burn, burn};
+    TriangleScheme scheme(chain, u, omega, shape, par, true, 0, false);
+    return run_gibbs(scheme, layout, chain, par, y, X);
+}
+
+extern "C" void bridge_regression(double* beta, double* u, double* omega, double* shape,
+                                  double* sig2, double* tau, double* alpha, double* y,
+                                  double* X, double* sig2_shape, double* sig2_scale,
+                                  double* nu_shape, double* nu_rate, double* alpha_a,
+                                  double* alpha_b, double* sig2_true, double* tau_true,
+                                  double* alpha_true, int* P, int* N, int* nsamp, int* burn,
+                                  double* runtime, bool* ortho, int* niter, bool* use_hmc)
+{
+    const uint32_t p = static_cast<uint32_t>(P[0]);
+    const std::array<HostOutput, 7> outputs{{{beta, p, 0.0},
+                                             {u, p, 0.0},
+                                             {omega, p, 1.0},
+                                             {shape, p, 0.0},
+                                             {sig2, 1, 0.0},
+                                             {tau, 1, 0.0},
+                                             {alpha, 1, 0.0}}};
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<7>& f) {
+        Frame<double> yv = f.y, Xv = f.X;
+        auto& o = f.out;
+        const uint32_t b = static_cast<uint32_t>(burn[0]);
+        if (flag_set(ortho))
+            return bridge_regression_ortho(o[0], o[1], o[2], o[3], o[4], o[5], o[6], yv, Xv,
+                                           sig2_shape[0], sig2_scale[0], nu_shape[0],
+                                           nu_rate[0], alpha_a[0], alpha_b[0], sig2_true[0],
+                                           tau_true[0], alpha_true[0], b);
+        return bridge_regression(o[0], o[1], o[2], o[3], o[4], o[5], o[6], yv, Xv,
+                                 sig2_shape[0], sig2_scale[0], nu_shape[0], nu_rate[0],
+                                 alpha_a[0], alpha_b[0], sig2_true[0], tau_true[0],
+                                 alpha_true[0], b, niter[0], flag_set(use_hmc));
+    });
+}
