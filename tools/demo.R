@@ -5,8 +5,8 @@ out <- args[[2]]
 .libPaths(c(lib, .libPaths()))
 suppressPackageStartupMessages(library(Tarnwick, lib.loc = lib))
 
-nsamp <- 2500
-burn <- 500
+nsamp <- 20000
+burn <- 2000
 chains <- 4
 cores <- min(chains, parallel::detectCores())
 cat(sprintf("Diabetes data: %d patients, %d predictors; %d chains of %d draws after %d burn-in, on %d cores\n\n",
