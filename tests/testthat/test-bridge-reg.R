@@ -99,6 +99,18 @@ test_that("fitting leaves the session's random stream as it was", {
   expect_identical(again$draws, fit$draws)
 })
 
+test_that("a chain whose sampler reports an error on its console is an error", {
+  # The entries report an error caught in the chain only as console text
+  # and return the draws made so far; the fit must not pass them off.
+  job <- list(show = FALSE, sampler = function(job) {
+    cat("Error: Index out of bounds.\nAborting Gibbs sampler.\n")
+    list(runtime = 0)
+  })
+  stream <- Tarnwick:::chain_streams(1, 1)[[1]]
+  expect_error(Tarnwick:::run_chain(stream, job),
+               "the sampler stopped early: Index out of bounds.", fixed = TRUE)
+})
+
 test_that("held values stay fixed and leave the parameter arrays", {
   d <- small_data()
   fit <- bridge_reg(d$x, d$y, nsamp = 10, burn = 2, sig2 = 4, tau = 2, alpha = 0.7, seed = 1)
