@@ -50,6 +50,20 @@ for (ortho in c(FALSE, TRUE)) {
   invisible(tri(5, 3, ortho))
   invisible(tri(3, 2, ortho, known = 0.5))
 }
+# Designs from which no model can be built (no rows, no columns), the
+# orthogonal driver interrupted, and a sampled parameter whose draws go
+# non-finite on a finite but extreme response.
+tri_on <- function(X, y, ortho, nsamp = 3L)
+  C("bridge_regression", double(ncol(X) * nsamp), double(ncol(X) * nsamp),
+    double(ncol(X) * nsamp), double(ncol(X) * nsamp), double(nsamp), double(nsamp),
+    double(nsamp), y, X, 2, 1, 2, 2, 1, 1, 0, 0, 0, ncol(X), nrow(X), nsamp, 2L, 0, ortho,
+    1L, FALSE)
+for (ortho in c(FALSE, TRUE)) {
+  invisible(tri_on(matrix(0, 0, 2), double(0), ortho))
+  invisible(tri_on(matrix(0, 5, 0), y, ortho))
+  invisible(tri_on(X, y * 1e300, ortho))
+}
+stopifnot(interrupted(tri(2, 2e9, TRUE)) == "interrupt")
 invisible(tri(0, 2, FALSE))
 stopifnot(interrupted(tri(2, 2e9, FALSE)) == "interrupt")
 
