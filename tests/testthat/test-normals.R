@@ -230,6 +230,13 @@ test_that("an error before the run is reported and the entry returns with the in
                                   "Error: Index out of bounds.", ""))
   expect_identical(run$runtime, 0)
   expect_length(run$beta, 0)
+
+  # No rows: the model cannot be built, before any banner.
+  run <- stable_chain(d$X[0, ], d$y[0], 3, 2, fill = 99)
+  expect_identical(run$console, c("Error: Index out of bounds.", ""))
+  expect_identical(run$beta, matrix(0, 3, 2))
+  expect_identical(run$lambda, matrix(1, 3, 2))
+  expect_identical(c(run$sig2, run$tau, run$alpha, run$runtime), rep(0, 10))
 })
 
 test_that("an interrupted run hands R the interrupt and leaves R usable", {
