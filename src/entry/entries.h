@@ -41,6 +41,11 @@ void retstable_LD(double* x, const double* alpha, const double* V0, const double
 // Classifies x against the host's special values; turns a zero into NA.
 void mytest(int* code, double* x);
 
+// Posterior mode of the coefficients by EM. max_iter: in, the iteration
+// limit; out, EM's work count, or -1 after an error.
+void bridge_EM(double* beta, double* y, double* X, double* tau, double* alpha, int* P,
+               int* N, double* lambda_max, double* tol, int* max_iter, bool* use_cg);
+
 }
 
 #endif

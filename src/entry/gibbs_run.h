@@ -120,7 +120,7 @@ double run_gibbs(Scheme& scheme, const GibbsLayout& layout, const GibbsChain& ch
 
     {
         Block<double> ls;
-        model.least_squares(ls);
+        model.starting_coefficients(ls);
         chain.beta[0].copy(ls);
     }
     scheme.start(model);

@@ -36,6 +36,9 @@ R_NativePrimitiveArgType bridge_reg_stable_args[] = {
     REALSXP, REALSXP, REALSXP,                             // known values
     INTSXP,  INTSXP,  INTSXP,  INTSXP,                     // P, N, nsamp, burn
     REALSXP, LGLSXP};                                      // runtime, ortho
+R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
+                                             REALSXP, INTSXP,  INTSXP,  REALSXP,
+                                             REALSXP, INTSXP,  LGLSXP};
 
 const R_CMethodDef c_entries[] = {
     {"host_poll_probe", entry(host_poll_probe), 1, probe_args},
@@ -51,6 +54,7 @@ const R_CMethodDef c_entries[] = {
     {"mytest", entry(mytest), 2, mytest_args},
     {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
     {"bridge_reg_stable", entry(bridge_reg_stable), 22, bridge_reg_stable_args},
+    {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 
 }

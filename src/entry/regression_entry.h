@@ -62,12 +62,15 @@ private:
 };
 
 // The initial fill straight into the host arrays, for when the blocks
-// could not be built.
+// could not be built (counted in 64 bits: a block fails exactly when its
+// count does not fit the 32-bit sizes of a frame).
 template <std::size_t K>
 void fill_host_outputs(const std::array<HostOutput, K>& outputs, uint32_t nsamp)
 {
-    for (const HostOutput& o : outputs)
-        Frame<double>(o.host, o.rows, 1, nsamp).fill(o.fill);
+    for (const HostOutput& o : outputs) {
+        const uint64_t n = uint64_t(o.rows) * nsamp;
+        for (uint64_t i = 0; i < n; ++i) o.host[i] = o.fill;
+    }
 }
 
 // Runs a regression entry around `driver`, a callable that takes the

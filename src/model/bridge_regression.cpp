@@ -6,12 +6,12 @@
 #include "host/console.h"
 #include "linalg/linalg.h"
 
-BridgeRegression::BridgeRegression() : P(0)
+BridgeRegression::BridgeRegression() : P(0), r0(0.0), rotated_rss(false)
 {
     console_printf("Warning: Default constructor called.");
 }
 
-BridgeRegression::BridgeRegression(const F& X_, const F& y_) : P(X_.cols), y(y_), X(X_)
+BridgeRegression::BridgeRegression(const F& X_, const F& y_) : P(X_.cols), y(y_), X(X_), r0(0.0), rotated_rss(false)
 {
     if (X.rows != y.rows) console_printf("Error: X and y do not conform.");
 
@@ -36,19 +36,24 @@ BridgeRegression::BridgeRegression(const F& X_, const F& y_) : P(X_.cols), y(y_)
         }
     }
 
-    symsqrt(RA, XX);
-    syminvsqrt(RAi, XX);
-
     bhat = B(P, 1, 1);
     least_squares(bhat);
 
-    // X = U diag(d) tV, so a = diag(d) U'y is the data in rotated coordinates.
+    // X = U diag(d) tV, so c = U'y and a = diag(d) c are the data in rotated
+    // coordinates.
     B U;
     char jobz = static_cast<int64_t>(X.rows) > static_cast<int64_t>(X.cols) ? 'S' : 'A';
-    svd(U, d, tV, X, jobz, false);
-    B Ud(U);
-    colprodeq(Ud, d);
-    matprod(a, Ud, y, 'T');
+    rotated_rss = svd(U, d, tV, X, jobz, false) == 0;
+    matprod(c, U, y, 'T');
+    a.clone(c);
+    for (uint32_t i = 0; i < a.size(); ++i) a(i) *= d(i);
+    // The residual of y outside the range of U, formed as y - U c rather
+    // than as |y|^2 - |c|^2, which cancels when y lies close to that range.
+    {
+        B e(y);
+        gemm(e, U, c, 'N', 'N', -1.0, 1.0);
+        r0 = dot(e, e);
+    }
     if (X.rows < P) {
         // Directions of tV that X does not reach: zero singular values.
         d.resize(P, 1, 1);
@@ -57,6 +62,14 @@ BridgeRegression::BridgeRegression(const F& X_, const F& y_) : P(X_.cols), y(y_)
 }
 
 BridgeRegression::~BridgeRegression() = default;
+
+void BridgeRegression::square_roots()
+{
+    if (roots_ready) return;
+    symsqrt(RA, XX);
+    syminvsqrt(RAi, XX);
+    roots_ready = true;
+}
 
 void BridgeRegression::least_squares(B& bhat_)
 {
@@ -73,4 +86,23 @@ void BridgeRegression::least_squares(B& bhat_)
         console_printf("Warning: cannot calculate least squares estimate; X'X is singular.\n");
         console_printf("Warning: setting least squares estimate to 0.0.\n");
     }
+}
+
+double BridgeRegression::residual_ss(const F& beta)
+{
+    if (!rotated_rss) {
+        B res(y);
+        gemm(res, X, beta, 'N', 'N', -1.0, 1.0);
+        return dot(res, res);
+    }
+    // |y - X b|^2 = |y - U U'y|^2 + |U'y - diag(d) tV b|^2, as U has
+    // orthonormal columns and X = U diag(d) tV.
+    B w(P, 1, 1);
+    gemm(w, tV, beta, 'N', 'N', 1.0, 0.0);
+    double rss = r0;
+    for (uint32_t i = 0; i < c.size(); ++i) {
+        const double e = c(i) - d(i) * w(i);
+        rss += e * e;
+    }
+    return rss;
 }

@@ -3,11 +3,15 @@
 
 // BridgeRegression: the data of one regression call and everything derived
 // from it that the conditional draws and EM need, so that an iteration does
-// no more than O(P^2) work. The sampler state (beta, u, omega, lambda, tau,
-// alpha, sig2) lives in the drivers' output frames and is passed in.
+// no more than O(P^2) work and never reads the N x P design. The sampler
+// state (beta, u, omega, lambda, tau, alpha, sig2) lives in the drivers'
+// output frames and is passed in. The model is used only through its
+// operations, so members that only one operation reads are built by that
+// operation on its first call (RA and RAi).
 //
 // The operations are defined by concept:
-//   bridge_regression.cpp   construction and the least-squares estimate
+//   bridge_regression.cpp   construction, the least-squares estimate and the
+//                           residual sum of squares
 //   triangle_draws.cpp      u, omega, tau, alpha and sig2 draws
 //   coefficient_draws.cpp   the box-truncated coefficient draws
 //   stable_draws.cpp        the normal-mixture draws
@@ -31,11 +35,14 @@ public:
     B Xy;        // P x 1, X'y
     B offdiag;   // 1 x (P-1) x P: matrix j is row j of X'X without XX(j, j); empty when P <= 1
     B bhat;      // P x 1, least-squares estimate, or zeros when X'X is singular
-    B RA;        // P x P, symmetric square root of X'X
-    B RAi;       // P x P, symmetric inverse square root of X'X
+    B RA;        // P x P, symmetric square root of X'X; empty until the square-root sweep
+    B RAi;       // P x P, symmetric inverse square root of X'X; likewise
     B tV;        // P x P, transposed right singular vectors of X
     B a;         // P x 1, diag(d) U'y; zeros beyond the min(N, P) singular values
     B d;         // P x 1, singular values of X in decreasing order, then zeros
+    B c;         // min(N, P) x 1, U'y: the data along the left singular vectors
+    double r0;   // |y - U U'y|^2, the part of |y - X b|^2 that no b reaches
+    bool rotated_rss;  // whether the decomposition succeeded, so that c and r0 hold
 
     // Empty model; prints a warning, since nothing should build one this way.
     BridgeRegression();
@@ -49,6 +56,10 @@ public:
     // The least-squares estimate (X'X)^-1 X'y, shaped P x 1 x 1; zeros, with
     // two warnings, when X'X cannot be solved. Never raises.
     void least_squares(B& bhat);
+    // Where a chain starts, shaped P x 1 x 1: the least-squares estimate,
+    // or, when that is zero because X'X cannot be solved, the
+    // minimum-norm solution of X'X b = X'y.
+    void starting_coefficients(B& beta);
 
     // ---- Mixture of triangles: latent and scale draws -------------------
     // u_j uniform on (0, 1 - |beta_j| / (tau omega_j^(1/alpha))).
@@ -83,6 +94,10 @@ public:
     void sample_alpha_marg(F alpha, const F& alpha_prev, const F& beta, double tau, RNG& r,
                            double alpha_a, double alpha_b, double width, double nu_shape,
                            double nu_rate);
+    // |y - X beta|^2 for beta of P x 1. From the decomposition,
+    // r0 + sum_i (c_i - d_i (tV beta)_i)^2, in O(P^2) and without reading X;
+    // formed directly when the decomposition failed.
+    double residual_ss(const F& beta);
     // sig2 given beta, under sig2 ~ InvGamma(sig2_shape, sig2_scale).
     void sample_sig2(F sig2, const F& beta, double sig2_shape, double sig2_scale, RNG& r);
 
@@ -112,6 +127,13 @@ public:
     // ---- Posterior mode ---------------------------------------------------
     int EM(B& beta, double sig, double tau, double alpha, double lambda_max, double tol,
            int max_iter, bool use_cg);
+
+private:
+    // RA and RAi cost two symmetric eigen-decompositions and only the
+    // square-root sweep reads them, so that sweep computes them on its
+    // first call, from XX.
+    void square_roots();
+    bool roots_ready = false;
 };
 
 #endif

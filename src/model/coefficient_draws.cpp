@@ -137,6 +137,7 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
 
 void BridgeRegression::rtnorm_gibbs(F beta, F bhat_, F, double sig2, F bounds, RNG& r)
 {
+    square_roots();
     B Fm(P, P, 1);
     B mu, z;
     matprod(mu, RA, bhat_, 'N');

@@ -157,8 +157,8 @@ void BridgeRegression::sample_alpha_marg(F alpha, const F& alpha_prev, const F& 
 void BridgeRegression::sample_sig2(F sig2, const F& beta, double sig2_shape, double sig2_scale,
                                    RNG& r)
 {
-    B res(y);
-    gemm(res, X, beta, 'N', 'N', -1.0, 1.0);
-    double rss = dot(res, res);
-    sig2(0) = r.igamma(y.rows * 0.5 + sig2_shape, rss * 0.5 + sig2_scale);
+    const double rss = residual_ss(beta);
+    // An output without an element is refused before the draw.
+    double& out = sig2(0);
+    out = r.igamma(y.rows * 0.5 + sig2_shape, rss * 0.5 + sig2_scale);
 }

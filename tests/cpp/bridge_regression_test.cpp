@@ -1,13 +1,19 @@
-// BridgeRegression: construction, the precomputed members and least squares.
+// BridgeRegression: construction, the precomputed members, least squares,
+// the residual sum of squares and the square roots computed on first use.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/random_state.h"
 #include "model/bridge_regression.h"
 #include "r_session.h"
 #include "raised.h"
+#include "r_vector.h"
+#include "rng/rng.h"
 
 using F = Frame<double>;
 using B = Block<double>;
@@ -44,7 +50,8 @@ void expect_values(const F& got, const V& want, double tol, const std::string& w
 }
 
 // Checks what holds for every design: X'X, X'y, the leave-one-out rows,
-// the square roots, and X = U diag(d) tV seen through X'X and X'y.
+// and X = U diag(d) tV seen through X'X and X'y. The square roots are left
+// for the sweep that reads them.
 void expect_consistent(BridgeRegression& m, const F& X, const F& y, const std::string& what)
 {
     const uint32_t P = X.cols;
@@ -73,8 +80,8 @@ void expect_consistent(BridgeRegression& m, const F& X, const F& y, const std::s
         for (uint32_t j = 0; j < P; ++j) dtV(i, j) *= m.d(i) * m.d(i);
     expect_near(product(m.tV, dtV, true), m.XX, 1e-10, what + " tV'd^2tV");
     expect_near(product(m.tV, m.a, true), m.Xy, 1e-10, what + " tV'a");
-    // RA RA = X'X.
-    expect_near(product(m.RA, m.RA), m.XX, 1e-10, what + " RA^2");
+    EXPECT_EQ(m.RA.size(), 0u) << what;
+    EXPECT_EQ(m.RAi.size(), 0u) << what;
 }
 }
 
@@ -88,8 +95,6 @@ TEST(BridgeRegression, UnitColumnsDesign)
     expect_values(m.XX, {1, 0, 0, 1}, 0, "XX");
     expect_values(m.Xy, {1, 2}, 0, "Xy");
     expect_values(m.bhat, {1, 2}, 1e-14, "bhat");
-    expect_values(m.RA, {1, 0, 0, 1}, 1e-14, "RA");
-    expect_values(m.RAi, {1, 0, 0, 1}, 1e-14, "RAi");
     expect_values(m.offdiag, {0, 0}, 0, "offdiag");
     expect_values(m.d, {1, 1}, 1e-14, "d");
     expect_consistent(m, X, y, "unit columns");
@@ -128,9 +133,6 @@ TEST(BridgeRegression, SmallDesigns)
         } else {
             // bhat solves the normal equations.
             expect_near(product(m.XX, m.bhat), m.Xy, 1e-10, std::string(c.what) + " bhat");
-            // RAi is the inverse of RA.
-            B I("I", c.P);
-            expect_near(product(m.RA, m.RAi), I, 1e-10, std::string(c.what) + " RA RAi");
         }
         for (uint32_t i = 1; i < m.d.size(); ++i) EXPECT_GE(m.d(i - 1), m.d(i)) << c.what;
     }
@@ -186,4 +188,201 @@ TEST(BridgeRegression, LeastSquaresReshapesAndDefaultConstructorWarns)
     EXPECT_EQ(take_console(), "Warning: Default constructor called.");
     EXPECT_EQ(empty.P, 0u);
     EXPECT_EQ(empty.XX.size(), 0u);
+}
+
+namespace {
+// A design of N x P standard normal entries from a fixed seed; with
+// `spread` below 1 its columns are all close to the first one, which
+// makes X'X ill-conditioned (condition number about spread^-2).
+V random_design(uint32_t N, uint32_t P, unsigned seed, double spread = 1.0)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> z(0.0, 1.0);
+    V x(static_cast<size_t>(N) * P);
+    for (uint32_t i = 0; i < N; ++i) x[i] = z(gen);
+    for (uint32_t j = 1; j < P; ++j)
+        for (uint32_t i = 0; i < N; ++i) x[i + j * N] = x[i] + spread * z(gen);
+    return x;
+}
+
+V random_vector(uint32_t n, unsigned seed, double scale = 1.0)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> z(0.0, 1.0);
+    V v(n);
+    for (double& e : v) e = scale * z(gen);
+    return v;
+}
+
+// y - X b, each element accumulated in long double: the direct form,
+// more precise than the double arithmetic under test.
+long double direct_rss(const V& x, const V& y, const V& b)
+{
+    const size_t N = y.size(), P = b.size();
+    long double rss = 0;
+    for (size_t i = 0; i < N; ++i) {
+        long double r = y[i];
+        for (size_t j = 0; j < P; ++j) r -= static_cast<long double>(x[i + j * N]) * b[j];
+        rss += r * r;
+    }
+    return rss;
+}
+
+// y = X b in long double, rounded once: a response in the range of X.
+V fitted(const V& x, const V& b, uint32_t N)
+{
+    V y(N);
+    for (uint32_t i = 0; i < N; ++i) {
+        long double s = 0;
+        for (size_t j = 0; j < b.size(); ++j) s += static_cast<long double>(x[i + j * N]) * b[j];
+        y[i] = static_cast<double>(s);
+    }
+    return y;
+}
+}
+
+// The residual sum of squares from the decomposition against the direct
+// form: relative agreement where the residual is not tiny (above 1e-12
+// |y|^2), agreement relative to |y|^2 where it is, and nothing read from X.
+TEST(BridgeRegression, ResidualFromTheDecompositionMatchesTheDirectForm)
+{
+    struct Case {
+        const char* what;
+        uint32_t N, P;
+        double spread;  // 1: well conditioned; small: nearly collinear columns
+        double fit;     // y = fit X b0 + noise e, e standard normal
+        double noise;
+    };
+    const std::vector<Case> cases = {
+        {"N > P", 30, 5, 1.0, 0.0, 3.0},
+        {"N > P, ill-conditioned (1e-4)", 40, 6, 1e-4, 1.0, 1.0},
+        {"N > P, ill-conditioned (1e-7)", 40, 6, 1e-7, 1.0, 1.0},
+        // |y|^2 is 1e8 times the residual at the fit: |y|^2 - |U'y|^2 would
+        // lose about eight digits of it.
+        {"N > P, large y close to the range of X", 50, 4, 1.0, 1e4, 1.0},
+        {"N > P, y in the range of X", 25, 4, 1e-3, 1.0, 0.0},
+        {"N = P", 7, 7, 1.0, 0.0, 3.0},
+        {"N < P", 6, 15, 1.0, 1.0, 0.0},
+        {"N < P, ill-conditioned", 8, 20, 1e-5, 1.0, 0.0},
+        {"N = 1", 1, 4, 1.0, 1.0, 0.0},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        V x = random_design(c.N, c.P, seed++, c.spread);
+        V b0 = random_vector(c.P, seed++, c.fit);
+        V y = fitted(x, b0, c.N);
+        V e = random_vector(c.N, seed++, c.noise);
+        for (uint32_t i = 0; i < c.N; ++i) y[i] += e[i];
+        take_console();
+        BridgeRegression m(F(x.data(), c.N, c.P), F(y.data(), c.N));
+        take_console();
+        V bhat(m.bhat.data, m.bhat.data + c.P);
+        const std::vector<std::pair<const char*, V>> betas = {
+            {"zero", V(c.P, 0.0)},
+            {"b0", b0},
+            {"random", random_vector(c.P, seed++, 2.0)},
+            {"least squares", bhat},
+        };
+        // The iterations must not need the design: spoil the model's copy.
+        m.X.fill(std::nan(""));
+        long double yy = 0;
+        for (double e : y) yy += static_cast<long double>(e) * e;
+        for (const auto& [name, b] : betas) {
+            V bv = b;
+            const double got = m.residual_ss(F(bv.data(), c.P));
+            const double want = static_cast<double>(direct_rss(x, y, b));
+            const std::string what = std::string(c.what) + ", beta " + name;
+            if (want > 1e-12 * static_cast<double>(yy))
+                EXPECT_LT(std::fabs(got - want) / want, 1e-9) << what << ": " << got << " vs " << want;
+            else
+                EXPECT_LT(std::fabs(got - want), 1e-9 * static_cast<double>(yy))
+                    << what << ": " << got << " vs " << want;
+        }
+    }
+
+    // A coefficient vector that does not fit the design is still refused.
+    V x = random_design(5, 3, 99), y = random_vector(5, 98);
+    BridgeRegression m(F(x.data(), 5, 3), F(y.data(), 5));
+    V b(2, 0.0);
+    take_console();
+    EXPECT_EQ(raised([&] { m.residual_ss(F(b.data(), 2)); }), kDimension);
+    take_console();
+}
+
+namespace {
+// Square-root sweeps from beta = bhat with boxes too wide to bind,
+// `draws` of them in a row; returns every state, P x draws.
+B square_root_sweeps(BridgeRegression& m, uint32_t draws, double sig2, int seed)
+{
+    B beta(m.bhat), bounds(m.P, 1, 1), out(m.P, draws, 1);
+    bounds.fill(1e100);
+    set_seed(seed);
+    RandomState state;
+    RNG r;
+    for (uint32_t k = 0; k < draws; ++k) {
+        m.rtnorm_gibbs(beta, m.bhat, F(), sig2, bounds, r);
+        for (uint32_t j = 0; j < m.P; ++j) out(j, k) = beta(j);
+    }
+    return out;
+}
+}
+
+// The square roots are computed by the sweep that reads them, on its first
+// call; the sweep then draws from the unconstrained posterior
+// N(bhat, sig2 (X'X)^-1) when the boxes do not bind, which the mean and
+// covariance of many sweeps are checked against.
+TEST(BridgeRegression, SquareRootsAreComputedByTheirFirstSweep)
+{
+    struct Case {
+        const char* what;
+        uint32_t N, P;
+        V x, y;
+    };
+    const std::vector<Case> cases = {
+        {"unit columns", 3, 2, {1, 0, 0, 0, 1, 0}, {1, 2, 3}},
+        {"P = 1", 4, 1, {1, 2, -1, 0.5}, {0.3, 1.2, -0.4, 2}},
+        {"P = 3", 5, 3, {1, 2, 0, -1, 3, 0.5, 1, 1, 2, -2, 0, 1, 4, 1, -1}, {1, 0, 2, -1, 3}},
+        {"N = P", 2, 2, {2, 1, 1, 3}, {1, 1}},
+    };
+    const uint32_t draws = 20000;
+    const double sig2 = 0.7;
+    int seed = 5;
+    for (const Case& c : cases) {
+        BridgeRegression m(F(const_cast<double*>(c.x.data()), c.N, c.P),
+                           F(const_cast<double*>(c.y.data()), c.N));
+        take_console();
+        ASSERT_EQ(m.RA.size(), 0u) << c.what;
+        ASSERT_EQ(m.RAi.size(), 0u) << c.what;
+        B draws_ = square_root_sweeps(m, draws, sig2, seed++);
+        EXPECT_EQ(take_console(), "") << c.what;
+        expect_near(product(m.RA, m.RA), m.XX, 1e-10, std::string(c.what) + " RA^2");
+        B I("I", c.P);
+        expect_near(product(m.RA, m.RAi), I, 1e-10, std::string(c.what) + " RA RAi");
+
+        // Moments of the draws against bhat and sig2 (X'X)^-1 from R.
+        r_assign("X", c.x);
+        r_eval("X <- matrix(X, " + std::to_string(c.N) + ")");
+        V mean(c.P, 0.0);
+        for (uint32_t j = 0; j < c.P; ++j) {
+            for (uint32_t k = 0; k < draws; ++k) mean[j] += draws_(j, k);
+            mean[j] /= draws;
+        }
+        auto sigma = [&](uint32_t i, uint32_t j) {
+            return sig2 * r_number("solve(crossprod(X))[" + std::to_string(i + 1) + ", " +
+                                   std::to_string(j + 1) + "]");
+        };
+        for (uint32_t i = 0; i < c.P; ++i) {
+            EXPECT_LT(std::fabs(mean[i] - m.bhat(i)), 5 * std::sqrt(sigma(i, i) / draws))
+                << c.what << " mean " << i;
+            for (uint32_t j = 0; j <= i; ++j) {
+                double s = 0;
+                for (uint32_t k = 0; k < draws; ++k)
+                    s += (draws_(i, k) - mean[i]) * (draws_(j, k) - mean[j]);
+                s /= draws - 1;
+                const double se =
+                    std::sqrt((sigma(i, i) * sigma(j, j) + sigma(i, j) * sigma(i, j)) / draws);
+                EXPECT_LT(std::fabs(s - sigma(i, j)), 5 * se) << c.what << " cov " << i << j;
+            }
+        }
+    }
 }

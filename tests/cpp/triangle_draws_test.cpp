@@ -13,6 +13,7 @@
 #include "r_session.h"
 #include "r_vector.h"
 #include "raised.h"
+#include "seeded.h"
 
 using F = Frame<double>;
 using B = Block<double>;
@@ -42,15 +43,6 @@ struct Fixture {
     }
 };
 
-// Runs draw() between the host's random-state calls after set.seed(seed).
-template <typename Draw>
-void seeded(int seed, Draw&& draw)
-{
-    set_seed(seed);
-    RandomState state;
-    RNG r;
-    draw(r);
-}
 
 double r_element(const std::string& vector_code, int i)
 {
@@ -69,12 +61,20 @@ TEST(TriangleDraws, ScaleDrawsFollowTheHostStream)
     EXPECT_DOUBLE_EQ(tau, r_number("{set.seed(12); rgamma(1, 3 / 0.6 + 2,"
                                    " rate = 1.5 + sum(abs(beta)^0.6))^(-1 / 0.6)}"));
 
-    // An empty output is reported after the draw.
+    // An empty output raises: for tau after its draw, for sig2 before it.
     F none;
-    EXPECT_EQ(raised([&] { seeded(1, [&](RNG& r) { f.model.sample_tau_marg(none, view(f.beta), 0.6, 2, 1.5, r); }); }),
-              kIndex);
-    EXPECT_EQ(raised([&] { seeded(1, [&](RNG& r) { f.model.sample_sig2(none, view(f.beta), 2, 3, r); }); }),
-              kIndex);
+    for (int sig2_case = 0; sig2_case < 2; ++sig2_case) {
+        EXPECT_EQ(raised([&] {
+                      seeded(1, [&](RNG& r) {
+                          if (sig2_case) f.model.sample_sig2(none, view(f.beta), 2, 3, r);
+                          else f.model.sample_tau_marg(none, view(f.beta), 0.6, 2, 1.5, r);
+                      });
+                  }),
+                  kIndex);
+        const double next = r_number("runif(1)");
+        const double first = r_number("{set.seed(1); runif(1)}");
+        EXPECT_EQ(next == first, sig2_case == 1) << "drew before raising: " << !sig2_case;
+    }
 }
 
 TEST(TriangleDraws, SliceAndMixingDrawsFollowTheHostStream)

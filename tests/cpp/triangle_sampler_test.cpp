@@ -327,6 +327,17 @@ TEST(TriangleSampler, EntryFrameAfterAnErrorTheDriverDidNotCatch)
     EXPECT_EQ(runtime, 0.0);
     EXPECT_EQ(beta, V({5, 0, 0, 0, 0, 0}));
     EXPECT_EQ(sig2, V({1, 1, 1}));
+
+    // Blocks that cannot be built: reported, the driver never runs, and the
+    // host arrays receive the initial fill directly.
+    V big_y(70000, 1.0), one(1, 99);
+    const std::array<HostOutput, 1> scalar{{{one.data(), 1, 0.5}}};
+    bool ran = false;
+    regression_entry(scalar, big_y.data(), nullptr, 70000, 70000, 1, &runtime,
+                     [&](RegressionFrame<1>&) { ran = true; return 1.0; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(take_console().rfind("Error: Block too large", 0), 0u);
+    EXPECT_EQ(one[0], 0.5);
 }
 
 namespace {
@@ -353,6 +364,23 @@ const uint32_t kChainScale = 10;
 const uint32_t kChainScale = 1;
 #endif
 
+// Expects a chain's mean within 4 standard errors of its oracle, and
+// prints the z-score.
+void expect_oracle(const Summary& s, double truth, const std::string& what)
+{
+    const double z = (s.mean - truth) / s.se;
+    EXPECT_LT(std::fabs(z), 4.0) << what << ": " << s.mean << " vs " << truth << " se " << s.se;
+    std::printf("%s: %.4f, oracle %.4f, z = %.2f\n", what.c_str(), s.mean, truth, z);
+}
+
+// The P = 1 data of the oracles below, x = 1 and y = 0.6 (0.9, 1.4, 0.3,
+// 1.1, 0.6), also as y1 in R.
+Data single_coefficient()
+{
+    r_eval("y1 <- c(0.54, 0.84, 0.18, 0.66, 0.36)");
+    return {5, 1, {1, 1, 1, 1, 1}, {0.54, 0.84, 0.18, 0.66, 0.36}};
+}
+
 V series(const B& b, uint32_t i)
 {
     V out(b.mats);
@@ -366,9 +394,8 @@ V series(const B& b, uint32_t i)
 // exp(-|y - x b|^2 / 2) (2 + |b|^0.5)^-4.
 TEST(TriangleSampler, SampledTauMatchesTheIntegratedPosterior)
 {
-    Data d{5, 1, {1, 1, 1, 1, 1}, {0.54, 0.84, 0.18, 0.66, 0.36}};
-    ASSERT_TRUE(r_eval("y1 <- c(0.54, 0.84, 0.18, 0.66, 0.36);"
-                       " post1 <- function(b) sapply(b, function(b) exp(-sum((y1 - b)^2) / 2) * (2 + abs(b)^0.5)^-4)"));
+    Data d = single_coefficient();
+    ASSERT_TRUE(r_eval(" post1 <- function(b) sapply(b, function(b) exp(-sum((y1 - b)^2) / 2) * (2 + abs(b)^0.5)^-4)"));
     const double Z = r_number("integrate(post1, -Inf, Inf)$value");
     const double mean = r_number("integrate(function(b) b * post1(b), -Inf, Inf)$value") / Z;
     const double mean_abs = r_number("integrate(function(b) abs(b) * post1(b), -Inf, Inf)$value") / Z;
@@ -385,13 +412,9 @@ TEST(TriangleSampler, SampledTauMatchesTheIntegratedPosterior)
         take_console();
         V b = series(chain.beta, 0), ab(b);
         for (double& v : ab) v = std::fabs(v);
-        Summary s = summarise(b), sa = summarise(ab);
-        EXPECT_LT(std::fabs(s.mean - mean), 4 * s.se)
-            << "ortho " << ortho << " E b " << s.mean << " vs " << mean << " se " << s.se;
-        EXPECT_LT(std::fabs(sa.mean - mean_abs), 4 * sa.se)
-            << "ortho " << ortho << " E|b| " << sa.mean << " vs " << mean_abs << " se " << sa.se;
-        std::printf("P = 1, tau sampled, ortho %d: z(b) = %.2f, z(|b|) = %.2f\n", ortho,
-                    (s.mean - mean) / s.se, (sa.mean - mean_abs) / sa.se);
+        const std::string what = ortho ? "tau sampled, orthogonal driver" : "tau sampled, general driver";
+        expect_oracle(summarise(b), mean, what + ", E b");
+        expect_oracle(summarise(ab), mean_abs, what + ", E|b|");
     }
 }
 
@@ -400,9 +423,8 @@ TEST(TriangleSampler, SampledTauMatchesTheIntegratedPosterior)
 // exp(-|y - x b|^2 / 2) alpha Gamma(2 + 1/alpha) / Gamma(1/alpha) (2 + |b|^alpha)^-(2 + 1/alpha).
 TEST(TriangleSampler, SampledTauAndAlphaMatchTheIntegratedPosterior)
 {
-    Data d{5, 1, {1, 1, 1, 1, 1}, {0.54, 0.84, 0.18, 0.66, 0.36}};
+    Data d = single_coefficient();
     ASSERT_TRUE(r_eval(
-        "y1 <- c(0.54, 0.84, 0.18, 0.66, 0.36);"
         " post2 <- function(b, a) exp(-sapply(b, function(b) sum((y1 - b)^2)) / 2) *"
         "   a * exp(lgamma(2 + 1 / a) - lgamma(1 / a)) * (2 + abs(b)^a)^-(2 + 1 / a);"
         " inner <- function(a, g) integrate(function(b) g(b) * post2(b, a), -Inf, Inf)$value;"
@@ -419,11 +441,6 @@ TEST(TriangleSampler, SampledTauAndAlphaMatchTheIntegratedPosterior)
     set_seed(92);
     run(chain, d, false, p, 1000);
     take_console();
-    Summary a = summarise(series(chain.alpha, 0)), b = summarise(series(chain.beta, 0));
-    EXPECT_LT(std::fabs(a.mean - mean_alpha), 4 * a.se)
-        << "E alpha " << a.mean << " vs " << mean_alpha << " se " << a.se;
-    EXPECT_LT(std::fabs(b.mean - mean_beta), 4 * b.se)
-        << "E b " << b.mean << " vs " << mean_beta << " se " << b.se;
-    std::printf("P = 1, tau and alpha sampled: E alpha %.4f (oracle %.4f), z(alpha) = %.2f, z(b) = %.2f\n",
-                a.mean, mean_alpha, (a.mean - mean_alpha) / a.se, (b.mean - mean_beta) / b.se);
+    expect_oracle(summarise(series(chain.alpha, 0)), mean_alpha, "tau and alpha sampled, E alpha");
+    expect_oracle(summarise(series(chain.beta, 0)), mean_beta, "tau and alpha sampled, E b");
 }

@@ -27,6 +27,15 @@ C("mytest", 0L, 0)
 set.seed(27)
 stopifnot(interrupted(C("rrtgamma_rate", 0, 1e13, 1, 1e13, 1L)) == "interrupt")
 stopifnot(interrupted(C("rrtgamma_rate", double(1e4), rep(1e8, 1e4), rep(1, 1e4), rep(1e8, 1e4), 10000L)) == "error")
+# The posterior mode by both solvers, with a coefficient dropped on the way,
+# and the two models that cannot be built.
+set.seed(3)
+em_X <- matrix(rnorm(60), 20, 3)
+em_y <- drop(em_X %*% c(1, 0, -2) + rnorm(20))
+for (use_cg in c(FALSE, TRUE))
+  invisible(C("bridge_EM", double(3), em_y, em_X, 0.5, 0.5, 3L, 20L, 1e6, 1e-8, 200L, use_cg))
+invisible(C("bridge_EM", double(3), double(0), double(0), 1, 0.5, 3L, 0L, 1e6, 1e-8, 10L, FALSE))
+invisible(C("bridge_EM", double(0), c(1, 2), double(0), 1, 0.5, 0L, 2L, 1e6, 1e-8, 10L, TRUE))
 
 # The triangle sampler: both drivers, every parameter sampled and all known,
 # the error before the run (no samples), and an interrupted run.
@@ -41,6 +50,20 @@ for (ortho in c(FALSE, TRUE)) {
   invisible(tri(5, 3, ortho))
   invisible(tri(3, 2, ortho, known = 0.5))
 }
+# Designs from which no model can be built (no rows, no columns), the
+# orthogonal driver interrupted, and a sampled parameter whose draws go
+# non-finite on a finite but extreme response.
+tri_on <- function(X, y, ortho, nsamp = 3L)
+  C("bridge_regression", double(ncol(X) * nsamp), double(ncol(X) * nsamp),
+    double(ncol(X) * nsamp), double(ncol(X) * nsamp), double(nsamp), double(nsamp),
+    double(nsamp), y, X, 2, 1, 2, 2, 1, 1, 0, 0, 0, ncol(X), nrow(X), nsamp, 2L, 0, ortho,
+    1L, FALSE)
+for (ortho in c(FALSE, TRUE)) {
+  invisible(tri_on(matrix(0, 0, 2), double(0), ortho))
+  invisible(tri_on(matrix(0, 5, 0), y, ortho))
+  invisible(tri_on(X, y * 1e300, ortho))
+}
+stopifnot(interrupted(tri(2, 2e9, TRUE)) == "interrupt")
 invisible(tri(0, 2, FALSE))
 stopifnot(interrupted(tri(2, 2e9, FALSE)) == "interrupt")
 
