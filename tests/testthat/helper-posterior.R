@@ -1,6 +1,6 @@
 # Independent oracles for the samplers: posterior moments of the
-# coefficients by numerical integration, and z-scores of a chain's mean and
-# sd against them.
+# coefficients by numerical integration, and a chain's mean and sd with
+# their Monte Carlo standard errors.
 
 # Gauss-Legendre nodes and weights on (0, 1), by Golub-Welsch.
 gauss_legendre <- function(n) {
@@ -44,32 +44,25 @@ bridge_log_prior <- function(tau, alpha) {
   function(B) -rowSums(abs(B / tau)^alpha)
 }
 
+# Posterior moments with sigma^2, tau and alpha known:
+# p(b | y) proportional to exp(-|y - X b|^2 / (2 sigma^2) - sum |b_j / tau|^alpha).
+bridge_moments <- function(X, y, sig2, tau, alpha) {
+  posterior_moments(X, y, sig2, bridge_log_prior(tau, alpha))
+}
+
 # The bridge prior with nu = tau^-alpha ~ Gamma(nu_shape, nu_rate) integrated
 # out (one coefficient): (nu_rate + |b|^alpha)^-(nu_shape + 1/alpha).
 marginal_log_prior <- function(alpha, nu_shape, nu_rate) {
   function(B) -(nu_shape + 1 / alpha) * log(nu_rate + rowSums(abs(B)^alpha))
 }
 
-# Monte Carlo standard error of the mean of a chain by batch means, with
-# about sqrt(n) batches of about sqrt(n) draws each.
-batch_se <- function(x) {
-  size <- floor(sqrt(length(x)))
-  k <- length(x) %/% size
-  sd(colMeans(matrix(x[seq_len(k * size)], size))) / sqrt(k)
-}
-
-# z-scores of the chain's mean and sd of each column of draws against the
-# oracle, each over its Monte Carlo standard error (the sd's through the
-# squared deviations from the mean).
-chain_z <- function(draws, oracle) {
-  draws <- as.matrix(draws)
-  z_mean <- z_sd <- numeric(ncol(draws))
-  for (j in seq_len(ncol(draws))) {
-    b <- draws[, j]
-    m <- mean(b)
-    s <- sd(b)
-    z_mean[j] <- (m - oracle$mean[j]) / batch_se(b)
-    z_sd[j] <- (s - oracle$sd[j]) / (batch_se((b - m)^2) / (2 * s))
-  }
-  list(mean = z_mean, sd = z_sd)
+# Mean of a chain, its Monte Carlo standard error, its standard deviation
+# and the standard error of that, all with effective sample sizes from coda.
+chain_summary <- function(x) {
+  ess <- function(v) as.numeric(coda::effectiveSize(v))
+  m <- mean(x)
+  s <- sd(x)
+  d2 <- (x - m)^2
+  c(mean = m, se = s / sqrt(ess(x)), sd = s,
+    sd_se = sd(d2) / sqrt(ess(d2)) / (2 * s))
 }

@@ -1,6 +1,12 @@
 # The normal-mixture Gibbs sampler through its entry: texts, the order of
 # its draws, the posterior it samples, and its failures.
 
+# z-scores of each coefficient's chain mean and sd against the oracle.
+oracle_z <- function(beta, oracle) {
+  s <- apply(beta, 2, chain_summary)
+  c(mean = (s["mean", ] - oracle$mean) / s["se", ], sd = (s["sd", ] - oracle$sd) / s["sd_se", ])
+}
+
 small_design <- function() {
   X <- cbind(c(1.2, -0.4, 0.3, 0.9, -1.1, 0.5, 0.2, -0.7),
              c(0.8, -0.1, 0.6, 0.4, -0.9, 0.1, 0.5, -0.2))
@@ -166,13 +172,12 @@ test_that("with sig2, tau and alpha known both drivers sample the integrated pos
     list(X = Xo, y = yo, ortho = FALSE, sig2 = 0.8, tau = 0.5, alpha = 0.7))
   for (i in seq_along(cases)) {
     k <- cases[[i]]
-    oracle <- posterior_moments(k$X, k$y, k$sig2, bridge_log_prior(k$tau, k$alpha))
+    oracle <- bridge_moments(k$X, k$y, k$sig2, k$tau, k$alpha)
     set.seed(100 + i)
     run <- stable_chain(k$X, k$y, 100000, 100, k$ortho,
                         sig2_true = k$sig2, tau_true = k$tau, alpha_true = k$alpha)
-    z <- chain_z(run$beta, oracle)
-    expect_lt(max(abs(z$mean)), 5, label = sprintf("case %d mean z = %s", i, toString(round(z$mean, 2))))
-    expect_lt(max(abs(z$sd)), 5, label = sprintf("case %d sd z = %s", i, toString(round(z$sd, 2))))
+    z <- oracle_z(run$beta, oracle)
+    expect_lt(max(abs(z)), 5, label = sprintf("case %d: z of means, sds = %s", i, toString(round(z, 2))))
   }
 })
 
@@ -186,9 +191,8 @@ test_that("with tau sampled a long chain matches the posterior with nu integrate
     set.seed(if (ortho) 7 else 8)
     run <- stable_chain(x, y, 1000000, 1000, ortho, sig2_true = 1, alpha_true = 0.5,
                         nu_shape = 2, nu_rate = 2)
-    z <- chain_z(run$beta, oracle)
-    expect_lt(max(abs(c(z$mean, z$sd))), 4,
-              label = sprintf("ortho = %s: z of mean, sd = %s", ortho, toString(round(c(z$mean, z$sd), 2))))
+    z <- oracle_z(run$beta, oracle)
+    expect_lt(max(abs(z)), 4, label = sprintf("ortho = %s: z of mean, sd = %s", ortho, toString(round(z, 2))))
   }
 })
 
@@ -203,8 +207,9 @@ test_that("on the diabetes data both schemes give the same posterior means", {
   tri <- do.call(triangles, c(list(X, y, 30000, 1000), prior))
   a <- cbind(normals$beta, tau = normals$tau, alpha = normals$alpha)
   b <- cbind(t(tri$beta), tau = tri$tau, alpha = tri$alpha)
-  se <- sqrt(apply(a, 2, var) / coda::effectiveSize(a) + apply(b, 2, var) / coda::effectiveSize(b))
-  z <- (colMeans(a) - colMeans(b)) / se
+  sa <- apply(a, 2, chain_summary)
+  sb <- apply(b, 2, chain_summary)
+  z <- (sa["mean", ] - sb["mean", ]) / sqrt(sa["se", ]^2 + sb["se", ]^2)
   expect_lt(max(abs(z)), 5, label = paste("z =", toString(round(z, 2))))
 })
 
