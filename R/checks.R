@@ -111,6 +111,14 @@ check_xy <- function(x, y) {
   if (!all(is.finite(y))) {
     fail("'y' contains infinite values")
   }
+  # Sums of squares of values this large overflow, and every draw would be
+  # infinite or NaN.
+  for (v in list(list(x, "x"), list(y, "y"))) {
+    if (length(v[[1L]]) && max(abs(v[[1L]])) > 1e150) {
+      fail("'%s' has values of size up to %.3g, whose squares overflow; rescale it",
+           v[[2L]], max(abs(v[[1L]])))
+    }
+  }
   if (as.double(nrow(x)) * ncol(x) > max_elements) {
     fail("'x' has %.0f elements, more than 2^31 - 1", as.double(nrow(x)) * ncol(x))
   }
