@@ -131,10 +131,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                cl = NULL, seed = NULL, standardize = TRUE,
                                intercept = TRUE, verbose = FALSE, ...) {
   reject_unknown(...)
-  if (!is.character(method) || length(method) < 1L || anyNA(method)) {
-    fail("'method' must be \"triangles\" or \"normals\"")
-  }
-  method <- match.arg(method)
+  method <- check_choice(method, c("triangles", "normals"), "method")
   data <- matrix_design(x, y, intercept)
   P <- ncol(data$x)
   nsamp <- check_count(nsamp, "nsamp", lower = 1)
