@@ -55,8 +55,10 @@ test_that("a sampler stopped inside its loop hands control back to R", {
   # One element whose mixture sum runs to millions of terms (the seed's
   # first uniform is 0.97): the sum polls every 100000 terms with the
   # unwinding poll, which R sees as an interrupt, after its progress line.
+  # The limit leaves room for the R code before the entry on a loaded
+  # machine (at 0.1 s it sometimes ran out there: an error, not an interrupt).
   set.seed(27)
-  setTimeLimit(elapsed = 0.1)
+  setTimeLimit(elapsed = 1)
   text <- capture.output(
     cond <- tryCatch(draw_entry("rrtgamma_rate", 1, 1e13, 1, 1e13),
                      interrupt = function(e) e))
