@@ -76,6 +76,8 @@ for (name in names(designs)) for (s in samplers) {
     ess_s_tau = ess(lapply(rs, function(r) r$tau)) / sampling,
     ess_s_alpha = ess(lapply(rs, function(r) r$alpha)) / sampling,
     ess_s_sig2 = ess(lapply(rs, function(r) r$sig2)) / sampling,
+    ess_slowest_beta = min(coef_ess), ess_tau = ess(lapply(rs, function(r) r$tau)),
+    ess_alpha = ess(lapply(rs, function(r) r$alpha)),
     rhat_alpha = rhat(function(r) r$alpha), rhat_sig2 = rhat(function(r) r$sig2))
 }
 table <- do.call(rbind, rows)
