@@ -151,6 +151,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
               sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
               alpha = check_fixed(alpha, "alpha", upper = 1),
               prior = unclass(check_prior(prior)))
+  if (job$tau > 0 && job$tau < 1e-100) {
+    fail("a fixed 'tau' below 1e-100 (here %g) overflows the samplers' (beta / tau)^2, and every draw would be NaN; the prior then holds every coefficient at 0 anyway",
+         job$tau)
+  }
   chains <- check_count(chains, "chains", lower = 1)
   cores <- check_count(cores, "cores", lower = 1)
   if (!is.null(cl) && !inherits(cl, "cluster")) {

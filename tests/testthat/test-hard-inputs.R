@@ -64,3 +64,15 @@ test_that("EM at extreme tau gives zeros and least squares, not NaN and zeros", 
   fit <- bridge_mode(X, y, tau = 1e10, intercept = FALSE, standardize = FALSE)
   expect_equal(unname(coef(fit)), unname(coef(lm(y ~ X - 1))), tolerance = 1e-6)
 })
+
+test_that("a fixed tau that overflows (beta / tau)^2 is refused, a tiny one that does not samples", {
+  set.seed(14)
+  x <- matrix(rnorm(90), 30)
+  y <- drop(x %*% c(1, -1, 0) + rnorm(30))
+  for (method in c("triangles", "normals")) {
+    expect_error(bridge_reg(x, y, tau = 1e-200, nsamp = 20, burn = 5, seed = 1, method = method),
+                 "fixed 'tau' below 1e-100")
+    fit <- bridge_reg(x, y, tau = 1e-20, nsamp = 50, burn = 10, seed = 1, method = method)
+    expect_true(all(is.finite(fit$draws$beta)), label = method)
+  }
+})
