@@ -34,8 +34,8 @@
 #' a missing \code{seed} is drawn from it.
 #'
 #' @section Burn-in:
-#' Each chain starts at the least-squares coefficients (zero when
-#' \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
+#' Each chain starts at the least-squares coefficients (the minimum-norm
+#' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
 #' \code{burn} iterations that are discarded, and then stores the next
 #' \code{nsamp}.
 #'
@@ -58,7 +58,11 @@
 #'   at which to hold it: \code{sig2} and \code{tau} positive, \code{alpha}
 #'   in (0, 1]. A sampled \eqn{\alpha}{alpha} stays in (0, 1).
 #' @param prior the priors of \eqn{\sigma^2}{sigma^2}, \eqn{\tau}{tau} and
-#'   \eqn{\alpha}{alpha}, from \code{\link{bridge_prior}}.
+#'   \eqn{\alpha}{alpha}, from \code{\link{bridge_prior}}. When there are
+#'   no more observations (less one with an intercept) than predictors and
+#'   \eqn{\sigma^2}{sigma^2} is sampled, its prior needs a positive scale:
+#'   the data can then be fitted exactly, and the default prior (scale 0)
+#'   gives an improper posterior, which is an error.
 #' @param chains number of chains.
 #' @param cores number of chains to run at once in forked processes on this
 #'   machine.
@@ -127,7 +131,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                cl = NULL, seed = NULL, standardize = TRUE,
                                intercept = TRUE, verbose = FALSE, ...) {
   reject_unknown(...)
-  method <- match.arg(method)
+  method <- check_choice(method, c("triangles", "normals"), "method")
   data <- matrix_design(x, y, intercept)
   P <- ncol(data$x)
   nsamp <- check_count(nsamp, "nsamp", lower = 1)
@@ -147,6 +151,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
               sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
               alpha = check_fixed(alpha, "alpha", upper = 1),
               prior = unclass(check_prior(prior)))
+  if (job$tau > 0 && job$tau < 1e-100) {
+    fail("a fixed 'tau' below 1e-100 (here %g) overflows the samplers' (beta / tau)^2, and every draw would be NaN; the prior then holds every coefficient at 0 anyway",
+         job$tau)
+  }
   chains <- check_count(chains, "chains", lower = 1)
   cores <- check_count(cores, "cores", lower = 1)
   if (!is.null(cl) && !inherits(cl, "cluster")) {
@@ -157,6 +165,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   verbose <- check_flag(verbose, "verbose")
 
   design <- standardise(data$x, data$y, standardize, data$intercept)
+  check_proper(job, nrow(data$x) - data$intercept, P)
   if (job$ortho) check_orthogonal(design$x)
   job$X <- as.double(design$x)
   job$y <- as.double(design$y)
@@ -188,6 +197,18 @@ reject_unknown <- function(...) {
     extra[extra == ""] <- "(unnamed)"
     fail("unknown argument%s: %s", if (length(extra) > 1L) "s" else "",
          paste(extra, collapse = ", "))
+  }
+}
+
+# With no more observations (less one for the intercept) than predictors,
+# some coefficients fit the data exactly, and the likelihood then stays
+# bounded as sigma^2 goes to 0; a prior on sigma^2 with scale 0 (density
+# proportional to sigma^(-2 (shape + 1)) near 0) then makes the posterior
+# improper, and the chains drift to sigma^2 = 0 (or fail there).
+check_proper <- function(job, dof, P) {
+  if (job$sig2 == 0 && job$prior$sig2_scale == 0 && dof <= P) {
+    fail("with %d observations%s and %d predictors the data can be fitted exactly, and a prior on sigma^2 with scale 0 then gives an improper posterior; use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'",
+         dof, if (dof != job$N) " (after centring)" else "", P)
   }
 }
 

@@ -43,6 +43,21 @@ check_real <- function(x, name, positive = FALSE, nonnegative = FALSE) {
   as.double(x)
 }
 
+# One of the character strings `choices`, as match.arg() picks it; anything
+# but character strings is an error that names the argument.
+check_choice <- function(x, choices, name) {
+  if (!is.character(x) || length(x) < 1L || anyNA(x)) {
+    fail("'%s' must be one of %s", name, paste0('"', choices, '"', collapse = ", "))
+  }
+  match.arg(x, choices)
+}
+
+# Runs a model-frame step of a formula interface, reporting its error as
+# the package's own, with what was being built.
+model_step <- function(expr, what) {
+  tryCatch(expr, error = function(e) fail("%s: %s", what, conditionMessage(e)))
+}
+
 check_flag <- function(x, name) {
   if (!is.logical(x) || length(x) != 1L || is.na(x)) {
     fail("'%s' must be TRUE or FALSE", name)
@@ -110,6 +125,14 @@ check_xy <- function(x, y) {
   }
   if (!all(is.finite(y))) {
     fail("'y' contains infinite values")
+  }
+  # Sums of squares of values this large overflow, and every draw would be
+  # infinite or NaN.
+  for (v in list(list(x, "x"), list(y, "y"))) {
+    if (length(v[[1L]]) && max(abs(v[[1L]])) > 1e150) {
+      fail("'%s' has values of size up to %.3g, whose squares overflow; rescale it",
+           v[[2L]], max(abs(v[[1L]])))
+    }
   }
   if (as.double(nrow(x)) * ncol(x) > max_elements) {
     fail("'x' has %.0f elements, more than 2^31 - 1", as.double(nrow(x)) * ncol(x))

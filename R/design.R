@@ -11,7 +11,7 @@ formula_design <- function(call, env) {
   mf <- call[c(1L, keep)]
   mf$drop.unused.levels <- TRUE
   mf[[1L]] <- quote(stats::model.frame)
-  mf <- eval(mf, env)
+  mf <- model_step(eval(mf, env), "cannot build the model frame of 'formula'")
   terms <- attr(mf, "terms")
   y <- stats::model.response(mf, "any")
   if (is.null(y)) {
@@ -20,7 +20,7 @@ formula_design <- function(call, env) {
   if (!is.numeric(y) || is.object(y)) {
     fail("the response of 'formula' must be numeric")
   }
-  mm <- stats::model.matrix(terms, mf)
+  mm <- model_step(stats::model.matrix(terms, mf), "cannot build the design of 'formula'")
   intercept <- attr(terms, "intercept") == 1L
   x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
   checked <- check_xy(x, y)
@@ -40,9 +40,11 @@ matrix_design <- function(x, y, intercept) {
 new_design <- function(object, newdata) {
   if (!is.null(object$terms)) {
     terms <- stats::delete.response(object$terms)
-    mf <- stats::model.frame(terms, newdata, na.action = stats::na.pass,
-                             xlev = object$xlevels)
-    mm <- stats::model.matrix(terms, mf, contrasts.arg = object$contrasts)
+    mf <- model_step(stats::model.frame(terms, newdata, na.action = stats::na.pass,
+                                        xlev = object$xlevels),
+                     "cannot build the model frame of 'newdata'")
+    mm <- model_step(stats::model.matrix(terms, mf, contrasts.arg = object$contrasts),
+                     "cannot build the design of 'newdata'")
     x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
   } else {
     x <- newdata

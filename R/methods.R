@@ -225,6 +225,7 @@ linear_predictor_draws <- function(object, x) {
 
 # The p-quantile of the mixture of N(mean_s, sd_s^2) with equal weights.
 mixture_quantile <- function(p, mean, sd) {
+  if (anyNA(mean)) return(NA_real_)  # a prediction for missing predictors
   spread <- max(sd)
   f <- function(q) mean(stats::pnorm(q, mean, sd)) - p
   stats::uniroot(f, c(min(mean) - 10 * spread, max(mean) + 10 * spread),
@@ -236,7 +237,7 @@ mixture_quantile <- function(p, mean, sd) {
 predict.bridge_reg <- function(object, newdata,
                                interval = c("none", "credible", "prediction"),
                                level = 0.95, ...) {
-  interval <- match.arg(interval)
+  interval <- check_choice(interval, c("none", "credible", "prediction"), "interval")
   level <- check_real(level, "level")
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
   x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)

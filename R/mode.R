@@ -93,6 +93,9 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
   }
   standardize <- check_flag(standardize, "standardize")
   design <- standardise(data$x, data$y, standardize, data$intercept)
+  if (max(abs(design$x), abs(design$y)) / sqrt(sig2) > 1e150) {
+    fail("'sig2' = %g is too small: the data divided by its square root overflow", sig2)
+  }
   list(x = data$x, y = data$y, names = colnames(data$x), design = design,
        intercept = data$intercept, standardize = standardize,
        alpha = alpha, sig2 = sig2,
@@ -105,12 +108,15 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
 }
 
 # One EM run on the standardised data. The entry reports an error by a work
-# count of -1 and its message on the console.
+# count of -1 and its message on the console. The entry compares its ceiling
+# with tau^2 times the ridge weight (the data being divided by sigma), so
+# the ceiling on the ridge weight is handed over times tau^2: handed over
+# as it stands, a large tau dropped every coefficient.
 run_em <- function(setup, tau) {
   run <- with_console(
     .C("bridge_EM", beta = double(setup$P), y = setup$Y, X = setup$X,
        tau = tau, alpha = setup$alpha, P = setup$P, N = setup$N,
-       lambda_max = setup$lambda_max, tol = setup$tol,
+       lambda_max = setup$lambda_max * tau^2, tol = setup$tol,
        max_iter = setup$max_iter, use_cg = setup$use_cg,
        PACKAGE = "Tarnwick", NAOK = TRUE),
     show = setup$verbose)

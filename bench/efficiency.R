@@ -13,8 +13,8 @@
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
 chains <- if (length(args) > 1) as.integer(args[[2]]) else 4L
-nsamp <- if (length(args) > 2) as.integer(args[[3]]) else 5000L
-burn <- if (length(args) > 3) as.integer(args[[4]]) else 1000L
+nsamp <- if (length(args) > 2) as.integer(args[[3]]) else 20000L
+burn <- if (length(args) > 3) as.integer(args[[4]]) else 2000L
 
 root <- Sys.getenv("TARNWICK_DATA", "/work/shared/data")
 diabetes <- read.csv(file.path(root, "diabetes.csv"))
@@ -76,6 +76,8 @@ for (name in names(designs)) for (s in samplers) {
     ess_s_tau = ess(lapply(rs, function(r) r$tau)) / sampling,
     ess_s_alpha = ess(lapply(rs, function(r) r$alpha)) / sampling,
     ess_s_sig2 = ess(lapply(rs, function(r) r$sig2)) / sampling,
+    ess_slowest_beta = min(coef_ess), ess_tau = ess(lapply(rs, function(r) r$tau)),
+    ess_alpha = ess(lapply(rs, function(r) r$alpha)),
     rhat_alpha = rhat(function(r) r$alpha), rhat_sig2 = rhat(function(r) r$sig2))
 }
 table <- do.call(rbind, rows)

@@ -66,7 +66,11 @@ at which to hold it: \code{sig2} and \code{tau} positive, \code{alpha}
 in (0, 1]. A sampled \eqn{\alpha}{alpha} stays in (0, 1).}
 
 \item{prior}{the priors of \eqn{\sigma^2}{sigma^2}, \eqn{\tau}{tau} and
-\eqn{\alpha}{alpha}, from \code{\link{bridge_prior}}.}
+\eqn{\alpha}{alpha}, from \code{\link{bridge_prior}}. When there are
+no more observations (less one with an intercept) than predictors and
+\eqn{\sigma^2}{sigma^2} is sampled, its prior needs a positive scale:
+the data can then be fitted exactly, and the default prior (scale 0)
+gives an improper posterior, which is an error.}
 
 \item{chains}{number of chains.}
 
@@ -146,8 +150,8 @@ a missing \code{seed} is drawn from it.
 
 \section{Burn-in}{
 
-Each chain starts at the least-squares coefficients (zero when
-\eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
+Each chain starts at the least-squares coefficients (the minimum-norm
+solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
 \code{burn} iterations that are discarded, and then stores the next
 \code{nsamp}.
 }

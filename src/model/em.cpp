@@ -31,9 +31,9 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
                          double lambda_max, double tol, int max_iter, bool use_cg)
 {
     // The weight of coefficient b is c_w |b|^(alpha - 2); it enters the ridge
-    // system scaled by c_d.
-    const double c_w = alpha * std::exp((2.0 - alpha) * (std::log(tau) - std::log(sig)));
-    const double c_d = std::exp(-2.0 * (std::log(tau) - std::log(sig)));
+    // system scaled by c_d = (tau / sig)^(-2), that is as c_dw |b|^(alpha - 2).
+    const double log_c_w = std::log(alpha) + (2.0 - alpha) * (std::log(tau) - std::log(sig));
+    const double c_dw = alpha * std::exp(-alpha * (std::log(tau) - std::log(sig)));
 
     Block<double> active("W", P);
     Block<double> w(P, 1, 1);
@@ -67,12 +67,16 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
         double dist;
         do {
             // E-step weights; keep a coefficient only while its weight is
-            // below the ceiling (a NaN weight fails the test).
+            // below the ceiling (a NaN weight fails the test). Compared as
+            // logarithms: c_w overflows for a large tau, which made every
+            // weight infinite and dropped every coefficient even under an
+            // infinite ceiling.
             uint32_t kept = 0;
             for (uint32_t j = 0; j < k; ++j) {
-                const double wj =
-                    std::exp((alpha - 2.0) * std::log(std::fabs(beta_A(j)))) * c_w;
-                if (lambda_max > wj) {
+                const double log_wj =
+                    (alpha - 2.0) * std::log(std::fabs(beta_A(j))) + log_c_w;
+                const double wj = std::exp(log_wj);
+                if (std::log(lambda_max) > log_wj) {
                     active(kept) = active(j);
                     w(kept) = wj;
                     beta_old(kept) = beta_A(j);
@@ -103,10 +107,28 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
                 A.clone(G);
                 A_is_copy_of_G = true;
             }
-            for (uint32_t j = 0; j < k; ++j) A(j, j) = c_d * w(j) + G(j, j);
+            // c_d w_j = alpha |beta_j|^(alpha - 2) (tau / sig)^(-alpha), formed
+            // from logs: for a tiny tau, c_d overflows and w_j underflows,
+            // and their product was inf * 0.
+            for (uint32_t j = 0; j < k; ++j)
+                A(j, j) = c_dw * std::exp((alpha - 2.0) * std::log(std::fabs(beta_old(j)))) +
+                          G(j, j);
             if (use_cg) {
                 beta_A.clone(beta_old);
-                work += cg(beta_A, A, Xy_A, tol, static_cast<int>(k));
+                // Ridge weights past 1e100 (a tiny tau) overflow the products
+                // of conjugate gradients (p'Ap), which then leave beta where it
+                // started; such a system is solved divided by its largest
+                // diagonal element.
+                double top = 0.0;
+                for (uint32_t j = 0; j < k; ++j) top = std::fmax(top, A(j, j));
+                if (top > 1e100) {
+                    Block<double> As(A), bs(Xy_A);
+                    for (uint32_t i = 0; i < As.size(); ++i) As(i) /= top;
+                    for (uint32_t j = 0; j < k; ++j) bs(j) /= top;
+                    work += cg(beta_A, As, bs, tol, static_cast<int>(k));
+                } else {
+                    work += cg(beta_A, A, Xy_A, tol, static_cast<int>(k));
+                }
             } else {
                 beta_A.clone(Xy_A);
                 symsolve(A, beta_A);

@@ -40,3 +40,39 @@ test_that("the orthogonal triangle sampler draws a zero column's coefficient fro
   s <- chain_summary(abs(chain$beta[2, ]))
   expect_lt(abs(s[["mean"]] - gamma(4) / gamma(2)), 5 * s[["se"]])
 })
+
+# The EM weight c_w |b|^(alpha - 2) with c_w = alpha tau^(2 - alpha) and its
+# ridge scale tau^-2 under- and overflow at extreme tau: a tiny tau gave
+# inf * 0 on the diagonal (NaN estimates), a huge one infinite weights that
+# dropped every coefficient even under an infinite ceiling. The mode given a
+# tiny tau is 0, given a huge one least squares.
+test_that("EM at extreme tau gives zeros and least squares, not NaN and zeros", {
+  set.seed(13)
+  X <- matrix(rnorm(60), 20, 3)
+  y <- drop(X %*% c(1, -1, 0.5) + rnorm(20))
+  ls <- unname(qr.solve(X, y))
+  cases <- data.frame(tau = c(1e-300, 1e-300, 1e300, 1e300), use_cg = c(FALSE, TRUE, FALSE, TRUE))
+  for (i in seq_len(nrow(cases))) {
+    c <- cases[i, ]
+    capture.output(out <- .C("bridge_EM", beta = double(3), y, X, c$tau, 0.5, 3L, 20L, Inf,
+                             1e-10, 200L, c$use_cg, PACKAGE = "Tarnwick", NAOK = TRUE))
+    expected <- if (c$tau < 1) c(0, 0, 0) else ls
+    expect_equal(out$beta, expected, tolerance = 1e-6, label = sprintf("row %d", i))
+  }
+  # Through the R function, whose ceiling is on the ridge weight itself: a
+  # weak prior (large tau) gives least squares, as lm() does.
+  fit <- bridge_mode(X, y, tau = 1e10, intercept = FALSE, standardize = FALSE)
+  expect_equal(unname(coef(fit)), unname(coef(lm(y ~ X - 1))), tolerance = 1e-6)
+})
+
+test_that("a fixed tau that overflows (beta / tau)^2 is refused, a tiny one that does not samples", {
+  set.seed(14)
+  x <- matrix(rnorm(90), 30)
+  y <- drop(x %*% c(1, -1, 0) + rnorm(30))
+  for (method in c("triangles", "normals")) {
+    expect_error(bridge_reg(x, y, tau = 1e-200, nsamp = 20, burn = 5, seed = 1, method = method),
+                 "fixed 'tau' below 1e-100")
+    fit <- bridge_reg(x, y, tau = 1e-20, nsamp = 50, burn = 10, seed = 1, method = method)
+    expect_true(all(is.finite(fit$draws$beta)), label = method)
+  }
+})

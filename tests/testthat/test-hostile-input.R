@@ -1,0 +1,262 @@
+# Malformed input against every exported function, in cases generated from
+# a fixed seed: wrong types and lengths, NA, NaN and infinities in every
+# position, designs without rows or columns, huge and negative counts,
+# constant and collinear columns, N < P. Every case must end, within a time
+# limit, either in a clear error (one the package raises itself, without a
+# call, or match.arg's list of choices) or in a valid result: a fit whose
+# every draw or estimate is finite, variates finite and within their bounds
+# or NaN with the warning "NAs produced".
+
+# The outcome of one call: its value, or its error, and its warnings; a
+# call still running after `limit` seconds is a hang.
+outcome <- function(expr, limit = 20) {
+  warnings <- character(0)
+  result <- tryCatch(withCallingHandlers({
+    setTimeLimit(elapsed = limit, transient = TRUE)
+    value <- force(expr)
+    setTimeLimit()
+    list(kind = "value", value = value)
+  }, warning = function(w) {
+    warnings <<- c(warnings, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  }), error = function(e) {
+    setTimeLimit()
+    hang <- grepl("reached elapsed time limit", conditionMessage(e))
+    list(kind = if (hang) "hang" else "error", message = conditionMessage(e),
+         call = conditionCall(e))
+  }, interrupt = function(e) {
+    setTimeLimit()
+    list(kind = "hang")
+  })
+  result$warnings <- warnings
+  result
+}
+
+clear_error <- function(r) {
+  is.null(r$call) || grepl("should be one of", r$message)
+}
+
+# Fails the test with the case's label when the outcome is neither a clear
+# error nor a value that `valid` accepts.
+expect_sound <- function(r, label, valid = function(value) TRUE) {
+  what <- switch(r$kind,
+    hang = "did not end",
+    error = if (!clear_error(r)) {
+      sprintf("raised an unclear error: %s (in %s)", r$message, deparse(r$call)[1])
+    },
+    value = if (!isTRUE(valid(r$value, r$warnings))) "returned an invalid result")
+  expect(is.null(what), sprintf("%s %s", label, what))
+}
+
+all_finite <- function(x) all(vapply(x, function(v) is.null(v) || all(is.finite(v)), TRUE))
+valid_fit <- function(value, warnings) {
+  if (inherits(value, "bridge_reg")) return(all_finite(value$draws))
+  if (inherits(value, "bridge_mode")) return(all(is.finite(value$coefficients)))
+  if (inherits(value, "bridge_path")) return(all(is.finite(value$beta)))
+  FALSE
+}
+
+hostile_values <- list(NULL, NA, NaN, Inf, -Inf, -1, 0, 0.5, 1, 2, 1e300, -1e300,
+                       5e-324, 2^31, 1e10, 1.5, "a", TRUE, FALSE, list(1), numeric(0),
+                       c(1, 2), factor("a"), matrix(1, 2, 2), as.Date("2020-01-01"),
+                       NA_integer_, 3L, complex(real = 1, imaginary = 1), function(x) x)
+hostile <- function() hostile_values[[sample(length(hostile_values), 1)]]
+
+# Three predictors and 30 observations, with one fault put in.
+hostile_data <- function(kind) {
+  x <- matrix(rnorm(90), 30, 3, dimnames = list(NULL, c("a", "b", "c")))
+  y <- drop(x %*% c(1, -1, 0) + rnorm(30))
+  switch(kind,
+    x_missing = x[sample(90, 1)] <- sample(c(NA, NaN, Inf, -Inf), 1),
+    y_missing = y[sample(30, 1)] <- sample(c(NA, NaN, Inf, -Inf), 1),
+    no_rows = { x <- x[0, , drop = FALSE]; y <- y[0] },
+    one_row = { x <- x[1, , drop = FALSE]; y <- y[1] },
+    no_columns = x <- x[, 0, drop = FALSE],
+    constant = x[, 2] <- 3,
+    zero = x[, 2] <- 0,
+    collinear = x[, 3] <- 2 * x[, 1],
+    wide = { x <- matrix(rnorm(60), 5, 12); y <- rnorm(5) },
+    short_y = y <- y[-1],
+    character = x <- matrix(as.character(x), 30),
+    factor = { x <- as.data.frame(x); x$f <- factor(sample(letters[1:3], 30, TRUE)) },
+    huge_x = x <- x * 1e300,
+    huge_y = y <- y * 1e300,
+    scales = x <- sweep(x, 2, c(1e-6, 1, 1e6), "*"),
+    list_y = y <- as.list(y),
+    plain = NULL)
+  list(x = x, y = y)
+}
+data_kinds <- c("x_missing", "y_missing", "no_rows", "one_row", "no_columns", "constant",
+                "zero", "collinear", "wide", "short_y", "character", "factor", "huge_x",
+                "huge_y", "scales", "list_y", "plain")
+
+describe <- function(args) {
+  paste(names(args), vapply(args, function(v) {
+    if (is.function(v)) return("<function>")
+    text <- paste(format(v), collapse = " ")
+    if (nchar(text) > 30) paste(class(v)[1], "of", length(v)) else text
+  }, ""), sep = "=", collapse = ", ")
+}
+
+test_that("bridge_reg ends in a clear error or finite draws on hostile input", {
+  set.seed(801)
+  options <- c("method", "nsamp", "burn", "ortho", "niter", "sig2", "tau", "alpha",
+               "prior", "chains", "cores", "cl", "seed", "standardize", "intercept")
+  for (i in 1:60) {
+    kind <- sample(c(data_kinds, rep("plain", length(data_kinds))), 1)
+    d <- hostile_data(kind)
+    args <- list(x = d$x, y = d$y, nsamp = 20, burn = 5, seed = i)
+    if (kind == "plain") for (a in sample(options, sample(1:2, 1))) args[a] <- list(hostile())
+    for (method in c("triangles", "normals")) {
+      call_args <- if ("method" %in% names(args)) args else c(args, method = method)
+      r <- outcome(do.call(bridge_reg, call_args))
+      expect_sound(r, sprintf("bridge_reg case %d (%s; %s)", i, kind,
+                              describe(call_args[-(1:2)])), valid_fit)
+    }
+  }
+})
+
+test_that("the formula interface ends in a clear error or finite draws on hostile data", {
+  set.seed(802)
+  for (i in 1:12) {
+    d <- hostile_data(sample(data_kinds, 1))
+    frame <- tryCatch(data.frame(y = d$y, d$x), error = function(e) NULL)
+    if (is.null(frame)) next
+    extra <- sample(list(list(), list(na.action = na.omit), list(subset = 1:3),
+                         list(subset = -(1:1000)), list(intercept = FALSE)), 1)[[1]]
+    args <- c(list(y ~ ., data = frame, nsamp = 20, burn = 5, seed = i), extra)
+    r <- outcome(do.call(bridge_reg, args))
+    expect_sound(r, sprintf("formula case %d (%s)", i, describe(extra)), valid_fit)
+  }
+})
+
+test_that("bridge_mode and bridge_path end in a clear error or finite estimates", {
+  set.seed(803)
+  options <- c("tau", "alpha", "sig2", "lambda_max", "tol", "max_iter", "use_cg",
+               "standardize", "intercept")
+  for (i in 1:60) {
+    kind <- sample(c(data_kinds, rep("plain", length(data_kinds))), 1)
+    d <- hostile_data(kind)
+    args <- list(x = d$x, y = d$y, tau = 1)
+    if (kind == "plain") for (a in sample(options, sample(1:2, 1))) args[a] <- list(hostile())
+    r <- outcome(do.call(bridge_mode, args))
+    expect_sound(r, sprintf("bridge_mode case %d (%s; %s)", i, kind, describe(args[-(1:2)])),
+                 valid_fit)
+    args$tau <- NULL
+    args$ntau <- 4
+    if (kind == "plain" && i %% 2 == 0) {
+      args[sample(c("tau", "ntau", "alpha"), 1)] <- list(hostile())
+    }
+    r <- outcome(do.call(bridge_path, args))
+    expect_sound(r, sprintf("bridge_path case %d (%s; %s)", i, kind, describe(args[-(1:2)])),
+                 valid_fit)
+  }
+})
+
+test_that("bridge_prior ends in a clear error or a prior of finite values", {
+  set.seed(804)
+  names <- c("sig2_shape", "sig2_scale", "nu_shape", "nu_rate", "alpha_a", "alpha_b")
+  for (i in 1:40) {
+    args <- list()
+    for (a in sample(names, sample(1:3, 1))) args[a] <- list(hostile())
+    r <- outcome(do.call(bridge_prior, args))
+    expect_sound(r, sprintf("bridge_prior case %d (%s)", i, describe(args)),
+                 function(value, warnings) all_finite(unclass(value)))
+  }
+})
+
+# Variates: each element finite and within its bounds, or NaN (then with
+# the warning); an infinity only where a parameter is itself beyond 1e300,
+# so that the law's scale overflows.
+test_that("the variate functions end in a clear error or in draws within their bounds", {
+  set.seed(805)
+  numbers <- c(NaN, NA, Inf, -Inf, -1, 0, 0.5, 2, 37, 1e-8, 1e8, 1e300, 5e-324)
+  draws <- list(
+    rtnorm = list(base = list(n = 4), bounds = function(a) list(a$left, a$right)),
+    rtexp = list(base = list(n = 4), bounds = function(a) list(a$left, a$right)),
+    rrtgamma = list(base = list(n = 4, shape = 2, right = 1),
+                    bounds = function(a) list(0, a$right)),
+    retstable = list(base = list(n = 4, alpha = 0.5), bounds = function(a) list(0, Inf)))
+  for (fn in names(draws)) {
+    f <- get(fn, envir = asNamespace("Tarnwick"))
+    defaults <- formals(f)
+    for (i in 1:60) {
+      args <- draws[[fn]]$base
+      for (a in sample(names(defaults), sample(1:2, 1))) {
+        args[a] <- list(if (i %% 2) hostile() else sample(numbers, 4, TRUE))
+      }
+      r <- outcome(do.call(f, args))
+      full <- function() {
+        a <- lapply(defaults, function(v) if (identical(v, quote(expr = ))) NULL else eval(v))
+        a[names(args)] <- args
+        lapply(a[-1], function(v) if (is.numeric(v)) rep_len(v, length(r$value)) else v)
+      }
+      valid <- function(x, warnings) {
+        if (!is.double(x)) return(FALSE)
+        a <- full()
+        b <- draws[[fn]]$bounds(a)
+        huge <- Reduce(`|`, lapply(a, function(v) is.numeric(v) && any(abs(v) >= 1e300)))
+        inside <- is.finite(x) & x >= b[[1]] & x <= b[[2]]
+        inside[is.na(inside)] <- FALSE
+        all(inside | is.nan(x) | (is.infinite(x) & huge)) &&
+          (!anyNA(x) || "NAs produced" %in% warnings)
+      }
+      expect_sound(r, sprintf("%s case %d (%s)", fn, i, describe(args)), valid)
+    }
+  }
+})
+
+test_that("the methods of the fits end in a clear error or a finite result", {
+  set.seed(806)
+  x <- matrix(rnorm(90), 30, 3, dimnames = list(NULL, c("a", "b", "c")))
+  y <- drop(x %*% c(1, -1, 0) + rnorm(30))
+  fits <- list(triangles = bridge_reg(x, y, nsamp = 30, burn = 5, chains = 2, seed = 1),
+               normals = bridge_reg(x, y, method = "normals", nsamp = 30, burn = 5, seed = 1),
+               formula = bridge_reg(y ~ a + b + c, data = data.frame(y, x), nsamp = 30,
+                                    burn = 5, seed = 1),
+               mode = bridge_mode(x, y, tau = 1),
+               path = bridge_path(x, y, ntau = 4))
+  newdata <- list(NULL, x[1:2, ], x[0, ], x[, 1:2], x * NA, "a", list(), data.frame(a = 1),
+                  data.frame(x)[1:3, ], matrix(1, 2, 5), 1e300 * x[1:2, ])
+  finite_numbers <- function(value) {
+    numbers <- unlist(Filter(is.numeric, if (is.list(value)) value else list(value)))
+    all(is.finite(numbers))
+  }
+  pdf(NULL)
+  on.exit(dev.off())
+  # The methods each class has.
+  methods <- list(bridge_reg = c("print", "summary", "coef", "fitted", "residuals", "plot",
+                                 "as.array", "mcmc", "predict"),
+                  bridge_mode = c("print", "coef", "fitted", "predict"),
+                  bridge_path = c("print", "coef", "plot"))
+  for (name in names(fits)) {
+    fit <- fits[[name]]
+    has <- methods[[class(fit)]]
+    calls <- list(
+      print = function() capture.output(print(fit)),
+      summary = function() capture.output(print(summary(fit))),
+      coef = function() coef(fit),
+      fitted = function() fitted(fit),
+      residuals = function() residuals(fit),
+      plot = function() plot(fit),
+      as.array = function() as.array(fit),
+      mcmc = function() as.mcmc.list(fit))
+    for (what in intersect(names(calls), has)) {
+      r <- outcome(calls[[what]]())
+      expect_sound(r, sprintf("%s of the %s fit", what, name), function(value, warnings) {
+        is.character(value) || is.null(value) || finite_numbers(value) ||
+          inherits(value, "mcmc.list")
+      })
+    }
+    for (i in seq_along(newdata)[rep("predict" %in% has, length(newdata))]) {
+      extra <- sample(list(list(), list(interval = "credible"), list(interval = "prediction"),
+                           list(interval = hostile()), list(level = hostile())), 1)[[1]]
+      args <- c(list(fit, newdata = newdata[[i]]), extra)
+      r <- outcome(do.call(predict, args))
+      missing_input <- is.matrix(newdata[[i]]) && anyNA(newdata[[i]])
+      expect_sound(r, sprintf("predict on the %s fit, newdata %d (%s)", name, i,
+                              describe(extra)),
+                   function(value, warnings) missing_input || finite_numbers(value))
+    }
+  }
+})
