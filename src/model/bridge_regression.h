@@ -15,6 +15,7 @@
 //   triangle_draws.cpp      u, omega, tau, alpha and sig2 draws
 //   coefficient_draws.cpp   the box-truncated coefficient draws
 //   stable_draws.cpp        the normal-mixture draws
+//   stable_fast_draw.cpp    the normal-mixture coefficient draw in O(N^2 P)
 //   em.cpp                  the posterior mode by EM
 #include <cstdint>
 
@@ -121,6 +122,11 @@ public:
     void sample_tau_stable(F tau, const F& beta, const F& lambda, double tau_shape,
                            double tau_rate, RNG& r);
     void sample_beta_stable(F beta, F lambda, double alpha, double sig2, double tau, RNG& r);
+    // The same Gaussian as sample_beta_stable, drawn without factoring a
+    // P x P matrix: O(N^2 P), the cheaper draw when P > N. It takes P + N
+    // normal variates (P for the prior part, then N for the data part).
+    void sample_beta_stable_fast(F beta, F lambda, double alpha, double sig2, double tau,
+                                 RNG& r);
     void sample_beta_stable_ortho(F beta, F lambda, double alpha, double sig2, double tau,
                                   RNG& r);
 
