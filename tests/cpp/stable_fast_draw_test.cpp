@@ -10,6 +10,7 @@
 #include "model/bridge_regression.h"
 #include "r_session.h"
 #include "r_vector.h"
+#include "random_data.h"
 #include "raised.h"
 #include "seeded.h"
 
@@ -26,7 +27,7 @@ struct WideModel {
     BridgeRegression model;
 
     WideModel(uint32_t N_, uint32_t P_, double sig2_, double tau_, unsigned seed)
-        : N(N_), P(P_), x(fill(N_ * P_, seed)), y(fill(N_, seed + 1)), lambda(P_),
+        : N(N_), P(P_), x(normal_values(N_ * P_, seed)), y(normal_values(N_, seed + 1)), lambda(P_),
           sig2(sig2_), tau(tau_), model(F(x.data(), N, P), F(y.data(), N))
     {
         std::mt19937 gen(seed + 2);
@@ -41,15 +42,6 @@ struct WideModel {
                "^2 * diag(lambda, " + std::to_string(P) + ")");
         r_eval("m <- drop(solve(A, crossprod(X, y))); S <- " + std::to_string(sig2) +
                " * solve(A)");
-    }
-
-    static V fill(uint32_t n, unsigned seed)
-    {
-        std::mt19937 gen(seed);
-        std::normal_distribution<double> z(0.0, 1.0);
-        V v(n);
-        for (double& e : v) e = z(gen);
-        return v;
     }
 };
 
