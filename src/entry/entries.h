@@ -15,6 +15,14 @@ void bridge_regression(double* beta, double* u, double* omega, double* shape, do
                        double* alpha_b, double* sig2_true, double* tau_true,
                        double* alpha_true, int* P, int* N, int* nsamp, int* burn,
                        double* runtime, bool* ortho, int* niter, bool* use_hmc);
+
+// Gibbs sampler, mixture of normals: the same frame as bridge_regression,
+// with lambda in place of u, omega and shape, and no niter or use_hmc.
+void bridge_reg_stable(double* beta, double* lambda, double* sig2, double* tau, double* alpha,
+                       double* y, double* X, double* sig2_shape, double* sig2_scale,
+                       double* nu_shape, double* nu_rate, double* alpha_a, double* alpha_b,
+                       double* sig2_true, double* tau_true, double* alpha_true, int* P, int* N,
+                       int* nsamp, int* burn, double* runtime, bool* ortho);
 void host_probe_live(int* live);
 
 // Vectors of variates: x[i] drawn from element i of each parameter array.

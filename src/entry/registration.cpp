@@ -29,6 +29,13 @@ R_NativePrimitiveArgType bridge_regression_args[] = {
     REALSXP, REALSXP, REALSXP,                                      // known values
     INTSXP,  INTSXP,  INTSXP,  INTSXP,                              // P, N, nsamp, burn
     REALSXP, LGLSXP,  INTSXP,  LGLSXP};                             // runtime, ortho, niter, use_hmc
+R_NativePrimitiveArgType bridge_reg_stable_args[] = {
+    REALSXP, REALSXP, REALSXP, REALSXP, REALSXP,           // outputs
+    REALSXP, REALSXP,                                      // y, X
+    REALSXP, REALSXP, REALSXP, REALSXP, REALSXP, REALSXP,  // priors
+    REALSXP, REALSXP, REALSXP,                             // known values
+    INTSXP,  INTSXP,  INTSXP,  INTSXP,                     // P, N, nsamp, burn
+    REALSXP, LGLSXP};                                      // runtime, ortho
 R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
                                              REALSXP, INTSXP,  INTSXP,  REALSXP,
                                              REALSXP, INTSXP,  LGLSXP};
@@ -46,6 +53,7 @@ const R_CMethodDef c_entries[] = {
     {"retstable_LD", entry(retstable_LD), 5, variate3_args},
     {"mytest", entry(mytest), 2, mytest_args},
     {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
+    {"bridge_reg_stable", entry(bridge_reg_stable), 22, bridge_reg_stable_args},
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 

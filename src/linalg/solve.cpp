@@ -1,5 +1,7 @@
 #include "linalg/solve.h"
 
+#include <algorithm>
+
 #include "host/console.h"
 #include "linalg/blas_lapack.h"
 #include "linalg/operand_test.h"
@@ -52,10 +54,17 @@ int32_t chol(Block<SCLR>& c, const Frame<SCLR>& a, char uplo)
     int info = 0;
     rpotrf(uplo, c.rows, first(c), c.rows, info);
     // LAPACK leaves the other triangle as it was; clear it, also after a
-    // failure, so that c is a triangular matrix either way.
-    for (uint32_t j = 0; j < c.cols; ++j)
-        for (uint32_t i = 0; i < c.rows; ++i)
-            if (uplo == 'L' ? i < j : i > j) c(i, j) = SCLR(0);
+    // failure, so that c is a triangular matrix either way. The square was
+    // tested above, so the strict triangle is written directly: this runs
+    // once per factorisation in the samplers and should cost little beside it.
+    const uint32_t n = c.rows;
+    SCLR* column = first(c);
+    for (uint32_t j = 0; j < n; ++j, column += n) {
+        if (uplo == 'L')
+            std::fill(column, column + j, SCLR(0));
+        else
+            std::fill(column + j + 1, column + n, SCLR(0));
+    }
     if (info != 0) {
         console_printf("Problem with chol: ");
         print_status(info);

@@ -19,6 +19,9 @@ const double sqrt_half_pi = 1.2533141373155001;  // sqrt(pi/2)
 const double two_sqrt_pi = 3.544907701811032;
 const double two_plus_sqrt_half_pi = 3.2533141373155;
 const double one_plus_sqrt_half_pi = 2.2533141373155;
+// From this lambda = V0 h^alpha on, the law is drawn as the normal it is
+// to double precision.
+const double kNormalTilt = 1e12;
 }
 
 double sinc(double x)
@@ -55,10 +58,28 @@ double retstable_LD(double h, double alpha, RNG& rng, double V0)
         console_printf("V0: %g; h: %g; alpha: %g\n", V0, h, alpha);
         return not_a_number;
     }
-    if (!(alpha > 0) || !std::isfinite(h) || !std::isfinite(V0)) return not_a_number;
+    // An index so small that 1/alpha overflows (a subnormal double) is
+    // outside the domain as 0 is: every exponent below is then infinite.
+    if (!(alpha > 0) || !std::isfinite(1 / alpha) || !std::isfinite(h) || !std::isfinite(V0))
+        return not_a_number;
 
     const double b = (1 - alpha) / alpha;
     const double lambda = V0 * std::pow(h, alpha);
+    // A huge tilt: the acceptance test below compares tilt terms of size
+    // lambda and loses their difference to rounding from lambda ~ 1e14 on
+    // (the draws' variance came out 1.7 times too large at 1e16), and past
+    // the largest double the envelope cannot be formed at all. The law is
+    // then normal to far better than double rounding: its cumulants are
+    // V0 alpha (1 - alpha) ... h^(alpha - n), so the skewness is
+    // (2 - alpha) / sqrt(alpha (1 - alpha) lambda), below 1e-5 here. Mean
+    // and standard deviation are formed from logs, which also holds when
+    // lambda overflows.
+    if (!(lambda < kNormalTilt)) {
+        const double log_mean = std::log(V0) + std::log(alpha) + (alpha - 1) * std::log(h);
+        const double log_sd =
+            0.5 * (std::log(V0) + std::log(alpha) + std::log1p(-alpha) + (alpha - 2) * std::log(h));
+        return std::exp(log_mean) + std::exp(log_sd) * rng.norm(0.0, 1.0);
+    }
     const double gamma = lambda * alpha * (1 - alpha);
     const double sgamma = std::sqrt(gamma);
     const double c3 = two_plus_sqrt_half_pi * sgamma;
@@ -104,7 +125,11 @@ double retstable_LD(double h, double alpha, RNG& rng, double V0)
             }
             const double W = rng.unif();
             const double zeta = std::sqrt(BdB0(U, alpha));
-            z = 1 / (1 - std::pow(1 + alpha * zeta / sgamma, -1 / alpha));
+            // 1 - (1 + t)^(-1/alpha) through expm1 and log1p: formed as
+            // written it is 0 once t is below the rounding of 1 + t
+            // (lambda beyond about 1e32), which made z infinite and the
+            // draw an exact 0.
+            z = -1 / std::expm1(-std::log1p(alpha * zeta / sgamma) / alpha);
             const double rho = pi * std::exp(-lambda * (1 - 1 / (zeta * zeta))) /
                                (one_plus_sqrt_half_pi * sgamma / zeta + z);
             double d = 0;

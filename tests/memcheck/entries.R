@@ -67,4 +67,16 @@ stopifnot(interrupted(tri(2, 2e9, TRUE)) == "interrupt")
 invisible(tri(0, 2, FALSE))
 stopifnot(interrupted(tri(2, 2e9, FALSE)) == "interrupt")
 
+# The normal-mixture sampler, the same way.
+stable <- function(nsamp, burn, ortho, known = 0)
+  C("bridge_reg_stable", double(2 * nsamp), double(2 * nsamp), double(nsamp), double(nsamp),
+    double(nsamp), y, X, 2, 1, 2, 2, 1, 1, known, known, known, 2L, 5L, as.integer(nsamp),
+    as.integer(burn), 0, ortho)
+for (ortho in c(FALSE, TRUE)) {
+  invisible(stable(5, 3, ortho))
+  invisible(stable(3, 2, ortho, known = 0.5))
+  stopifnot(interrupted(stable(2, 2e9, ortho)) == "interrupt")
+}
+invisible(stable(0, 2, FALSE))
+
 cat("memcheck script complete\n")

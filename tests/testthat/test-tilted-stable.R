@@ -102,3 +102,36 @@ test_that("a small index with V0 far from 1 still ends", {
   big <- x[seq(2, 200, 2)]
   expect_lt(abs(mean(big) / 1e8 - 1), 5 * sd(big) / 1e8 / sqrt(100))
 })
+
+test_that("a huge tilt gives the law's mean and variance, to double precision", {
+  # lambda = V0 h^alpha from 1e14 on: the acceptance test lost the difference
+  # of its tilt terms to rounding (variance 1.7 times too large at 1e16), and
+  # from about 1e32 on every draw was an exact 0.
+  cases <- data.frame(alpha = c(0.5, 0.1, 0.25, 0.9), V0 = c(1e16, 1e20, 1, 1e18),
+                      h = c(1, 1, 1e80, 1e-4))
+  n <- 2000
+  for (i in seq_len(nrow(cases))) {
+    c <- cases[i, ]
+    set.seed(320 + i)
+    x <- retstable(n, c$alpha, c$V0, c$h)
+    mu <- c$V0 * c$alpha * c$h^(c$alpha - 1)
+    sigma <- sqrt(c$V0 * c$alpha * (1 - c$alpha) * c$h^(c$alpha - 2))
+    label <- sprintf("alpha %g, V0 %g, h %g", c$alpha, c$V0, c$h)
+    expect_lt(abs(mean(x) - mu) / (sigma / sqrt(n)), 5, label = label)
+    expect_lt(abs(var(x) / sigma^2 - 1), 5 * sqrt(2 / n), label = label)
+  }
+  # Relative sd sqrt((1 - alpha) / (alpha lambda)) below double rounding, and
+  # lambda past the largest double: every draw is the mean.
+  setTimeLimit(elapsed = 10)
+  on.exit(setTimeLimit())
+  alpha <- c(0.25, 0.25, 0.9, 0.999)
+  V0 <- c(1, 1e308, 1e308, 1e308)
+  h <- c(1e300, 1e308, 1e308, 1e308)
+  expect_equal(retstable(4, alpha, V0, h), V0 * alpha * h^(alpha - 1), tolerance = 1e-12)
+})
+
+test_that("an index whose reciprocal overflows gives NaN instead of looping", {
+  setTimeLimit(elapsed = 10)
+  on.exit(setTimeLimit())
+  expect_identical(retstable(2, 5e-324, c(1, 0), c(1, 37)), c(NaN, NaN))
+})

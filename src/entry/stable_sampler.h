@@ -1,0 +1,27 @@
+#ifndef TARNWICK_ENTRY_STABLE_SAMPLER_H
+#define TARNWICK_ENTRY_STABLE_SAMPLER_H
+
+// The Gibbs drivers of the mixture-of-normals scheme, for a general and for
+// an orthogonal design. Output frames are P x 1 x nsamp (beta, lambda) and
+// 1 x 1 x nsamp (sig2, tau, alpha); nsamp is beta.mats. Both run burn + 1
+// burn-in iterations and return the seconds of the sampling phase.
+#include <cstdint>
+
+#include "matrix/frame.h"
+
+double bridge_regression_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
+                                Frame<double>& tau, Frame<double>& alpha, const Frame<double>& y,
+                                const Frame<double>& X, double sig2_shape, double sig2_scale,
+                                double nu_shape, double nu_rate, double alpha_a, double alpha_b,
+                                double sig2_true, double tau_true, double alpha_true,
+                                uint32_t burn);
+
+double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda,
+                                      Frame<double>& sig2, Frame<double>& tau,
+                                      Frame<double>& alpha, const Frame<double>& y,
+                                      const Frame<double>& X, double sig2_shape,
+                                      double sig2_scale, double nu_shape, double nu_rate,
+                                      double alpha_a, double alpha_b, double sig2_true,
+                                      double tau_true, double alpha_true, uint32_t burn);
+
+#endif

@@ -1,0 +1,68 @@
+// The conditional draws of the normal-mixture scheme. Each coefficient
+// carries a mixing variable lambda_j with beta_j | lambda_j ~ N(0, tau^2 /
+// lambda_j); given beta_j, lambda_j / 2 is a positive stable variable of
+// index alpha / 2 tilted by beta_j^2 / tau^2. Given the lambdas the
+// coefficients are Gaussian.
+#include <cmath>
+
+#include "linalg/linalg.h"
+#include "model/bridge_regression.h"
+#include "rng/rng.h"
+#include "rng/tilted_stable.h"
+
+
+void BridgeRegression::sample_lambda(F lambda, F beta, double alpha, double tau, RNG& r)
+{
+    for (uint32_t j = 0; j < P; ++j) {
+        double h = beta(j) * beta(j) / (tau * tau);
+        lambda(j) = 2.0 * retstable_LD(h, alpha / 2.0, r, 1.0);
+    }
+}
+
+// beta ~ N(A^-1 X'y, sig2 A^-1) with A = X'X + (sig2 / tau^2) diag(lambda),
+// through the upper Cholesky factor U of A (A = U'U): the mean by two
+// triangular solves, the noise as U^-1 z with z standard normal.
+void BridgeRegression::sample_beta_stable(F beta, F lambda, double alpha, double sig2, double tau,
+                                          RNG& r)
+{
+    (void)alpha;
+    // The one copy of X'X; the factor then overwrites it in place (chol's
+    // copy of a frame onto itself does nothing).
+    B U(XX);
+    for (uint32_t j = 0; j < P; ++j) U(j, j) = U(j, j) + sig2 * lambda(j) / (tau * tau);
+    chol(U, U, 'U');
+
+    beta.copy(Xy);
+    trsm(U, beta, 'T');
+    trsm(U, beta, 'N');
+
+    B z(P, 1, 1);
+    for (uint32_t j = 0; j < P; ++j) z(j) = r.norm(0.0, 1.0);
+    trsm(U, z, 'N');
+
+    double sd = std::sqrt(sig2);
+    for (uint32_t j = 0; j < P; ++j) beta(j) = sd * z(j) + beta(j);
+}
+
+// Coordinate by coordinate, as if X'X were diagonal.
+void BridgeRegression::sample_beta_stable_ortho(F beta, F lambda, double alpha, double sig2,
+                                                double tau, RNG& r)
+{
+    (void)alpha;
+    for (uint32_t j = 0; j < P; ++j) {
+        double d = XX(j, j) + lambda(j) * sig2 / (tau * tau);
+        beta(j) = r.norm(Xy(j) / d, std::sqrt(sig2 / d));
+    }
+}
+
+// 1 / tau^2 ~ Gamma(tau_shape, rate tau_rate) a priori; given the lambdas
+// its conditional is again a gamma.
+void BridgeRegression::sample_tau_stable(F tau, const F& beta, const F& lambda, double tau_shape,
+                                         double tau_rate, RNG& r)
+{
+    double shape = 0.5 * P + tau_shape;
+    double rate = tau_rate;
+    for (uint32_t j = 0; j < P; ++j) rate += 0.5 * beta(j) * beta(j) * lambda(j);
+    double g = r.gamma_rate(shape, rate);
+    tau(0) = std::sqrt(1.0 / g);
+}
