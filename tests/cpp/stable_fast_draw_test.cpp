@@ -72,8 +72,9 @@ double worst_cov_z()
 }
 
 // For P = 40, N = 10 and fixed lambda, sig2, tau, the mean and every
-// covariance of 20000 draws lie within 5 standard errors of the Gaussian.
-TEST(StableFastDraw, DrawsTheConditionalGaussian)
+// covariance of 20000 draws lie within 5 standard errors of the Gaussian,
+// for the fast draw and for the Cholesky draw alike.
+TEST(StableFastDraw, DrawsTheConditionalGaussianAsTheCholeskyDrawDoes)
 {
     struct Case {
         const char* what;
@@ -88,12 +89,18 @@ TEST(StableFastDraw, DrawsTheConditionalGaussian)
     int seed = 31;
     for (const Case& c : cases) {
         WideModel w(c.N, c.P, c.sig2, c.tau, static_cast<unsigned>(seed));
-        draws_to_r(w, 20000, seed++, [&](F beta, F lambda, RNG& r) {
-            w.model.sample_beta_stable_fast(beta, lambda, 0.5, w.sig2, w.tau, r);
-        });
-        EXPECT_EQ(take_console(), "") << c.what;
-        EXPECT_LT(worst_mean_z(), 5.0) << c.what;
-        EXPECT_LT(worst_cov_z(), 5.0) << c.what;
+        for (bool fast : {true, false}) {
+            const std::string what = std::string(c.what) + (fast ? ", fast" : ", Cholesky");
+            draws_to_r(w, 20000, seed++, [&](F beta, F lambda, RNG& r) {
+                if (fast)
+                    w.model.sample_beta_stable_fast(beta, lambda, 0.5, w.sig2, w.tau, r);
+                else
+                    w.model.sample_beta_stable(beta, lambda, 0.5, w.sig2, w.tau, r);
+            });
+            EXPECT_EQ(take_console(), "") << what;
+            EXPECT_LT(worst_mean_z(), 5.0) << what;
+            EXPECT_LT(worst_cov_z(), 5.0) << what;
+        }
     }
 }
 
