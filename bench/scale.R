@@ -70,9 +70,8 @@ output_bytes <- function(driver, P, nsamp) {
 # counts every thread of the process: the parent runs this with a single
 # BLAS thread, so that it is also the elapsed time.
 per_iteration <- function(driver, d, reps, target = 0.5) {
-  run_driver(driver, d, 3)
-  probe <- run_driver(driver, d, 21)$runtime / 20
-  n <- max(20, min(1e6, round(target / max(probe, 1e-7))))
+  probe <- run_driver(driver, d, 3)$runtime / 2
+  n <- max(2, min(1e6, round(target / max(probe, 1e-7))))
   median(replicate(reps, run_driver(driver, d, n + 1)$runtime / n))
 }
 
@@ -83,7 +82,7 @@ per_iteration_wall <- function(driver, d, reps, target = 1) {
   run_driver(driver, d, 2)
   none <- median(replicate(reps, run_driver(driver, d, 1)$elapsed))
   probe <- max((run_driver(driver, d, 6)$elapsed - none) / 5, 1e-6)
-  n <- max(5, round(max(target, 2 * none) / probe))
+  n <- max(5, min(1e6, round(max(target, 2 * none) / probe)))
   (median(replicate(reps, run_driver(driver, d, n + 1)$elapsed)) - none) / n
 }
 
