@@ -4,6 +4,7 @@
 #include <Rinternals.h>
 
 #include "entry/entries.h"
+#include "entry/registration.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ const R_CMethodDef c_entries[] = {
 
 }
 
-extern "C" void R_init_Tarnwick(DllInfo* dll)
+void register_entries(DllInfo* dll)
 {
     R_registerRoutines(dll, c_entries, nullptr, nullptr, nullptr);
     R_useDynamicSymbols(dll, TRUE);

@@ -1,10 +1,9 @@
 # The posterior mode by EM through its host entry, checked against glmnet
 # (alpha = 1, the lasso) and against optim (alpha = 0.5, not convex).
 
-diabetes <- function() {
-  path <- test_path("..", "..", "..", "shared", "data", "diabetes.csv")
-  skip_if_not(file.exists(path), "the diabetes data is not beside the repository")
-  d <- read.csv(path)
+# The diabetes data as the package ships it, all columns standardised.
+diabetes_design <- function() {
+  d <- Tarnwick::diabetes
   list(X = scale(as.matrix(d[, names(d) != "y"])), y = drop(scale(d$y)))
 }
 
@@ -24,7 +23,7 @@ objective <- function(b, X, y, tau, alpha) {
 
 test_that("at alpha = 1 the mode is glmnet's lasso solution", {
   skip_if_not_installed("glmnet")
-  data <- diabetes()
+  data <- diabetes_design()
   N <- nrow(data$X)
   for (tau in c(0.02, 0.05, 0.2)) {
     em <- bridge_em(data$X, data$y, tau, 1)
@@ -40,7 +39,7 @@ test_that("at alpha = 1 the mode is glmnet's lasso solution", {
 })
 
 test_that("at alpha = 0.5 the mode is a local maximum of the objective", {
-  data <- diabetes()
+  data <- diabetes_design()
   X <- data$X
   y <- data$y
   alpha <- 0.5
@@ -78,7 +77,7 @@ test_that("at alpha = 0.5 the mode is a local maximum of the objective", {
 test_that("conjugate gradients reach the mode of the direct solves", {
   # CG stops once |residual|^2 <= tol, so the two answers may differ by
   # |residual| / (smallest eigenvalue of the objective's negative Hessian).
-  data <- diabetes()
+  data <- diabetes_design()
   tau <- 0.05
   tol <- 1e-10
   for (alpha in c(0.5, 1)) {
@@ -97,7 +96,7 @@ test_that("conjugate gradients reach the mode of the direct solves", {
 })
 
 test_that("bridge_EM prints only what it is asked to and reports its result", {
-  data <- diabetes()
+  data <- diabetes_design()
   X <- data$X[1:40, ]
   y <- data$y[1:40]
   quiet <- capture.output(none <- bridge_em(X, y, 1, 0.5, max_iter = 0L))

@@ -208,7 +208,7 @@ test_that("with tau sampled a long chain matches the posterior with nu integrate
 })
 
 test_that("on the diabetes data both schemes give the same posterior means", {
-  diabetes <- read.csv(test_path("..", "..", "..", "shared", "data", "diabetes.csv"))
+  diabetes <- Tarnwick::diabetes
   X <- scale(as.matrix(diabetes[, 1:10]))
   y <- diabetes$y - mean(diabetes$y)
   prior <- list(sig2_shape = 2, sig2_scale = 1, nu_shape = 0.5, nu_rate = 0.5)

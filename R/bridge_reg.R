@@ -1,0 +1,252 @@
+#' Bayesian bridge regression by Gibbs sampling
+#'
+#' Samples the posterior of the linear model \eqn{y = X\beta + \epsilon}{y =
+#' X b + e}, \eqn{\epsilon \sim N(0, \sigma^2 I)}{e ~ N(0, sigma^2 I)}, under
+#' the bridge prior \eqn{p(\beta_j \mid \tau, \alpha) \propto
+#' \exp(-|\beta_j/\tau|^\alpha)}{p(b_j | tau, alpha) ~ exp(-|b_j/tau|^alpha)},
+#' by one of two data-augmentation schemes: a mixture of triangles
+#' (\code{"triangles"}), whose coefficients are drawn one truncated-normal
+#' coordinate at a time inside boxes set by slice variables, or a mixture of
+#' normals (\code{"normals"}), whose coefficients are drawn jointly given
+#' tilted-stable mixing variables. \eqn{\sigma^2}{sigma^2}, \eqn{\tau}{tau}
+#' and \eqn{\alpha}{alpha} are each sampled (\code{NULL}) or held at a value.
+#'
+#' @section Intercept and scaling:
+#' With \code{intercept = TRUE} the response is centred and the predictors
+#' are centred before sampling; with \code{standardize = TRUE} the
+#' predictors are also scaled to unit standard deviation (without an
+#' intercept, to unit root mean square). Every coefficient draw is reported
+#' on the original scale of the predictors, and the intercept is computed
+#' for every draw as \eqn{\bar y - \sum_j \beta_j \bar x_j}{mean(y) - sum(b_j
+#' mean(x_j))}. \eqn{\sigma^2}{sigma^2} is on the scale of \code{y};
+#' \eqn{\tau}{tau}, sampled or fixed, and the latent variables refer to the
+#' coefficients of the standardised predictors. The fitted object records
+#' the centres and scales used.
+#'
+#' @section Chains:
+#' Chain \eqn{k} runs on the \eqn{k}-th L'Ecuyer-CMRG stream after
+#' \code{seed} (as \code{\link[parallel]{clusterSetRNGStream}} hands them
+#' out), so a seed gives the same draws whether the chains run one after the
+#' other, on \code{cores} forked processes, or on the workers of a cluster
+#' \code{cl} made by \code{\link[parallel]{makeCluster}}, which may span
+#' several machines (each needs this package installed, of the same
+#' version). The caller's random-number state is left as it was, except that
+#' a missing \code{seed} is drawn from it.
+#'
+#' @section Burn-in:
+#' Each chain starts at the least-squares coefficients (zero when
+#' \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
+#' \code{burn} iterations that are discarded, and then stores the next
+#' \code{nsamp}.
+#'
+#' @param x a numeric matrix or data frame of predictors (one column per
+#'   predictor, no intercept column), or for the formula method a formula.
+#' @param y the numeric response, one value per row of \code{x}.
+#' @param formula a formula \code{response ~ predictors}; the intercept
+#'   follows the formula (\code{y ~ x - 1} leaves it out).
+#' @param data,subset,na.action as in \code{\link[stats]{lm}}: where the
+#'   variables of the formula are found, which rows to use, and what to do
+#'   with missing values (by default \code{getOption("na.action")}).
+#' @param method \code{"triangles"} (the default) or \code{"normals"}.
+#' @param nsamp number of draws stored per chain, at least 1.
+#' @param burn number of burn-in iterations discarded per chain, at least 0.
+#' @param ortho \code{TRUE} uses the samplers for a design whose
+#'   (centred and scaled) columns are orthogonal, which is checked.
+#' @param niter extra sweeps of the coefficient update per iteration; the
+#'   triangle sampler only.
+#' @param sig2,tau,alpha \code{NULL} to sample the parameter, or the value
+#'   at which to hold it: \code{sig2} and \code{tau} positive, \code{alpha}
+#'   in (0, 1]. A sampled \eqn{\alpha}{alpha} stays in (0, 1).
+#' @param prior the priors of \eqn{\sigma^2}{sigma^2}, \eqn{\tau}{tau} and
+#'   \eqn{\alpha}{alpha}, from \code{\link{bridge_prior}}.
+#' @param chains number of chains.
+#' @param cores number of chains to run at once in forked processes on this
+#'   machine.
+#' @param cl \code{NULL}, or a cluster from \code{\link[parallel]{makeCluster}}
+#'   (for instance a PSOCK cluster spanning machines) to run the chains on;
+#'   it takes precedence over \code{cores}.
+#' @param seed an integer seed for the chains' streams; \code{NULL} draws one
+#'   from the session's generator. The fit records the seed used.
+#' @param standardize scale the predictors to unit standard deviation.
+#' @param intercept fit an intercept (centre y and the predictors).
+#' @param verbose show the samplers' console output (banners and timings);
+#'   chains run elsewhere are shown after they finish.
+#' @param ... for the formula method, the arguments of the default method
+#'   other than \code{x}, \code{y} and \code{intercept}; the default method
+#'   takes no further arguments.
+#'
+#' @return An object of class \code{"bridge_reg"}, a list with, among
+#'   others:
+#'   \item{draws}{the draws by name, each with one row per iteration and one
+#'     column per chain: \code{beta} (a third dimension for the predictors,
+#'     original scale), \code{intercept}, \code{sig2}, \code{tau},
+#'     \code{alpha}, and the latent variables \code{u}, \code{omega},
+#'     \code{shape} (triangles) or \code{lambda} (normals), each with a third
+#'     dimension for the predictors.}
+#'   \item{fixed}{the values at which \code{sig2}, \code{tau} and
+#'     \code{alpha} were held (\code{NULL} when sampled).}
+#'   \item{runtime}{seconds of processor time of each chain's sampling
+#'     phase, as the sampler measured it.}
+#'   \item{x_center, x_scale, y_center}{the centring and scaling applied.}
+#'   \item{seed}{the seed of the chains' streams.}
+#'   Methods: \code{print}, \code{summary}, \code{coef}, \code{fitted},
+#'   \code{residuals}, \code{predict}, \code{plot}, \code{as.array} and
+#'   \code{as.mcmc.list}.
+#'
+#' @seealso \code{\link{bridge_prior}}, \code{\link{summary.bridge_reg}},
+#'   \code{\link{predict.bridge_reg}}, \code{\link{plot.bridge_reg}},
+#'   \code{\link{bridge_mode}}, \code{\link{bridge_path}}
+#' @examples
+#' fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 200, burn = 50, seed = 1)
+#' fit
+#' summary(fit)
+#'
+#' # the matrix interface, the normal mixture, alpha held at 0.5
+#' x <- as.matrix(diabetes[, 1:10])
+#' fit2 <- bridge_reg(x, diabetes$y, method = "normals", alpha = 0.5,
+#'                    nsamp = 200, burn = 50, chains = 2, seed = 1)
+#' coef(fit2)
+#' @export
+bridge_reg <- function(x, ...) UseMethod("bridge_reg")
+
+#' @rdname bridge_reg
+#' @export
+bridge_reg.formula <- function(formula, data, subset, na.action, ...) {
+  reject_intercept_argument(...)
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept)
+  keep_formula(fit, design, match.call())
+}
+
+#' @rdname bridge_reg
+#' @export
+bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
+                               nsamp = 1000, burn = 500, ortho = FALSE,
+                               niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
+                               prior = bridge_prior(), chains = 1, cores = 1,
+                               cl = NULL, seed = NULL, standardize = TRUE,
+                               intercept = TRUE, verbose = FALSE, ...) {
+  reject_unknown(...)
+  method <- match.arg(method)
+  data <- matrix_design(x, y, intercept)
+  P <- ncol(data$x)
+  nsamp <- check_count(nsamp, "nsamp", lower = 1)
+  burn <- check_count(burn, "burn")
+  if (burn == max_elements) {
+    fail("'burn' must be smaller than 2^31 - 1")
+  }
+  if (as.double(nsamp) * P > max_elements) {
+    fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
+         nsamp, P, as.double(nsamp) * P)
+  }
+  job <- list(sampler = switch(method, triangles = sample_triangles,
+                               normals = sample_normals),
+              P = P, N = nrow(data$x), nsamp = nsamp, burn = burn,
+              niter = check_count(niter, "niter"),
+              ortho = check_flag(ortho, "ortho"),
+              sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
+              alpha = check_fixed(alpha, "alpha", upper = 1),
+              prior = unclass(check_prior(prior)))
+  chains <- check_count(chains, "chains", lower = 1)
+  cores <- check_count(cores, "cores", lower = 1)
+  if (!is.null(cl) && !inherits(cl, "cluster")) {
+    fail("'cl' must be NULL or a cluster from parallel::makeCluster()")
+  }
+  seed <- check_seed(seed)
+  standardize <- check_flag(standardize, "standardize")
+  verbose <- check_flag(verbose, "verbose")
+
+  design <- standardise(data$x, data$y, standardize, data$intercept)
+  if (job$ortho) check_orthogonal(design$x)
+  job$X <- as.double(design$x)
+  job$y <- as.double(design$y)
+  job$show <- verbose
+
+  runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
+  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L))) {
+    replay_console(runs)
+  }
+  fit <- collect_draws(runs, method, design, data$intercept)
+  fit$call <- match.call()
+  fit <- c(fit, list(
+    method = method, nsamp = nsamp, burn = burn, chains = chains,
+    niter = job$niter, ortho = job$ortho, seed = seed,
+    fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
+    prior = structure(job$prior, class = "bridge_prior"),
+    runtime = vapply(runs, function(run) run$runtime, 0),
+    standardize = standardize, intercept = data$intercept,
+    x_center = design$x_center, x_scale = design$x_scale,
+    y_center = design$y_center, x = data$x, y = data$y))
+  structure(fit, class = "bridge_reg")
+}
+
+reject_unknown <- function(...) {
+  n <- ...length()
+  if (n > 0L) {
+    extra <- names(list(...))
+    if (is.null(extra)) extra <- character(n)
+    extra[extra == ""] <- "(unnamed)"
+    fail("unknown argument%s: %s", if (length(extra) > 1L) "s" else "",
+         paste(extra, collapse = ", "))
+  }
+}
+
+check_seed <- function(seed) {
+  if (is.null(seed)) {
+    return(sample.int(max_elements, 1L))
+  }
+  if (!is_number(seed) || !is.finite(seed) || seed != round(seed) ||
+      abs(seed) > max_elements) {
+    fail("'seed' must be NULL or a whole number of at most 2^31 - 1 in size")
+  }
+  as.integer(seed)
+}
+
+# The samplers for orthogonal designs assume X'X diagonal; a design that is
+# not would be sampled from the wrong posterior without any sign of it.
+check_orthogonal <- function(x) {
+  xx <- crossprod(x)
+  scale <- sqrt(diag(xx))
+  cosines <- xx / outer(scale, scale)
+  diag(cosines) <- 0
+  if (max(abs(cosines)) > 1e-8) {
+    fail("'ortho' = TRUE needs orthogonal columns of 'x' (after centring); the largest |cosine| between two columns is %.3g",
+         max(abs(cosines)))
+  }
+}
+
+# Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
+# puts the coefficients back on the original scale.
+collect_draws <- function(runs, method, design, intercept) {
+  chains <- length(runs)
+  n <- nrow(runs[[1L]]$beta)
+  names <- names(design$x_scale)
+  P <- length(names)
+  chain_names <- paste0("chain", seq_len(chains))
+  per_coef <- function() {
+    array(NA_real_, c(n, chains, P), dimnames = list(NULL, chain_names, names))
+  }
+  per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
+  draws <- list(beta = per_coef(), intercept = if (intercept) per_draw(),
+                sig2 = per_draw(), tau = per_draw(), alpha = per_draw())
+  for (latent in latent_names[[method]]) draws[[latent]] <- per_coef()
+  for (k in seq_len(chains)) {
+    run <- runs[[k]]
+    original <- original_scale(run$beta, design)
+    draws$beta[, k, ] <- original$beta
+    if (intercept) draws$intercept[, k] <- original$intercept
+    for (scalar in c("sig2", "tau", "alpha")) draws[[scalar]][, k] <- run[[scalar]]
+    for (latent in latent_names[[method]]) draws[[latent]][, k, ] <- run[[latent]]
+  }
+  list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)
+}
+
+# What predict() needs from a formula fit.
+keep_formula <- function(fit, design, call) {
+  fit$call <- call
+  fit$terms <- design$terms
+  fit$xlevels <- design$xlevels
+  fit$contrasts <- design$contrasts
+  fit$na.action <- design$na.action
+  fit
+}

@@ -1,0 +1,123 @@
+# Several chains: each chain runs on its own L'Ecuyer-CMRG stream, derived
+# from one seed, so that the draws depend only on the seed and the chain's
+# number, never on where or in which order the chains ran.
+
+get_seed <- function() {
+  if (exists(".Random.seed", envir = globalenv(), inherits = FALSE)) {
+    get(".Random.seed", envir = globalenv(), inherits = FALSE)
+  }
+}
+
+put_seed <- function(seed) {
+  if (is.null(seed)) {
+    if (exists(".Random.seed", envir = globalenv(), inherits = FALSE)) {
+      rm(".Random.seed", envir = globalenv())
+    }
+  } else {
+    assign(".Random.seed", seed, envir = globalenv())
+  }
+}
+
+# One stream per chain, as parallel::clusterSetRNGStream() hands them to
+# workers: chain k starts k streams after the seed. The caller's generator
+# is left as it was.
+chain_streams <- function(seed, chains) {
+  saved <- get_seed()
+  on.exit(put_seed(saved))
+  set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind = "Inversion",
+           sample.kind = "Rejection")
+  stream <- get_seed()
+  lapply(seq_len(chains), function(k) {
+    stream <<- parallel::nextRNGStream(stream)
+    stream
+  })
+}
+
+# Runs 'expr' with the console captured; the lines are shown as they come
+# when 'show' is TRUE. Returns the value and the lines.
+with_console <- function(expr, show) {
+  file <- tempfile("console")
+  con <- file(file, open = "w")
+  sink(con, split = show)
+  on.exit({
+    sink()
+    close(con)
+    unlink(file)
+  })
+  value <- expr
+  flush(con)
+  list(value = value, lines = readLines(file, warn = FALSE))
+}
+
+# One chain: the stream is installed for the call and the caller's generator
+# restored afterwards. The entry reports a failure only on the console, as
+# "Error: <message>" followed by its abort line, so the console is always
+# captured and searched; a chain that stopped early is an error.
+run_chain <- function(stream, job) {
+  saved <- get_seed()
+  on.exit(put_seed(saved))
+  put_seed(stream)
+  run <- with_console(job$sampler(job), show = job$show)
+  error <- grep("^Error: ", run$lines, value = TRUE)
+  if (length(error) > 0L) {
+    fail("the sampler stopped early: %s", sub("^Error: ", "", error[1L]))
+  }
+  run$value$console <- run$lines
+  run$value
+}
+
+# Makes sure that every worker of a cluster can load this package, looking
+# first in the libraries of this session (where they exist on the worker).
+# The worker function carries the global environment, so that sending it
+# does not need the package on the worker.
+prepare_cluster <- function(cl) {
+  load_here <- function(libs) {
+    libs <- libs[dir.exists(libs)]
+    .libPaths(c(libs, .libPaths()))
+    requireNamespace("Tarnwick", quietly = TRUE)
+  }
+  environment(load_here) <- globalenv()
+  libs <- unique(c(dirname(getNamespaceInfo("Tarnwick", "path")), .libPaths()))
+  loaded <- unlist(parallel::clusterCall(cl, load_here, libs))
+  if (!all(loaded)) {
+    fail("'cl': package Tarnwick cannot be loaded on %d of the %d workers; install it there first",
+         sum(!loaded), length(loaded))
+  }
+}
+
+# Runs every chain: on the cluster 'cl' when one is given, on 'cores'
+# forked processes when cores > 1 (a local socket cluster where forking is
+# unavailable), else one after the other in this session.
+run_chains <- function(streams, job, cores, cl) {
+  if (!is.null(cl)) {
+    prepare_cluster(cl)
+    job$show <- FALSE
+    return(parallel::parLapply(cl, streams, run_chain, job = job))
+  }
+  if (cores > 1L && length(streams) > 1L) {
+    job$show <- FALSE
+    if (.Platform$OS.type == "windows") {
+      cl <- parallel::makePSOCKcluster(min(cores, length(streams)))
+      on.exit(parallel::stopCluster(cl))
+      prepare_cluster(cl)
+      return(parallel::parLapply(cl, streams, run_chain, job = job))
+    }
+    runs <- parallel::mclapply(streams, run_chain, job = job,
+                               mc.cores = min(cores, length(streams)),
+                               mc.preschedule = FALSE, mc.set.seed = FALSE)
+    failed <- vapply(runs, inherits, TRUE, what = "try-error")
+    if (any(failed)) {
+      fail("%s", sub("^Error *: *", "", conditionMessage(attr(runs[[which(failed)[1L]]], "condition"))))
+    }
+    return(runs)
+  }
+  lapply(streams, run_chain, job = job)
+}
+
+# Shows the console lines of chains that ran elsewhere, chain by chain.
+replay_console <- function(runs) {
+  for (k in seq_along(runs)) {
+    cat(sprintf("Chain %d:\n", k))
+    writeLines(runs[[k]]$console)
+  }
+}

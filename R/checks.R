@@ -1,0 +1,157 @@
+# Argument checks shared by the exported functions. Every check stops with a
+# message that names the argument, and runs before anything reaches compiled
+# code: the entries trust every count and length they are given.
+
+# The largest element count of an array that the entries index with a 32-bit
+# int.
+max_elements <- .Machine$integer.max
+
+fail <- function(...) stop(sprintf(...), call. = FALSE)
+
+is_number <- function(x) {
+  is.numeric(x) && !is.object(x) && length(x) == 1L && !is.na(x)
+}
+
+# A whole number in [lower, 2^31 - 1], returned as an integer.
+check_count <- function(x, name, lower = 0) {
+  if (!is_number(x)) {
+    fail("'%s' must be a single number", name)
+  }
+  if (!is.finite(x) || x != round(x)) {
+    fail("'%s' must be a whole number, not %s", name, format(x))
+  }
+  if (x < lower) {
+    fail("'%s' must be at least %d, not %s", name, lower, format(x))
+  }
+  if (x > max_elements) {
+    fail("'%s' = %s is larger than 2^31 - 1", name, format(x))
+  }
+  as.integer(x)
+}
+
+# A single finite number, optionally > 0 or >= 0.
+check_real <- function(x, name, positive = FALSE, nonnegative = FALSE) {
+  if (!is_number(x) || !is.finite(x)) {
+    fail("'%s' must be a single finite number", name)
+  }
+  if (positive && x <= 0) {
+    fail("'%s' must be positive, not %s", name, format(x))
+  }
+  if (nonnegative && x < 0) {
+    fail("'%s' must not be negative, not %s", name, format(x))
+  }
+  as.double(x)
+}
+
+check_flag <- function(x, name) {
+  if (!is.logical(x) || length(x) != 1L || is.na(x)) {
+    fail("'%s' must be TRUE or FALSE", name)
+  }
+  x
+}
+
+# A value held fixed, or NULL when it is sampled. The entries read a value
+# > 0 as fixed and anything else as sampled, so a sampled value is sent as 0.
+check_fixed <- function(x, name, upper = Inf) {
+  if (is.null(x)) {
+    return(0)
+  }
+  if (!is_number(x) || !is.finite(x)) {
+    fail("'%s' must be NULL (sampled) or a single finite number (fixed)", name)
+  }
+  if (x <= 0 || x > upper) {
+    range <- if (is.finite(upper)) sprintf("in (0, %s]", format(upper)) else "positive"
+    fail("a fixed '%s' must be %s, not %s", name, range, format(x))
+  }
+  as.double(x)
+}
+
+# The data: a numeric design with at least one column and a numeric response
+# of the same length, finite, without missing values, at least two
+# observations, and small enough for the entries' 32-bit extents.
+check_xy <- function(x, y) {
+  if (is.data.frame(x)) {
+    numeric_cols <- vapply(x, function(col) is.numeric(col) && !is.object(col), TRUE)
+    if (!all(numeric_cols)) {
+      fail("'x' must be numeric; column '%s' is not (use the formula interface for factors)",
+           names(x)[!numeric_cols][1])
+    }
+    x <- as.matrix(x)
+  }
+  if (is.numeric(x) && is.null(dim(x))) {
+    x <- matrix(x, ncol = 1L)
+  }
+  if (!is.matrix(x) || !is.numeric(x)) {
+    fail("'x' must be a numeric matrix or data frame")
+  }
+  if (is.data.frame(y) || (is.matrix(y) && ncol(y) == 1L)) {
+    y <- y[, 1L, drop = TRUE]
+  }
+  if (!is.numeric(y) || is.object(y) || !is.null(dim(y))) {
+    fail("'y' must be a numeric vector")
+  }
+  if (ncol(x) < 1L) {
+    fail("'x' must have at least one column")
+  }
+  if (nrow(x) != length(y)) {
+    fail("'x' has %d rows but 'y' has %d values", nrow(x), length(y))
+  }
+  if (length(y) < 2L) {
+    fail("at least 2 observations are needed; 'y' has %d", length(y))
+  }
+  if (anyNA(x)) {
+    fail("'x' contains missing values; remove them, or use the formula interface with 'na.action'")
+  }
+  if (anyNA(y)) {
+    fail("'y' contains missing values; remove them, or use the formula interface with 'na.action'")
+  }
+  if (!all(is.finite(x))) {
+    fail("'x' contains infinite values")
+  }
+  if (!all(is.finite(y))) {
+    fail("'y' contains infinite values")
+  }
+  if (as.double(nrow(x)) * ncol(x) > max_elements) {
+    fail("'x' has %.0f elements, more than 2^31 - 1", as.double(nrow(x)) * ncol(x))
+  }
+  if (is.null(colnames(x))) {
+    colnames(x) <- paste0("x", seq_len(ncol(x)))
+  }
+  storage.mode(x) <- "double"
+  list(x = x, y = as.double(y))
+}
+
+# Centres y and the columns of x (with an intercept) and scales the columns
+# to unit standard deviation (when standardising), so that the model the
+# entries see has no intercept and comparable coefficients. Without an
+# intercept nothing is centred and the scale is the root mean square.
+standardise <- function(x, y, standardize, intercept) {
+  n <- nrow(x)
+  x_center <- if (intercept) colMeans(x) else rep(0, ncol(x))
+  y_center <- if (intercept) mean(y) else 0
+  xc <- sweep(x, 2L, x_center)
+  x_scale <- rep(1, ncol(x))
+  if (standardize) {
+    x_scale <- sqrt(colSums(xc^2) / (n - 1))
+    magnitude <- apply(abs(x), 2L, max)
+    flat <- x_scale <= sqrt(.Machine$double.eps) * magnitude | x_scale == 0
+    if (any(flat)) {
+      what <- if (intercept) "constant" else "zero"
+      fail("'x' column '%s' is %s and cannot be standardised; drop it or set standardize = FALSE",
+           colnames(x)[flat][1], what)
+    }
+    xc <- sweep(xc, 2L, x_scale, "/")
+  }
+  names(x_center) <- names(x_scale) <- colnames(x)
+  list(x = xc, y = y - y_center, x_center = x_center, x_scale = x_scale,
+       y_center = y_center)
+}
+
+# Puts coefficients fitted on the standardised design back on the original
+# scale: beta (one row per draw, one column per predictor) divided by the
+# scales, and the intercept of every draw.
+original_scale <- function(beta, design) {
+  beta <- sweep(beta, 2L, design$x_scale, "/")
+  intercept <- design$y_center - drop(beta %*% design$x_center)
+  list(beta = beta, intercept = intercept)
+}

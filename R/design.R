@@ -1,0 +1,70 @@
+# The formula and matrix interfaces meet here: both end in a numeric design
+# x, a response y and what predict() needs to build a design for new data.
+
+# Builds the design of a formula call. 'call' is the caller's matched call;
+# its formula, data, subset and na.action go to model.frame() as lm() does.
+formula_design <- function(call, env) {
+  if (!inherits(eval(call$formula, env), "formula")) {
+    fail("'formula' must be a formula")
+  }
+  keep <- match(c("formula", "data", "subset", "na.action"), names(call), 0L)
+  mf <- call[c(1L, keep)]
+  mf$drop.unused.levels <- TRUE
+  mf[[1L]] <- quote(stats::model.frame)
+  mf <- eval(mf, env)
+  terms <- attr(mf, "terms")
+  y <- stats::model.response(mf, "any")
+  if (is.null(y)) {
+    fail("'formula' needs a response on its left-hand side")
+  }
+  if (!is.numeric(y) || is.object(y)) {
+    fail("the response of 'formula' must be numeric")
+  }
+  mm <- stats::model.matrix(terms, mf)
+  intercept <- attr(terms, "intercept") == 1L
+  x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
+  checked <- check_xy(x, y)
+  list(x = checked$x, y = checked$y, intercept = intercept, terms = terms,
+       xlevels = stats::.getXlevels(terms, mf),
+       contrasts = attr(mm, "contrasts"),
+       na.action = attr(mf, "na.action"))
+}
+
+matrix_design <- function(x, y, intercept) {
+  checked <- check_xy(x, y)
+  c(checked, list(intercept = check_flag(intercept, "intercept")))
+}
+
+# The design of new data for a fitted object: through the terms of a
+# formula fit, or as a matrix with the fitted columns.
+new_design <- function(object, newdata) {
+  if (!is.null(object$terms)) {
+    terms <- stats::delete.response(object$terms)
+    mf <- stats::model.frame(terms, newdata, na.action = stats::na.pass,
+                             xlev = object$xlevels)
+    mm <- stats::model.matrix(terms, mf, contrasts.arg = object$contrasts)
+    x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
+  } else {
+    x <- newdata
+    if (is.data.frame(x)) x <- as.matrix(x)
+    if (is.numeric(x) && is.null(dim(x))) x <- matrix(x, nrow = 1L)
+    if (!is.matrix(x) || !is.numeric(x)) {
+      fail("'newdata' must be a numeric matrix or data frame")
+    }
+    if (!is.null(colnames(x)) && all(object$coef_names %in% colnames(x))) {
+      x <- x[, object$coef_names, drop = FALSE]
+    }
+  }
+  if (ncol(x) != length(object$coef_names)) {
+    fail("'newdata' has %d columns but the model has %d predictors",
+         ncol(x), length(object$coef_names))
+  }
+  x
+}
+
+# Arguments that the formula methods take from the formula itself.
+reject_intercept_argument <- function(...) {
+  if ("intercept" %in% names(list(...))) {
+    fail("'intercept': with a formula the intercept follows the formula (write y ~ x - 1 to leave it out)")
+  }
+}

@@ -1,0 +1,259 @@
+# Methods of fitted bridge regressions: the draws as arrays and coda
+# objects, summaries, coefficients, fitted values and predictions.
+
+# Names of the scalar parameters that were sampled, in a fixed order.
+sampled_scalars <- function(object) {
+  names <- c("sig2", "tau", "alpha")
+  names[vapply(names, function(name) is.null(object$fixed[[name]]), TRUE)]
+}
+
+#' Draws of a bridge regression as an array or as coda chains
+#'
+#' \code{as.array} gives the draws as an iterations x chains x parameters
+#' array, the layout that \pkg{bayesplot} and \pkg{posterior} read;
+#' \code{as.mcmc.list} gives one \code{\link[coda]{mcmc}} object per chain.
+#' The parameters are the intercept (when fitted), the coefficients on the
+#' original scale, and those of \code{sig2}, \code{tau} and \code{alpha}
+#' that were sampled. The latent variables are in \code{x$draws}.
+#'
+#' @param x a fit from \code{\link{bridge_reg}}.
+#' @param ... not used.
+#' @return A numeric array with dimnames \code{iteration}, \code{chain} and
+#'   \code{variable}; or a \code{\link[coda]{mcmc.list}}.
+#' @examples
+#' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 100,
+#'                   burn = 20, chains = 2, seed = 1)
+#' dim(as.array(fit))
+#' coda::effectiveSize(as.mcmc.list(fit))
+#' @export
+as.array.bridge_reg <- function(x, ...) {
+  d <- x$draws
+  blocks <- list()
+  if (!is.null(d$intercept)) blocks[["(Intercept)"]] <- d$intercept
+  for (j in seq_along(x$coef_names)) blocks[[x$coef_names[j]]] <- d$beta[, , j]
+  for (name in sampled_scalars(x)) blocks[[name]] <- d[[name]]
+  out <- array(unlist(blocks, use.names = FALSE),
+               c(x$nsamp, x$chains, length(blocks)))
+  dimnames(out) <- list(iteration = NULL, chain = seq_len(x$chains),
+                        variable = names(blocks))
+  out
+}
+
+#' @rdname as.array.bridge_reg
+#' @importFrom coda as.mcmc.list
+#' @method as.mcmc.list bridge_reg
+#' @export
+as.mcmc.list.bridge_reg <- function(x, ...) {
+  draws <- as.array(x)
+  coda::mcmc.list(lapply(seq_len(x$chains), function(k) {
+    chain <- matrix(draws[, k, ], nrow = x$nsamp,
+                    dimnames = list(NULL, dimnames(draws)$variable))
+    coda::mcmc(chain, start = x$burn + 1)
+  }))
+}
+
+#' @importFrom coda as.mcmc.list
+#' @export
+coda::as.mcmc.list
+
+# Split R-hat: every chain is cut into its two halves (the middle draw of an
+# odd length left out) and the potential scale reduction is computed over
+# all halves, so that a chain that drifts shows as well as chains that
+# disagree. NA when the draws are constant or too few.
+split_rhat <- function(draws) {
+  half <- nrow(draws) %/% 2L
+  if (half < 2L) return(NA_real_)
+  n <- nrow(draws)
+  halves <- cbind(draws[seq_len(half), , drop = FALSE],
+                  draws[n - half + seq_len(half), , drop = FALSE])
+  within <- mean(apply(halves, 2L, stats::var))
+  if (!is.finite(within) || within == 0) return(NA_real_)
+  between <- half * stats::var(colMeans(halves))
+  sqrt(((half - 1) / half * within + between / half) / within)
+}
+
+#' Summary of a bridge regression
+#'
+#' Posterior mean, standard deviation and 2.5, 50 and 97.5 \% quantiles of
+#' every sampled parameter, with the effective sample size of all chains
+#' together (\code{\link[coda]{effectiveSize}}) and, with several chains,
+#' the split \eqn{\hat R}{R-hat} (the potential scale reduction computed on
+#' the first and second halves of every chain; values near 1 indicate
+#' agreement).
+#'
+#' @param object a fit from \code{\link{bridge_reg}}.
+#' @param x a summary.
+#' @param digits significant digits to print.
+#' @param ... not used.
+#' @return An object of class \code{"summary.bridge_reg"} whose element
+#'   \code{table} is a data frame with one row per parameter and the
+#'   columns \code{mean}, \code{sd}, \code{2.5\%}, \code{50\%},
+#'   \code{97.5\%}, \code{n_eff} and (several chains) \code{Rhat}.
+#' @examples
+#' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 200,
+#'                   burn = 50, chains = 2, seed = 1)
+#' s <- summary(fit)
+#' s
+#' s$table[, "n_eff"]
+#' @export
+summary.bridge_reg <- function(object, ...) {
+  draws <- as.array(object)
+  pooled <- matrix(draws, ncol = dim(draws)[3L],
+                   dimnames = list(NULL, dimnames(draws)$variable))
+  quantiles <- t(apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.5, 0.975)))
+  table <- data.frame(mean = colMeans(pooled), sd = apply(pooled, 2L, stats::sd),
+                      quantiles, check.names = FALSE)
+  table$n_eff <- coda::effectiveSize(as.mcmc.list(object))
+  if (object$chains > 1L) {
+    table$Rhat <- apply(draws, 3L, split_rhat)
+  }
+  structure(list(call = object$call, method = object$method,
+                 chains = object$chains, nsamp = object$nsamp,
+                 burn = object$burn, fixed = object$fixed,
+                 runtime = object$runtime, table = table),
+            class = "summary.bridge_reg")
+}
+
+# A table for printing: every column rounded to its own significant digits
+# and written without exponents.
+signif_table <- function(table, digits) {
+  table <- as.data.frame(table, check.names = FALSE)
+  table[] <- lapply(table, function(column) {
+    format(signif(column, digits), scientific = FALSE, drop0trailing = TRUE)
+  })
+  table
+}
+
+method_label <- function(method) {
+  switch(method, triangles = "mixture of triangles", normals = "mixture of normals")
+}
+
+fixed_label <- function(fixed) {
+  held <- fixed[!vapply(fixed, is.null, TRUE)]
+  if (length(held) == 0L) return(NULL)
+  paste0("Held fixed: ", paste(names(held), unlist(held), sep = " = ", collapse = ", "), "\n")
+}
+
+header <- function(x) {
+  cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+  cat(sprintf("%d chain%s of %d draws after %d burn-in iterations\n",
+              x$chains, if (x$chains > 1L) "s" else "", x$nsamp, x$burn))
+  cat(fixed_label(x$fixed))
+}
+
+#' @rdname summary.bridge_reg
+#' @export
+print.summary.bridge_reg <- function(x, digits = 3, ...) {
+  cat("Call:\n")
+  print(x$call)
+  cat("\n")
+  header(x)
+  cat(sprintf("Sampling time: %s s of processor time\n\n",
+              format(sum(x$runtime), digits = 3)))
+  print(signif_table(x$table, digits))
+  invisible(x)
+}
+
+#' @export
+print.bridge_reg <- function(x, digits = 3, ...) {
+  header(x)
+  draws <- as.array(x)
+  pooled <- matrix(draws, ncol = dim(draws)[3L],
+                   dimnames = list(NULL, dimnames(draws)$variable))
+  table <- cbind(mean = colMeans(pooled),
+                 t(apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.975))))
+  cat("\nPosterior means and 95% intervals:\n")
+  print(signif_table(table, digits))
+  invisible(x)
+}
+
+#' Coefficients, fitted values and predictions of a bridge regression
+#'
+#' \code{coef} gives the posterior means of the intercept and the
+#' coefficients on the original scale; \code{fitted} and \code{residuals}
+#' the posterior mean of the linear predictor on the data of the fit and the
+#' differences from the response. \code{predict} gives the posterior mean of
+#' the linear predictor at new data, with a credible interval for it or a
+#' prediction interval for a new observation (which adds the error
+#' \eqn{N(0, \sigma^2)}{N(0, sigma^2)} of every draw; its limits are the
+#' exact quantiles of that mixture of normals, found without random draws).
+#'
+#' @param object a fit from \code{\link{bridge_reg}}.
+#' @param newdata a data frame (formula fits) or a matrix with the
+#'   predictors' columns; the data of the fit when missing.
+#' @param interval \code{"none"}, \code{"credible"} or \code{"prediction"}.
+#' @param level the probability of the interval.
+#' @param ... not used.
+#' @return \code{coef}: a named vector. \code{fitted}, \code{residuals} and
+#'   \code{predict} with \code{interval = "none"}: a vector; otherwise a
+#'   matrix with the columns \code{fit}, \code{lwr} and \code{upr}.
+#' @examples
+#' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 200,
+#'                   burn = 50, seed = 1)
+#' coef(fit)
+#' new <- data.frame(bmi = c(22, 30), bp = c(80, 100), s5 = c(4.2, 5.0))
+#' predict(fit, new, interval = "credible")
+#' predict(fit, new, interval = "prediction")
+#' @export
+coef.bridge_reg <- function(object, ...) {
+  beta <- apply(object$draws$beta, 3L, mean)
+  names(beta) <- object$coef_names
+  if (object$intercept) beta <- c("(Intercept)" = mean(object$draws$intercept), beta)
+  beta
+}
+
+#' @rdname coef.bridge_reg
+#' @export
+fitted.bridge_reg <- function(object, ...) {
+  stats::predict(object)
+}
+
+#' @rdname coef.bridge_reg
+#' @export
+residuals.bridge_reg <- function(object, ...) {
+  object$y - stats::fitted(object)
+}
+
+# One row per draw (all chains), one column per row of x: the linear
+# predictor of every draw.
+linear_predictor_draws <- function(object, x) {
+  beta <- matrix(object$draws$beta, ncol = length(object$coef_names))
+  eta <- beta %*% t(x)
+  if (object$intercept) eta <- eta + as.vector(object$draws$intercept)
+  eta
+}
+
+# The p-quantile of the mixture of N(mean_s, sd_s^2) with equal weights.
+mixture_quantile <- function(p, mean, sd) {
+  spread <- max(sd)
+  f <- function(q) mean(stats::pnorm(q, mean, sd)) - p
+  stats::uniroot(f, c(min(mean) - 10 * spread, max(mean) + 10 * spread),
+                 tol = 1e-10 * (spread + max(abs(mean))))$root
+}
+
+#' @rdname coef.bridge_reg
+#' @export
+predict.bridge_reg <- function(object, newdata,
+                               interval = c("none", "credible", "prediction"),
+                               level = 0.95, ...) {
+  interval <- match.arg(interval)
+  level <- check_real(level, "level")
+  if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
+  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
+  eta <- linear_predictor_draws(object, x)
+  fit <- colMeans(eta)
+  names(fit) <- rownames(x)
+  if (interval == "none") return(fit)
+  probs <- c((1 - level) / 2, (1 + level) / 2)
+  if (interval == "credible") {
+    limits <- t(apply(eta, 2L, stats::quantile, probs = probs, names = FALSE))
+  } else {
+    sd <- sqrt(as.vector(object$draws$sig2))
+    limits <- t(vapply(seq_len(ncol(eta)), function(i) {
+      c(mixture_quantile(probs[1L], eta[, i], sd), mixture_quantile(probs[2L], eta[, i], sd))
+    }, c(0, 0)))
+  }
+  out <- cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
+  rownames(out) <- rownames(x)
+  out
+}

@@ -1,0 +1,261 @@
+# The posterior mode by EM, alone and over a grid of tau.
+
+#' Posterior mode of a bridge regression
+#'
+#' Finds the mode of the bridge posterior for given \eqn{\tau}{tau},
+#' \eqn{\alpha}{alpha} and \eqn{\sigma^2}{sigma^2}, that is the minimiser of
+#' \deqn{\frac{1}{2\sigma^2}\|y - X\beta\|^2 + \sum_j |\beta_j/\tau|^\alpha,}{|y - X b|^2 / (2 sigma^2) + sum_j |b_j/tau|^alpha,}
+#' by EM (iteratively reweighted ridge regression started at least
+#' squares). A coefficient whose ridge weight reaches \code{lambda_max}
+#' is set to zero and leaves the iteration, so the mode selects predictors.
+#' For \eqn{\alpha < 1}{alpha < 1} the objective is not convex and EM finds
+#' the local mode that it reaches from least squares. Intercept and scaling
+#' work as in \code{\link{bridge_reg}}: \eqn{\tau}{tau} refers to the
+#' coefficients of the standardised predictors, the result to the original
+#' scale.
+#'
+#' @inheritParams bridge_reg
+#' @param tau the scale of the bridge prior, positive.
+#' @param alpha the exponent of the bridge prior, in (0, 2]; 1 gives the
+#'   lasso and 2 ridge regression.
+#' @param sig2 the error variance, positive.
+#' @param lambda_max the ridge weight at which a coefficient is dropped,
+#'   positive (\code{Inf} keeps every coefficient).
+#' @param tol the iteration stops when the change of the coefficients has a
+#'   Euclidean norm of at most \code{tol}, positive.
+#' @param max_iter the largest number of EM iterations (0 gives least
+#'   squares).
+#' @param use_cg solve the ridge systems by conjugate gradients instead of
+#'   Cholesky factors.
+#' @param verbose show the console output of the computation.
+#' @param ... for the formula method, the arguments of the default method
+#'   other than \code{x}, \code{y} and \code{intercept}.
+#' @return An object of class \code{"bridge_mode"} with the elements
+#'   \code{coefficients} (intercept first, original scale), \code{tau},
+#'   \code{alpha}, \code{sig2} and \code{work} (the iteration's work count:
+#'   the number of coefficients solved for, summed over the start and every
+#'   iteration, or the conjugate-gradient steps taken); methods
+#'   \code{print}, \code{coef}, \code{fitted} and \code{predict}.
+#' @seealso \code{\link{bridge_path}}, \code{\link{bridge_reg}}
+#' @examples
+#' mode <- bridge_mode(y ~ ., data = diabetes, tau = 1e-3, alpha = 0.5,
+#'                     sig2 = 3000)
+#' coef(mode)
+#' # alpha = 1 is the lasso
+#' coef(bridge_mode(y ~ ., data = diabetes, tau = 0.05, alpha = 1, sig2 = 3000))
+#' @export
+bridge_mode <- function(x, ...) UseMethod("bridge_mode")
+
+#' @rdname bridge_mode
+#' @export
+bridge_mode.formula <- function(formula, data, subset, na.action, ...) {
+  reject_intercept_argument(...)
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  fit <- bridge_mode.default(design$x, design$y, ..., intercept = design$intercept)
+  keep_formula(fit, design, match.call())
+}
+
+#' @rdname bridge_mode
+#' @export
+bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
+                                lambda_max = 1e8, tol = 1e-9, max_iter = 1000,
+                                use_cg = FALSE, standardize = TRUE,
+                                intercept = TRUE, verbose = FALSE, ...) {
+  reject_unknown(...)
+  if (missing(tau)) fail("'tau' is missing; give the scale of the prior")
+  setup <- mode_setup(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
+                      standardize, intercept, verbose)
+  tau <- check_real(tau, "tau", positive = TRUE)
+  mode <- run_em(setup, tau)
+  original <- original_scale(matrix(mode$beta, nrow = 1L), setup$design)
+  coefficients <- drop(original$beta)
+  names(coefficients) <- setup$names
+  if (setup$intercept) coefficients <- c("(Intercept)" = original$intercept, coefficients)
+  structure(list(coefficients = coefficients, tau = tau, alpha = setup$alpha,
+                 sig2 = setup$sig2, work = mode$work, call = match.call(),
+                 coef_names = setup$names, intercept = setup$intercept,
+                 standardize = setup$standardize,
+                 x_center = setup$design$x_center, x_scale = setup$design$x_scale,
+                 y_center = setup$design$y_center, x = setup$x, y = setup$y),
+            class = "bridge_mode")
+}
+
+# Checks and converts everything but tau, shared by the mode and the path.
+# The error variance enters by dividing the centred data by sigma.
+mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
+                       standardize, intercept, verbose) {
+  data <- matrix_design(x, y, intercept)
+  alpha <- check_real(alpha, "alpha", positive = TRUE)
+  if (alpha > 2) fail("'alpha' must be in (0, 2], not %s", format(alpha))
+  sig2 <- check_real(sig2, "sig2", positive = TRUE)
+  if (!is_number(lambda_max) || lambda_max <= 0) {
+    fail("'lambda_max' must be a single positive number (Inf keeps every coefficient)")
+  }
+  standardize <- check_flag(standardize, "standardize")
+  design <- standardise(data$x, data$y, standardize, data$intercept)
+  list(x = data$x, y = data$y, names = colnames(data$x), design = design,
+       intercept = data$intercept, standardize = standardize,
+       alpha = alpha, sig2 = sig2,
+       X = as.double(design$x / sqrt(sig2)), Y = as.double(design$y / sqrt(sig2)),
+       P = ncol(data$x), N = nrow(data$x), lambda_max = as.double(lambda_max),
+       tol = check_real(tol, "tol", positive = TRUE),
+       max_iter = check_count(max_iter, "max_iter"),
+       use_cg = check_flag(use_cg, "use_cg"),
+       verbose = check_flag(verbose, "verbose"))
+}
+
+# One EM run on the standardised data. The entry reports an error by a work
+# count of -1 and its message on the console.
+run_em <- function(setup, tau) {
+  run <- with_console(
+    .C("bridge_EM", beta = double(setup$P), y = setup$Y, X = setup$X,
+       tau = tau, alpha = setup$alpha, P = setup$P, N = setup$N,
+       lambda_max = setup$lambda_max, tol = setup$tol,
+       max_iter = setup$max_iter, use_cg = setup$use_cg,
+       PACKAGE = "Tarnwick", NAOK = TRUE),
+    show = setup$verbose)
+  if (run$value$max_iter < 0L) {
+    error <- grep("^Error: ", run$lines, value = TRUE)
+    fail("EM stopped early: %s", if (length(error)) sub("^Error: ", "", error[1L]) else "unknown error")
+  }
+  list(beta = run$value$beta, work = run$value$max_iter)
+}
+
+#' @export
+print.bridge_mode <- function(x, digits = 4, ...) {
+  cat(sprintf("Bridge regression posterior mode (EM): tau = %g, alpha = %g, sigma^2 = %g\n",
+              x$tau, x$alpha, x$sig2))
+  cat(sprintf("%d of %d coefficients non-zero\n\n",
+              sum(x$coefficients[x$coef_names] != 0), length(x$coef_names)))
+  print(signif(x$coefficients, digits))
+  invisible(x)
+}
+
+#' @export
+coef.bridge_mode <- function(object, ...) object$coefficients
+
+#' @export
+predict.bridge_mode <- function(object, newdata, ...) {
+  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
+  beta <- object$coefficients[object$coef_names]
+  fit <- drop(x %*% beta)
+  if (object$intercept) fit <- fit + object$coefficients[["(Intercept)"]]
+  names(fit) <- rownames(x)
+  fit
+}
+
+#' @export
+fitted.bridge_mode <- function(object, ...) stats::predict(object)
+
+#' Coefficient path of the posterior mode over tau
+#'
+#' Computes the posterior mode (\code{\link{bridge_mode}}) at every value of
+#' a grid of \eqn{\tau}{tau} and plots the coefficients against
+#' \eqn{\log\tau}{log tau}, as \pkg{glmnet} users know it: small
+#' \eqn{\tau}{tau} shrinks every coefficient to zero, large \eqn{\tau}{tau}
+#' gives least squares. Every mode is computed independently, from least
+#' squares, since EM takes no starting value.
+#'
+#' The default grid holds \code{ntau} values, evenly spaced on the log
+#' scale, from the \eqn{\tau}{tau} at which, one predictor at a time, every
+#' coefficient is set to zero, to the \eqn{\tau}{tau} with \eqn{10^4}{10^4}
+#' times less penalty. Like \eqn{\tau}{tau} itself it refers to the
+#' standardised predictors.
+#'
+#' @inheritParams bridge_mode
+#' @param tau the grid of \eqn{\tau}{tau} values, positive; \code{NULL}
+#'   for the default grid.
+#' @param ntau the number of values of the default grid.
+#' @return An object of class \code{"bridge_path"} with \code{tau} (sorted
+#'   increasing), \code{beta} (one row per predictor, one column per value
+#'   of \code{tau}, original scale), \code{intercept}, \code{alpha},
+#'   \code{sig2} and \code{work}; methods \code{print}, \code{coef} and
+#'   \code{plot}.
+#' @seealso \code{\link{bridge_mode}}
+#' @examples
+#' path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5, sig2 = 3000)
+#' path
+#' plot(path)
+#' plot(path, standardized = TRUE)
+#' @export
+bridge_path <- function(x, ...) UseMethod("bridge_path")
+
+#' @rdname bridge_path
+#' @export
+bridge_path.formula <- function(formula, data, subset, na.action, ...) {
+  reject_intercept_argument(...)
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  fit <- bridge_path.default(design$x, design$y, ..., intercept = design$intercept)
+  keep_formula(fit, design, match.call())
+}
+
+#' @rdname bridge_path
+#' @export
+bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
+                                sig2 = 1, lambda_max = 1e8, tol = 1e-9,
+                                max_iter = 1000, use_cg = FALSE,
+                                standardize = TRUE, intercept = TRUE,
+                                verbose = FALSE, ...) {
+  reject_unknown(...)
+  setup <- mode_setup(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
+                      standardize, intercept, verbose)
+  if (is.null(tau)) {
+    tau <- default_tau_grid(setup, check_count(ntau, "ntau", lower = 2))
+  } else if (!is.numeric(tau) || length(tau) < 1L || anyNA(tau) ||
+             any(!is.finite(tau) | tau <= 0)) {
+    fail("'tau' must be NULL or a vector of positive finite numbers")
+  }
+  tau <- sort(as.double(tau))
+  modes <- lapply(tau, function(t) run_em(setup, t))
+  beta_std <- vapply(modes, function(m) m$beta, double(setup$P))
+  original <- original_scale(t(matrix(beta_std, nrow = setup$P)), setup$design)
+  beta <- t(original$beta)
+  dimnames(beta) <- list(setup$names, NULL)
+  structure(list(tau = tau, beta = beta,
+                 intercept = if (setup$intercept) original$intercept,
+                 alpha = setup$alpha, sig2 = setup$sig2,
+                 work = vapply(modes, function(m) m$work, 0L),
+                 call = match.call(), coef_names = setup$names,
+                 x_sd = apply(setup$x, 2L, stats::sd)),
+            class = "bridge_path")
+}
+
+# For one standardised predictor alone, with curvature c = x'x and least
+# squares b, EM started at b can stay away from zero only while the penalty
+# weight lambda = tau^(-alpha) is below
+#   c / (alpha (1 - alpha)) * (|b| (1 - alpha) / (2 - alpha))^(2 - alpha),
+# the weight at which the last non-zero stationary point vanishes (c |b|
+# for the lasso). The grid runs from twice the largest of these, where
+# every coefficient is zero, down by four orders of magnitude.
+default_tau_grid <- function(setup, ntau) {
+  X <- matrix(setup$X, setup$N, setup$P)
+  curvature <- colSums(X^2)
+  b <- abs(drop(crossprod(X, setup$Y))) / curvature
+  a <- min(setup$alpha, 1)
+  lambda <- if (a < 1) {
+    curvature / (a * (1 - a)) * (b * (1 - a) / (2 - a))^(2 - a)
+  } else {
+    curvature * b
+  }
+  top <- 2 * max(lambda)
+  if (!is.finite(top) || top <= 0) top <- 1
+  weights <- exp(seq(log(top), log(top * 1e-4), length.out = ntau))
+  weights^(-1 / setup$alpha)
+}
+
+#' @export
+print.bridge_path <- function(x, ...) {
+  cat(sprintf("Bridge regression mode path: alpha = %g, sigma^2 = %g, %d values of tau\n\n",
+              x$alpha, x$sig2, length(x$tau)))
+  print(data.frame(tau = signif(x$tau, 4), nonzero = colSums(x$beta != 0)),
+        row.names = FALSE)
+  invisible(x)
+}
+
+#' @export
+coef.bridge_path <- function(object, ...) {
+  beta <- object$beta
+  if (!is.null(object$intercept)) beta <- rbind("(Intercept)" = object$intercept, beta)
+  colnames(beta) <- format(signif(object$tau, 4))
+  beta
+}

@@ -1,0 +1,185 @@
+# Random variates with the conventions of R's own r* functions: 'n' is a
+# count, or a vector whose length is taken; the parameters are recycled to
+# n; invalid parameters give NaN and one warning "NAs produced". Only the
+# valid elements are sent to the entry, so no invalid value reaches it and
+# the stream advances only for draws actually made.
+
+variate_count <- function(n) {
+  if (length(n) > 1L) return(length(n))
+  if (length(n) == 0L || !is.numeric(n) || is.na(n) || !is.finite(n) || n < 0) {
+    fail("'n' must be a non-negative count, or a vector whose length is taken")
+  }
+  if (n > max_elements) fail("'n' = %s is larger than 2^31 - 1", format(n))
+  as.integer(floor(n))
+}
+
+# The parameters, each numeric, recycled to length n.
+variate_parameters <- function(n, ...) {
+  params <- list(...)
+  for (name in names(params)) {
+    value <- params[[name]]
+    if (!is.numeric(value) || is.object(value)) {
+      fail("'%s' must be numeric", name)
+    }
+    params[[name]] <- rep_len(as.double(value), n)
+  }
+  params
+}
+
+# Draws the elements where 'valid' holds through the entry, with the
+# parameter arrays in the entry's order; the others are NaN.
+draw_valid <- function(entry, n, valid, params) {
+  x <- rep(NaN, n)
+  m <- sum(valid)
+  if (m > 0L) {
+    p <- lapply(params, function(values) values[valid])
+    x[valid] <- if (length(p) == 3L) {
+      .C(entry, x = double(m), p[[1L]], p[[2L]], p[[3L]], n = m,
+         PACKAGE = "Tarnwick", NAOK = TRUE)$x
+    } else {
+      .C(entry, x = double(m), p[[1L]], p[[2L]], p[[3L]], p[[4L]], n = m,
+         PACKAGE = "Tarnwick", NAOK = TRUE)$x
+    }
+  }
+  x
+}
+
+#' Truncated normal variates
+#'
+#' Draws from the normal distribution with mean \code{mean} and standard
+#' deviation \code{sd} restricted to the interval (\code{left},
+#' \code{right}), by exact rejection samplers that stay efficient far in
+#' the tails. Infinite bounds give one-sided truncation, and both infinite
+#' the normal distribution itself (the same stream as
+#' \code{\link[stats]{rnorm}}).
+#'
+#' Invalid parameters (not finite \code{mean} or \code{sd}, \code{sd < 0},
+#' missing bounds, \code{left > right}, or an interval that holds no finite
+#' number) give \code{NaN} with a warning, as in \code{rnorm}. \code{sd = 0}
+#' gives \code{mean} when it lies in the interval; \code{left == right}
+#' gives that bound.
+#'
+#' @param n number of variates, or a vector whose length is taken.
+#' @param mean,sd mean and standard deviation of the normal distribution.
+#' @param left,right bounds of the interval; \code{-Inf} and \code{Inf}
+#'   leave that side open.
+#' @return A numeric vector of length \code{n}; the parameters are recycled.
+#' @seealso \code{\link{rtexp}}, \code{\link{rrtgamma}}, \code{\link{retstable}}
+#' @examples
+#' rtnorm(5, left = 2)
+#' rtnorm(5, mean = 0, sd = 1, left = -1, right = 1)
+#' rtnorm(3, mean = c(0, 10, 20), left = 15)
+#' @export
+rtnorm <- function(n, mean = 0, sd = 1, left = -Inf, right = Inf) {
+  n <- variate_count(n)
+  p <- variate_parameters(n, left = left, right = right, mean = mean, sd = sd)
+  valid <- is.finite(p$mean) & is.finite(p$sd) & p$sd >= 0 & !is.na(p$left) &
+    !is.na(p$right) & p$left <= p$right & p$left < Inf & p$right > -Inf
+  point <- valid & p$sd == 0
+  valid[point] <- FALSE
+  x <- draw_valid("rtnorm", n, valid, p)
+  inside <- point & p$left <= p$mean & p$mean <= p$right
+  x[inside] <- p$mean[inside]
+  if (anyNA(x)) warning("NAs produced")
+  x
+}
+
+#' Truncated exponential variates
+#'
+#' Draws from the exponential distribution with rate \code{rate} restricted
+#' to [\code{left}, \code{right}]: \code{left} plus an exponential variate
+#' when \code{right} is infinite (the same stream as
+#' \code{left + rexp(n, rate)}), by inversion otherwise.
+#'
+#' Invalid parameters (\code{rate} not positive and finite, \code{left} not
+#' finite, a missing \code{right} or \code{right < left}) give \code{NaN}
+#' with a warning. \code{left == right} gives that bound.
+#'
+#' @inheritParams rtnorm
+#' @param rate the rate of the exponential distribution.
+#' @param left,right bounds of the interval; \code{left} finite,
+#'   \code{right = Inf} leaves it open.
+#' @return A numeric vector of length \code{n}.
+#' @examples
+#' rtexp(5, rate = 2, left = 1)
+#' rtexp(5, rate = 0.5, left = 0, right = 1)
+#' @export
+rtexp <- function(n, rate = 1, left = 0, right = Inf) {
+  n <- variate_count(n)
+  p <- variate_parameters(n, left = left, right = right, rate = rate)
+  valid <- is.finite(p$rate) & p$rate > 0 & is.finite(p$left) &
+    !is.na(p$right) & p$right >= p$left
+  x <- draw_valid("rtexpon_rate", n, valid, p)
+  if (anyNA(x)) warning("NAs produced")
+  x
+}
+
+#' Right-truncated gamma variates
+#'
+#' Draws from the gamma distribution with shape \code{shape} and rate
+#' \code{rate} restricted to (0, \code{right}]: by rejection when most of
+#' the mass lies below \code{right}, otherwise exactly through a mixture of
+#' beta distributions.
+#'
+#' Invalid parameters (any of them not positive and finite) give \code{NaN}
+#' with a warning.
+#'
+#' @inheritParams rtnorm
+#' @param shape,rate shape and rate of the gamma distribution.
+#' @param right the upper bound, positive and finite.
+#' @return A numeric vector of length \code{n}.
+#' @examples
+#' rrtgamma(5, shape = 2, rate = 1, right = 1)
+#' @export
+rrtgamma <- function(n, shape, rate = 1, right) {
+  n <- variate_count(n)
+  if (missing(shape)) fail("'shape' is missing")
+  if (missing(right)) fail("'right' is missing")
+  p <- variate_parameters(n, shape = shape, rate = rate, right = right)
+  valid <- is.finite(p$shape) & p$shape > 0 & is.finite(p$rate) & p$rate > 0 &
+    is.finite(p$right) & p$right > 0
+  x <- draw_valid("rrtgamma_rate", n, valid, p)
+  if (anyNA(x)) warning("NAs produced")
+  x
+}
+
+#' Exponentially tilted positive stable variates
+#'
+#' Draws \eqn{S} from the positive \eqn{\alpha}{alpha}-stable distribution
+#' exponentially tilted by \code{h}, by the double-rejection method of
+#' Devroye (2009): with \code{V0 = 1}, \eqn{E\exp(-sS) = \exp(-((h + s)^\alpha
+#' - h^\alpha))}{E exp(-s S) = exp(-((h + s)^alpha - h^alpha))} for
+#' \eqn{s \ge 0}{s >= 0}. \code{V0} scales the stable part (see Details);
+#' \code{alpha = 1} gives \code{V0} itself.
+#'
+#' \code{V0} multiplies \eqn{\lambda = h^\alpha}{lambda = h^alpha} in the
+#' sampler, so that the result has the Laplace transform
+#' \eqn{\exp(-V_0((h + s)^\alpha - h^\alpha))}{exp(-V0((h + s)^alpha - h^alpha))}
+#' of a sum of \code{V0} independent draws (for whole \code{V0}).
+#'
+#' Invalid parameters (\code{alpha} outside (0, 1], a negative or
+#' non-finite \code{V0} or \code{h}) give \code{NaN} with a warning.
+#'
+#' @inheritParams rtnorm
+#' @param alpha the index of the stable distribution, in (0, 1].
+#' @param V0 the scale, at least 0.
+#' @param h the tilt, at least 0; \code{h = 0} gives the stable
+#'   distribution itself.
+#' @references Devroye, L. (2009). Random variate generation for
+#'   exponentially and polynomially tilted stable distributions. ACM
+#'   Transactions on Modeling and Computer Simulation 19(4), article 18.
+#' @return A numeric vector of length \code{n}.
+#' @examples
+#' retstable(5, alpha = 0.5, h = 1)
+#' mean(retstable(1000, alpha = 0.5, h = 2))  # about 0.5 * 2^(-0.5)
+#' @export
+retstable <- function(n, alpha, V0 = 1, h = 1) {
+  n <- variate_count(n)
+  if (missing(alpha)) fail("'alpha' is missing")
+  p <- variate_parameters(n, alpha = alpha, V0 = V0, h = h)
+  valid <- is.finite(p$alpha) & p$alpha > 0 & p$alpha <= 1 &
+    is.finite(p$V0) & p$V0 >= 0 & is.finite(p$h) & p$h >= 0
+  x <- draw_valid("retstable_LD", n, valid, p)
+  if (anyNA(x)) warning("NAs produced")
+  x
+}
