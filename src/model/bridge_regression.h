@@ -96,7 +96,8 @@ public:
                            double alpha_a, double alpha_b, double width, double nu_shape,
                            double nu_rate);
     // |y - X beta|^2 for beta of P x 1. From the decomposition,
-    // r0 + sum_i (c_i - d_i (tV beta)_i)^2, in O(P^2) and without reading X;
+    // r0 + sum_i (c_i - d_i (tV beta)_i)^2 over the min(N, P) singular values,
+    // in O(min(N, P) P) and without reading X;
     // formed directly when the decomposition failed.
     double residual_ss(const F& beta);
     // sig2 given beta, under sig2 ~ InvGamma(sig2_shape, sig2_scale).

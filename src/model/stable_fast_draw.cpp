@@ -42,10 +42,14 @@ void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, d
     for (uint32_t i = 0; i < N; ++i) w(i) = y(i) / sigma - v(i);
 
     // M = X D X' / sig2 + I_N (upper triangle), from the columns of X
-    // scaled by sqrt(D_j) / sigma, and w = M^-1 w.
-    B Xs(X);
-    for (uint32_t j = 0; j < P; ++j) root(j) /= sigma;
-    colprodeq(Xs, root);
+    // scaled by sqrt(D_j) / sigma in one pass, and w = M^-1 w.
+    B Xs(N, P, 1);
+    for (uint32_t j = 0; j < P; ++j) {
+        const double scale = root(j) / sigma;
+        const double* from = X.data + static_cast<size_t>(j) * N;
+        double* to = Xs.data + static_cast<size_t>(j) * N;
+        for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
+    }
     B M("I", N);
     rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(P), 1.0, Xs.data,
           static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
