@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "host/console.h"
@@ -10,6 +12,23 @@
 #include "linalg/operand_test.h"
 #include "linalg/products.h"
 
+// LAPACK's decompositions can loop without end on a NaN or an infinity
+// (the bidiagonal QR of dgesdd does), so such input is refused as an
+// illegal fourth argument, the matrix, with every output NaN.
+template <typename SCLR>
+static bool refuse_nonfinite(const Frame<SCLR>& a, const char* routine,
+                             std::initializer_list<Block<SCLR>*> outputs)
+{
+    for (uint32_t i = 0; i < a.size(); ++i) {
+        if (!std::isfinite(a(i))) {
+            for (Block<SCLR>* o : outputs) o->fill(std::numeric_limits<SCLR>::quiet_NaN());
+            console_printf("problem in %s; info=%i.\n", routine, -4);
+            return true;
+        }
+    }
+    return false;
+}
+
 template <typename SCLR>
 int32_t symeigen(Block<SCLR>& V, Block<SCLR>& evals, const Frame<SCLR>& a)
 {
@@ -17,6 +36,7 @@ int32_t symeigen(Block<SCLR>& V, Block<SCLR>& evals, const Frame<SCLR>& a)
     V.clone(a);
     uint32_t n = a.rows;
     evals.resize(n, 1, 1);
+    if (refuse_nonfinite(a, "symeigen", {&V, &evals})) return -4;
     std::vector<double> work(1, 0.0);
     std::vector<int> iwork(1, 0);
     int info = 0;
@@ -93,6 +113,7 @@ int32_t svd(Block<SCLR>& U, Block<SCLR>& S, Block<SCLR>& Vt, const Frame<SCLR>& 
     }
     S.resize(pad ? mx : mn, 1, 1);
     S.fill(SCLR(0));
+    if (refuse_nonfinite(X, "svd", {&U, &S, &Vt})) return -4;
     std::vector<int> iwork(8 * size_t(mn), 0);
     std::vector<double> work(1, 0.0);
     int info = 0;

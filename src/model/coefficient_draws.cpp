@@ -124,10 +124,17 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
                 idxcheck(j < offdiag.mats);
                 gemm(s, offdiag[j], t, 'N', 'N', 1.0, 0.0);  // sum_{k != j} XX(j, k) beta_k
             }
-            const double m = (Xy(j) - s(0)) / XX(j, j);
-            const double sd = std::sqrt(sig2 / XX(j, j));
             const double b = box_width(u(j), omega(j), tau, alpha);
-            beta(j) = r.tnorm(-b, b, m, sd);
+            if (XX(j, j) == 0.0) {
+                // A column of zeros: the data say nothing about beta_j, and
+                // the normal below would be 0/0. Its conditional is flat on
+                // the box.
+                beta(j) = r.flat(-b, b);
+            } else {
+                const double m = (Xy(j) - s(0)) / XX(j, j);
+                const double sd = std::sqrt(sig2 / XX(j, j));
+                beta(j) = r.tnorm(-b, b, m, sd);
+            }
             if (std::fabs(beta(j)) > b)
                 console_printf("b(j) problem: b(j): %g, beta(j): %g\n", b, beta(j));
             if (j + 1 < P) idx(j) = j;

@@ -61,7 +61,10 @@ double RNG::tnorm(double left)
 double RNG::tnorm(double left, double mu, double sd)
 {
     const double z = (left - mu) / sd;
-    return sd * tnorm(z) + mu;
+    // With a mean far below the bound, sd t and -mu cancel and the sum can
+    // round below left; the draw is then within rounding of left.
+    const double draw = sd * tnorm(z) + mu;
+    return draw < left ? left : draw;
 }
 
 double RNG::tnorm(double left, double right)
@@ -95,8 +98,10 @@ double RNG::tnorm(double left, double right)
         while (true) {
             const double x = flat(left, right);
             // (left^2 - x^2) / 2, factored so that a bound beyond 1e154
-            // does not overflow into inf - inf.
-            const double rho = std::exp((left - x) * (left + x) / 2.0);
+            // does not overflow into inf - inf, and halved before the sum
+            // so that bounds near the largest double do not overflow into
+            // 0 * inf (a NaN that no try accepts).
+            const double rho = std::exp((left - x) * (0.5 * left + 0.5 * x));
             const double u = unif();
             if (rho > u) return x;
             count.rejected();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "matrix/block.h"
+#include "frame_values.h"
 #include "r_session.h"
 #include "raised.h"
 
@@ -13,13 +14,6 @@ using F = Frame<double>;
 using B = Block<double>;
 
 namespace {
-std::vector<double> values(const F& f)
-{
-    std::vector<double> v;
-    for (uint32_t i = 0; i < f.size(); ++i) v.push_back(f(i));
-    return v;
-}
-
 void expect_shape(const B& b, uint32_t r, uint32_t c, uint32_t m, const std::string& what)
 {
     EXPECT_EQ(b.rows, r) << what;

@@ -155,3 +155,27 @@ TEST(Decomposition, SvdOfAnEmptyMatrixRaises)
     B U, S, Vt;
     EXPECT_EQ(raised([&] { svd(U, S, Vt, F(), 'S', false); }), kIndex);
 }
+
+// LAPACK's bidiagonal QR loops without end on a NaN; both decompositions
+// refuse non-finite input as an illegal matrix argument, with NaN outputs.
+TEST(Decomposition, NonFiniteInputIsRefusedWithNaNOutputs)
+{
+    const double nan = std::nan(""), inf = INFINITY;
+    for (double bad : {nan, inf, -inf}) {
+        V x = {1, 2, 0.5, bad, 3, -1, 2, 4, 0};  // 3 x 3
+        F X(x.data(), 3, 3, 1);
+        take_console();
+        B U, S, Vt;
+        EXPECT_EQ(svd(U, S, Vt, X, 'A', false), -4);
+        EXPECT_EQ(take_console(), "problem in svd; info=-4.\n");
+        ASSERT_EQ(S.size(), 3u);
+        for (uint32_t i = 0; i < S.size(); ++i) EXPECT_TRUE(std::isnan(S(i)));
+        for (uint32_t i = 0; i < Vt.size(); ++i) EXPECT_TRUE(std::isnan(Vt(i)));
+
+        V a = {2, bad, 0, bad, 2, 0, 0, 0, 1};
+        B vecs, evals;
+        EXPECT_EQ(symeigen(vecs, evals, F(a.data(), 3, 3, 1)), -4);
+        EXPECT_EQ(take_console(), "problem in symeigen; info=-4.\n");
+        for (uint32_t i = 0; i < evals.size(); ++i) EXPECT_TRUE(std::isnan(evals(i)));
+    }
+}

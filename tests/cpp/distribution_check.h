@@ -11,6 +11,9 @@
 #include "host/random_state.h"
 #include "r_session.h"
 
+// P(Z > x) for a standard normal Z, accurate far into the tail.
+inline double upper_normal_tail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
+
 // Draws n values with draw() from the host stream seeded with seed.
 template <class Draw>
 std::vector<double> draw_sample(int seed, int n, Draw draw)

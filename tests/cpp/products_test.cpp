@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "linalg/linalg.h"
+#include "frame_values.h"
 #include "r_session.h"
 #include "raised.h"
 
@@ -14,13 +15,6 @@ using B = Block<double>;
 using V = std::vector<double>;
 
 namespace {
-V values(const F& f)
-{
-    V v;
-    for (uint32_t i = 0; i < f.size(); ++i) v.push_back(f(i));
-    return v;
-}
-
 struct ErrorCase {
     const char* what;
     std::function<void()> action;

@@ -7,21 +7,13 @@
 #include <vector>
 
 #include "linalg/linalg.h"
+#include "frame_values.h"
 #include "r_session.h"
 #include "raised.h"
 
 using F = Frame<double>;
 using B = Block<double>;
 using V = std::vector<double>;
-
-namespace {
-V values(const F& f)
-{
-    V v;
-    for (uint32_t i = 0; i < f.size(); ++i) v.push_back(f(i));
-    return v;
-}
-}
 
 TEST(Solve, PosvSolvesAndOverwritesTheFactor)
 {

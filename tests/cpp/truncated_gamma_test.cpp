@@ -11,6 +11,7 @@
 #include "distribution_check.h"
 #include "host/random_state.h"
 #include "r_session.h"
+#include "seeded.h"
 #include "rng/rng.h"
 
 #include <Rmath.h>
@@ -18,14 +19,6 @@
 namespace {
 const double inf = std::numeric_limits<double>::infinity();
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
-
-double upper_normal_tail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
-
-bool stream_untouched(int seed)
-{
-    const double next = r_number("runif(1)");
-    return next == r_number("{set.seed(" + std::to_string(seed) + "); runif(1)}");
-}
 }
 
 TEST(TruncatedGamma, OmegaWeightsMixBetasIntoTheTruncatedGamma)
@@ -80,11 +73,7 @@ TEST(TruncatedGamma, LeftTruncatedGammaReportsBadParameters)
 TEST(TruncatedGamma, HopelessParametersReturnNaNWithoutDrawing)
 {
     // Each of these would leave a rejection loop that can never accept.
-    struct Case {
-        const char* name;
-        std::function<double(RNG&)> draw;
-    };
-    const Case cases[] = {
+    expect_nan_without_drawing({
         {"ltgamma rate 0", [](RNG& r) { return r.ltgamma(2.0, 0.0, 1.0); }},
         {"ltgamma rate -1", [](RNG& r) { return r.ltgamma(2.0, -1.0, 1.0); }},
         {"ltgamma rate -1, shape 1", [](RNG& r) { return r.ltgamma(1.0, -1.0, 1.0); }},
@@ -96,20 +85,7 @@ TEST(TruncatedGamma, HopelessParametersReturnNaNWithoutDrawing)
         {"rtinvchi2 scale -1", [](RNG& r) { return r.rtinvchi2(-1.0, 1.0); }},
         {"rtinvchi2 trunc NaN", [](RNG& r) { return r.rtinvchi2(1.0, not_a_number); }},
         {"rtinvchi2 scale NaN", [](RNG& r) { return r.rtinvchi2(not_a_number, 1.0); }},
-    };
-    for (const Case& c : cases) {
-        set_seed(9);
-        take_console();
-        double x;
-        {
-            RandomState state;
-            RNG r;
-            x = c.draw(r);
-        }
-        EXPECT_TRUE(std::isnan(x)) << c.name << " gave " << x;
-        EXPECT_EQ(take_console(), "") << c.name;
-        EXPECT_TRUE(stream_untouched(9)) << c.name;
-    }
+    }, 9);
 }
 
 TEST(TruncatedGamma, LeftTruncatedGammaOfShapeOneIsAShiftedExponential)

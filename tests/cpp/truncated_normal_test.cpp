@@ -14,22 +14,13 @@
 #include "host/interrupt.h"
 #include "host/random_state.h"
 #include "r_session.h"
+#include "seeded.h"
 #include "rng/rejection_count.h"
 #include "rng/rng.h"
 
 namespace {
 const double inf = std::numeric_limits<double>::infinity();
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
-
-double upper_normal_tail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
-
-// True when nothing was drawn since set_seed(seed): the host continues with
-// the first variate of that seed.
-bool stream_untouched(int seed)
-{
-    const double next = r_number("runif(1)");
-    return next == r_number("{set.seed(" + std::to_string(seed) + "); runif(1)}");
-}
 }
 
 TEST(TruncatedNormal, AlphastarSolvesTheOptimalRateEquation)
@@ -90,11 +81,7 @@ TEST(TruncatedNormal, EqualBoundsGiveTheBound)
 TEST(TruncatedNormal, HopelessBoundsReturnNaNWithoutDrawing)
 {
     // Each of these would leave a rejection loop that can never accept.
-    struct Case {
-        const char* name;
-        std::function<double(RNG&)> draw;
-    };
-    const Case cases[] = {
+    expect_nan_without_drawing({
         {"tnorm(NaN)", [](RNG& r) { return r.tnorm(not_a_number); }},
         {"tnorm(+inf)", [](RNG& r) { return r.tnorm(inf); }},
         {"tnorm(1, 0, 0): bound +inf", [](RNG& r) { return r.tnorm(1.0, 0.0, 0.0); }},
@@ -105,20 +92,7 @@ TEST(TruncatedNormal, HopelessBoundsReturnNaNWithoutDrawing)
         {"tnorm(1, 2, 0, 0): both bounds +inf", [](RNG& r) { return r.tnorm(1.0, 2.0, 0.0, 0.0); }},
         {"tnorm_tail(-1)", [](RNG& r) { return r.tnorm_tail(-1.0); }},
         {"tnorm_tail(-0)", [](RNG& r) { return r.tnorm_tail(-0.0); }},
-    };
-    for (const Case& c : cases) {
-        set_seed(4);
-        take_console();
-        double x;
-        {
-            RandomState state;
-            RNG r;
-            x = c.draw(r);
-        }
-        EXPECT_TRUE(std::isnan(x)) << c.name << " gave " << x;
-        EXPECT_EQ(take_console(), "") << c.name;
-        EXPECT_TRUE(stream_untouched(4)) << c.name;
-    }
+    }, 4);
 }
 
 TEST(TruncatedNormal, BoundsBeyondTheSquareOfDoublesStillAccept)

@@ -78,6 +78,22 @@ for (ortho in c(FALSE, TRUE)) {
   stopifnot(interrupted(stable(2, 2e9, ortho)) == "interrupt")
 }
 invisible(stable(0, 2, FALSE))
+stable_on <- function(X, y, ortho, nsamp = 3L)
+  C("bridge_reg_stable", double(ncol(X) * nsamp), double(ncol(X) * nsamp), double(nsamp),
+    double(nsamp), double(nsamp), y, X, 2, 1, 2, 2, 1, 1, 0, 0, 0, ncol(X), nrow(X), nsamp,
+    2L, 0, ortho)
+for (ortho in c(FALSE, TRUE)) {
+  invisible(stable_on(matrix(0, 0, 2), double(0), ortho))
+  invisible(stable_on(matrix(0, 5, 0), y, ortho))
+  invisible(stable_on(X, y * 1e300, ortho))
+}
+# A design with an infinity, which the decompositions refuse, through both
+# samplers and EM.
+X_inf <- X
+X_inf[3] <- Inf
+invisible(tri_on(X_inf, y, FALSE))
+invisible(stable_on(X_inf, y, FALSE))
+invisible(C("bridge_EM", double(2), y, X_inf, 1, 0.5, 2L, 5L, 1e6, 1e-8, 10L, FALSE))
 
 # Its entry with the O(N^2 P) coefficient draw, also with more predictors
 # than observations.

@@ -25,3 +25,18 @@ test_that("a chain on a design with N < P starts at the minimum-norm solution an
   expect_gt(median(apply(abs(chain$beta[, late]), 2, max)), 0.5)
   expect_lt(median(chain$sig2[late]), 2)
 })
+
+# A column of zeros is orthogonal to every other, but the orthogonal
+# coordinate draw divided 0 by 0 for it and every draw after was NaN.
+# Its coefficient's posterior is the prior, E|beta| = tau Gamma(2/alpha) / Gamma(1/alpha).
+test_that("the orthogonal triangle sampler draws a zero column's coefficient from the prior", {
+  set.seed(12)
+  X <- cbind(c(1, -1, 1, -1, 2, -2), 0, c(1, 1, -1, -1, 0, 0))
+  y <- c(1.2, -0.7, 0.4, -1.1, 2.3, -1.9)
+  set.seed(2)
+  chain <- triangles(X, y, nsamp = 6000, burn = 100, ortho = TRUE, tau_true = 1,
+                     alpha_true = 0.5)
+  expect_true(all(is.finite(chain$beta)))
+  s <- chain_summary(abs(chain$beta[2, ]))
+  expect_lt(abs(s[["mean"]] - gamma(4) / gamma(2)), 5 * s[["se"]])
+})

@@ -92,3 +92,21 @@ test_that("one-sided bounds that no value can pass give NaN, not a hang", {
   # Bounds whose square overflows still accept at once.
   expect_identical(draw_entry("rtnorm_left", 1, 1, 0, 1e-200), 1)
 })
+
+test_that("means and bounds near the ends of the double range end inside the bounds", {
+  setTimeLimit(elapsed = 10)
+  on.exit(setTimeLimit())
+  # Standardised bounds near -1.5e308 that round to one value: the uniform
+  # scheme's (left + x) overflowed, every try was a NaN and none accepted.
+  cases <- data.frame(entry = c("rtnorm_both", "rtnorm", "rtnorm"),
+                      left = c(5e-324, -75.33, -120.9), right = c(5.076, 1.109e-4, 245.5),
+                      mu = c(1.7e308, 1e300, -1e300), sd = c(1.15, 1e-8, 1e-8))
+  for (i in seq_len(nrow(cases))) {
+    c <- cases[i, ]
+    x <- draw_entry_text(c$entry, 2, c$left, c$right, c$mu, c$sd)$x
+    expect_true(all(x >= c$left & x <= c$right), label = paste(c$entry, "row", i))
+  }
+  # A mean 1e292 sds below the bound: sd t + mu cancelled to 0, below left.
+  set.seed(90)
+  expect_identical(draw_entry("rtnorm_left", 3, 2, -1e300, 1e8), c(2, 2, 2))
+})
