@@ -33,6 +33,17 @@
 #' version). The caller's random-number state is left as it was, except that
 #' a missing \code{seed} is drawn from it.
 #'
+#' @section More predictors than observations:
+#' The mixture of normals draws its coefficients jointly from a Gaussian.
+#' Through the Cholesky factor of a \eqn{P \times P}{P x P} matrix that
+#' costs \eqn{O(P^3)}{O(P^3)} per iteration; when \eqn{P > N}{P > N} (and the
+#' design is not declared orthogonal) the sampler instead draws the same
+#' Gaussian exactly by the algorithm of Bhattacharya, Chakraborty and
+#' Mallick (2016, Biometrika), which costs \eqn{O(N^2 P)}{O(N^2 P)}. The
+#' chains then differ draw by draw from those of the Cholesky draw, not in
+#' law. \code{verbose} output says so, and the fit records it in
+#' \code{fast_draw}.
+#'
 #' @section Burn-in:
 #' Each chain starts at the least-squares coefficients (the minimum-norm
 #' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
@@ -89,6 +100,9 @@
 #'     dimension for the predictors.}
 #'   \item{fixed}{the values at which \code{sig2}, \code{tau} and
 #'     \code{alpha} were held (\code{NULL} when sampled).}
+#'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
+#'     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
+#'     the section above), \code{FALSE} otherwise.}
 #'   \item{runtime}{seconds of processor time of each chain's sampling
 #'     phase, as the sampler measured it.}
 #'   \item{x_center, x_scale, y_center}{the centring and scaling applied.}
@@ -170,6 +184,11 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   job$X <- as.double(design$x)
   job$y <- as.double(design$y)
   job$show <- verbose
+  job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
+  if (verbose && job$fast_draw) {
+    cat(sprintf("P = %d > N = %d: the coefficients are drawn by the fast Gaussian draw, in O(N^2 P).\n",
+                job$P, job$N))
+  }
 
   runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L))) {
@@ -179,7 +198,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   fit$call <- match.call()
   fit <- c(fit, list(
     method = method, nsamp = nsamp, burn = burn, chains = chains,
-    niter = job$niter, ortho = job$ortho, seed = seed,
+    niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
     prior = structure(job$prior, class = "bridge_prior"),
     runtime = vapply(runs, function(run) run$runtime, 0),

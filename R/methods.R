@@ -139,6 +139,7 @@ header <- function(x) {
   cat(sprintf("%d chain%s of %d draws after %d burn-in iterations\n",
               x$chains, if (x$chains > 1L) "s" else "", x$nsamp, x$burn))
   cat(fixed_label(x$fixed))
+  if (isTRUE(x$fast_draw)) cat("Coefficients by the fast Gaussian draw for P > N\n")
 }
 
 #' @rdname summary.bridge_reg

@@ -29,10 +29,13 @@ sample_triangles <- function(job) {
        runtime = out$runtime)
 }
 
+# With job$fast_draw the coefficients are drawn by the entry's O(N^2 P)
+# algorithm instead of through the P x P Cholesky factor: the same chain
+# in law, far cheaper when P > N (the stream of draws differs).
 sample_normals <- function(job) {
   P <- job$P
   n <- job$nsamp
-  out <- .C("bridge_reg_stable",
+  out <- .C(if (isTRUE(job$fast_draw)) "bridge_reg_stable_fast" else "bridge_reg_stable",
             beta = double(P * n), lambda = double(P * n), sig2 = double(n),
             tau = double(n), alpha = double(n), y = job$y, X = job$X,
             sig2_shape = job$prior$sig2_shape, sig2_scale = job$prior$sig2_scale,

@@ -49,11 +49,11 @@ run_driver <- function(driver, d, nsamp) {
       double(n), double(n), double(n), d$y, d$X,
       2, 1, 2, 2, 1, 1, 0, 0, 0, as.integer(P), as.integer(d$N), n, 0L,
       runtime = 0, FALSE, 0L, FALSE, PACKAGE = "Tarnwick"),
-    normals = , normals_fast = function() .C(
-      if (driver == "normals") "bridge_reg_stable" else "bridge_reg_stable_fast",
+    normals = , normals_fast = , normals_ortho = function() .C(
+      if (driver == "normals_fast") "bridge_reg_stable_fast" else "bridge_reg_stable",
       double(P * n), double(P * n), double(n), double(n), double(n), d$y, d$X,
       2, 1, 2, 2, 1, 1, 0, 0, 0, as.integer(P), as.integer(d$N), n, 0L,
-      runtime = 0, FALSE, PACKAGE = "Tarnwick"))
+      runtime = 0, driver == "normals_ortho", PACKAGE = "Tarnwick"))
   elapsed <- system.time(capture.output(out <- call()))[["elapsed"]]
   list(elapsed = elapsed, runtime = out$runtime)
 }
@@ -70,20 +70,22 @@ output_bytes <- function(driver, P, nsamp) {
 # counts every thread of the process: the parent runs this with a single
 # BLAS thread, so that it is also the elapsed time.
 per_iteration <- function(driver, d, reps, target = 0.5) {
-  run_driver(driver, d, 3)
-  probe <- run_driver(driver, d, 21)$runtime / 20
-  n <- max(20, min(1e6, round(target / max(probe, 1e-7))))
+  probe <- run_driver(driver, d, 3)$runtime / 2
+  n <- max(2, min(1e6, round(target / max(probe, 1e-7))))
   median(replicate(reps, run_driver(driver, d, n + 1)$runtime / n))
 }
 
 # Seconds per iteration in elapsed time, with the BLAS threads the process
-# has: a run of n iterations less a run of none, n chosen so that the
-# iterations take at least twice as long as the rest of the call.
+# has: a run of n iterations less a run of none, n grown fourfold until the
+# iterations take at least twice as long as the rest of the call (and a
+# second), within what the output arrays can hold.
 per_iteration_wall <- function(driver, d, reps, target = 1) {
   run_driver(driver, d, 2)
   none <- median(replicate(reps, run_driver(driver, d, 1)$elapsed))
-  probe <- max((run_driver(driver, d, 6)$elapsed - none) / 5, 1e-6)
-  n <- max(5, round(max(target, 2 * none) / probe))
+  largest <- max(5, floor(2e7 / d$P))
+  n <- 5
+  while (n < largest && run_driver(driver, d, n + 1)$elapsed - none < max(target, 2 * none))
+    n <- min(4 * n, largest)
   (median(replicate(reps, run_driver(driver, d, n + 1)$elapsed)) - none) / n
 }
 
@@ -182,20 +184,24 @@ if ("fast" %in% sections) {
   } else {
     N <- 100
     Ps <- c(500, 1000, 2000, 5000)
-    cat(sprintf("\n== Normal-mixture sampler at N = %d: Cholesky draw against the fast draw (median of %d)\n\n",
+    cat(sprintf("\n== Normal-mixture sampler at N = %d, seconds per iteration: Cholesky draw against\n   the fast draw (median of %d)\n",
                 N, reps))
-    cat("   one BLAS thread: seconds timed by the driver; all threads: elapsed seconds\n\n")
-    cat(sprintf("%6s %-12s %14s %14s %8s\n", "P", "BLAS", "Cholesky s/it", "fast s/it", "ratio"))
+    cat("   one BLAS thread: seconds timed by the driver; all threads: elapsed seconds.\n")
+    cat("   rest: an iteration of the orthogonal driver, whose coefficient draw is O(P):\n")
+    cat("   the lambda, sig2, tau and alpha draws that both general drivers make too, so\n")
+    cat("   that iteration - rest estimates the coefficient draw alone.\n\n")
+    cat(sprintf("%6s %-12s %12s %12s %12s %8s %8s\n", "P", "BLAS", "Cholesky s", "fast s",
+                "rest s", "ratio", "draws"))
     for (P in Ps) for (one in c(TRUE, FALSE)) {
       what <- if (one) "iteration" else "iteration_wall"
-      slow <- in_child(lib, what = what, driver = "normals", N = N, P = P, reps = reps,
-                       one_thread = one)
-      fast <- in_child(lib, what = what, driver = "normals_fast", N = N, P = P, reps = reps,
-                       one_thread = one)
-      cat(sprintf("%6d %-12s %14s %14s %8s\n", P, if (one) "one thread" else "all threads",
-                  fmt(slow), fmt(fast), fmt(slow / fast)))
+      t <- vapply(c("normals", "normals_fast", "normals_ortho"), function(driver)
+        in_child(lib, what = what, driver = driver, N = N, P = P, reps = reps, one_thread = one), 0)
+      cat(sprintf("%6d %-12s %12s %12s %12s %8s %8s\n", P, if (one) "one thread" else "all threads",
+                  fmt(t[[1]]), fmt(t[[2]]), fmt(t[[3]]), fmt(t[[1]] / t[[2]]),
+                  # The estimate is noise when the fast draw is lost in the rest.
+                  if (t[[2]] - t[[3]] > 0.1 * t[[2]]) fmt((t[[1]] - t[[3]]) / (t[[2]] - t[[3]])) else "-"))
     }
-    cat("\ntarget: the fast draw at least 20x faster at P = 2000\n")
+    cat("\ntarget: the fast path at least 20x faster at P = 2000\n")
   }
 }
 

@@ -102,6 +102,9 @@ An object of class \code{"bridge_reg"}, a list with, among
     dimension for the predictors.}
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
+  \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
+    normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
+    the section above), \code{FALSE} otherwise.}
   \item{runtime}{seconds of processor time of each chain's sampling
     phase, as the sampler measured it.}
   \item{x_center, x_scale, y_center}{the centring and scaling applied.}
@@ -146,6 +149,19 @@ other, on \code{cores} forked processes, or on the workers of a cluster
 several machines (each needs this package installed, of the same
 version). The caller's random-number state is left as it was, except that
 a missing \code{seed} is drawn from it.
+}
+
+\section{More predictors than observations}{
+
+The mixture of normals draws its coefficients jointly from a Gaussian.
+Through the Cholesky factor of a \eqn{P \times P}{P x P} matrix that
+costs \eqn{O(P^3)}{O(P^3)} per iteration; when \eqn{P > N}{P > N} (and the
+design is not declared orthogonal) the sampler instead draws the same
+Gaussian exactly by the algorithm of Bhattacharya, Chakraborty and
+Mallick (2016, Biometrika), which costs \eqn{O(N^2 P)}{O(N^2 P)}. The
+chains then differ draw by draw from those of the Cholesky draw, not in
+law. \code{verbose} output says so, and the fit records it in
+\code{fast_draw}.
 }
 
 \section{Burn-in}{

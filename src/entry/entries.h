@@ -23,6 +23,13 @@ void bridge_reg_stable(double* beta, double* lambda, double* sig2, double* tau, 
                        double* nu_shape, double* nu_rate, double* alpha_a, double* alpha_b,
                        double* sig2_true, double* tau_true, double* alpha_true, int* P, int* N,
                        int* nsamp, int* burn, double* runtime, bool* ortho);
+// The same with the O(N^2 P) coefficient draw for a general design.
+void bridge_reg_stable_fast(double* beta, double* lambda, double* sig2, double* tau,
+                            double* alpha, double* y, double* X, double* sig2_shape,
+                            double* sig2_scale, double* nu_shape, double* nu_rate,
+                            double* alpha_a, double* alpha_b, double* sig2_true,
+                            double* tau_true, double* alpha_true, int* P, int* N, int* nsamp,
+                            int* burn, double* runtime, bool* ortho);
 void host_probe_live(int* live);
 
 // Vectors of variates: x[i] drawn from element i of each parameter array.

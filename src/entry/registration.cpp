@@ -55,6 +55,7 @@ const R_CMethodDef c_entries[] = {
     {"mytest", entry(mytest), 2, mytest_args},
     {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
     {"bridge_reg_stable", entry(bridge_reg_stable), 22, bridge_reg_stable_args},
+    {"bridge_reg_stable_fast", entry(bridge_reg_stable_fast), 22, bridge_reg_stable_args},
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 

@@ -1,5 +1,5 @@
-// The mixture-of-normals Gibbs sampler: its two drivers and the host entry
-// bridge_reg_stable.
+// The mixture-of-normals Gibbs sampler: its drivers and the host entries
+// bridge_reg_stable and bridge_reg_stable_fast.
 #include "entry/stable_sampler.h"
 
 #include <array>
@@ -12,18 +12,21 @@
 namespace {
 
 const char* const kTitle = "Bridge Regression (mix. of normals):";
+const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
 
 // One iteration of either design: tau (lambda integrated out), the lambdas
 // given the previous coefficients, sig2, the coefficients given the
 // lambdas, then alpha (lambda integrated out). The general design draws
 // sig2 before the lambdas, the orthogonal one after them. tau and alpha
 // need no refresh of the lambdas: the lambdas are drawn afresh from their
-// conditional after every tau draw and before they are used.
+// conditional after every tau draw and before they are used. The general
+// design draws its coefficients through the Cholesky factor of the P x P
+// system, or, with fast, by the O(N^2 P) draw of the same Gaussian.
 class StableScheme {
 public:
     StableScheme(const GibbsChain& chain, Frame<double>& lambda, const GibbsParameters& par,
-                 bool ortho)
-        : chain_(chain), lambda_(lambda), par_(par), ortho_(ortho)
+                 bool ortho, bool fast)
+        : chain_(chain), lambda_(lambda), par_(par), ortho_(ortho), fast_(fast)
     {
     }
 
@@ -51,6 +54,9 @@ public:
             draw_sig2(model, r, chain_, par_, prev, next);
             model.sample_beta_stable_ortho(chain_.beta[next], lambda, alpha,
                                            chain_.sig2[next](0), tau, r);
+        } else if (fast_) {
+            model.sample_beta_stable_fast(chain_.beta[next], lambda, alpha,
+                                          chain_.sig2[next](0), tau, r);
         } else {
             model.sample_beta_stable(chain_.beta[next], lambda, alpha, chain_.sig2[next](0),
                                      tau, r);
@@ -63,16 +69,44 @@ private:
     Frame<double>& lambda_;
     GibbsParameters par_;
     bool ortho_;
+    bool fast_;
 };
 
 double run_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
                   Frame<double>& tau, Frame<double>& alpha, const Frame<double>& y,
-                  const Frame<double>& X, const GibbsParameters& par, uint32_t burn, bool ortho)
+                  const Frame<double>& X, const GibbsParameters& par, uint32_t burn, bool ortho,
+                  bool fast = false)
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
-    const GibbsLayout layout{kTitle, ortho, nullptr, burn, uint64_t(burn) + 1};
-    StableScheme scheme(chain, lambda, par, ortho);
+    const GibbsLayout layout{kTitle, ortho, fast ? kFastTail : nullptr, burn, uint64_t(burn) + 1};
+    StableScheme scheme(chain, lambda, par, ortho, fast);
     return run_gibbs(scheme, layout, chain, par, y, X);
+}
+
+using StableDriver = double (*)(Frame<double>&, Frame<double>&, Frame<double>&, Frame<double>&,
+                                Frame<double>&, const Frame<double>&, const Frame<double>&,
+                                double, double, double, double, double, double, double, double,
+                                double, uint32_t);
+
+// The entry frame of both normal-mixture entries, which differ only in the
+// driver for a general design.
+void stable_entry(double* beta, double* lambda, double* sig2, double* tau, double* alpha,
+                  double* y, double* X, double* sig2_shape, double* sig2_scale, double* nu_shape,
+                  double* nu_rate, double* alpha_a, double* alpha_b, double* sig2_true,
+                  double* tau_true, double* alpha_true, int* P, int* N, int* nsamp, int* burn,
+                  double* runtime, bool* ortho, StableDriver general)
+{
+    const uint32_t p = static_cast<uint32_t>(P[0]);
+    const std::array<HostOutput, 5> outputs{
+        {{beta, p, 0.0}, {lambda, p, 1.0}, {sig2, 1, 0.0}, {tau, 1, 0.0}, {alpha, 1, 0.0}}};
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<5>& f) {
+        Frame<double> yv = f.y, Xv = f.X;
+        auto& o = f.out;
+        const StableDriver driver = flag_set(ortho) ? bridge_regression_stable_ortho : general;
+        return driver(o[0], o[1], o[2], o[3], o[4], yv, Xv, sig2_shape[0], sig2_scale[0],
+                      nu_shape[0], nu_rate[0], alpha_a[0], alpha_b[0], sig2_true[0],
+                      tau_true[0], alpha_true[0], static_cast<uint32_t>(burn[0]));
+    });
 }
 
 }
@@ -102,6 +136,19 @@ double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda
     return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, true);
 }
 
+double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
+                                     Frame<double>& sig2, Frame<double>& tau,
+                                     Frame<double>& alpha, const Frame<double>& y,
+                                     const Frame<double>& X, double sig2_shape,
+                                     double sig2_scale, double nu_shape, double nu_rate,
+                                     double alpha_a, double alpha_b, double sig2_true,
+                                     double tau_true, double alpha_true, uint32_t burn)
+{
+    const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
+                              alpha_b,    sig2_true,  tau_true,  alpha_true};
+    return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, false, true);
+}
+
 extern "C" void bridge_reg_stable(double* beta, double* lambda, double* sig2, double* tau,
                                   double* alpha, double* y, double* X, double* sig2_shape,
                                   double* sig2_scale, double* nu_shape, double* nu_rate,
@@ -109,16 +156,19 @@ extern "C" void bridge_reg_stable(double* beta, double* lambda, double* sig2, do
                                   double* tau_true, double* alpha_true, int* P, int* N,
                                   int* nsamp, int* burn, double* runtime, bool* ortho)
 {
-    const uint32_t p = static_cast<uint32_t>(P[0]);
-    const std::array<HostOutput, 5> outputs{
-        {{beta, p, 0.0}, {lambda, p, 1.0}, {sig2, 1, 0.0}, {tau, 1, 0.0}, {alpha, 1, 0.0}}};
-    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<5>& f) {
-        Frame<double> yv = f.y, Xv = f.X;
-        auto& o = f.out;
-        const auto driver = flag_set(ortho) ? bridge_regression_stable_ortho
-                                            : bridge_regression_stable;
-        return driver(o[0], o[1], o[2], o[3], o[4], yv, Xv, sig2_shape[0], sig2_scale[0],
-                      nu_shape[0], nu_rate[0], alpha_a[0], alpha_b[0], sig2_true[0],
-                      tau_true[0], alpha_true[0], static_cast<uint32_t>(burn[0]));
-    });
+    stable_entry(beta, lambda, sig2, tau, alpha, y, X, sig2_shape, sig2_scale, nu_shape, nu_rate,
+                 alpha_a, alpha_b, sig2_true, tau_true, alpha_true, P, N, nsamp, burn, runtime,
+                 ortho, bridge_regression_stable);
+}
+
+extern "C" void bridge_reg_stable_fast(double* beta, double* lambda, double* sig2, double* tau,
+                                       double* alpha, double* y, double* X, double* sig2_shape,
+                                       double* sig2_scale, double* nu_shape, double* nu_rate,
+                                       double* alpha_a, double* alpha_b, double* sig2_true,
+                                       double* tau_true, double* alpha_true, int* P, int* N,
+                                       int* nsamp, int* burn, double* runtime, bool* ortho)
+{
+    stable_entry(beta, lambda, sig2, tau, alpha, y, X, sig2_shape, sig2_scale, nu_shape, nu_rate,
+                 alpha_a, alpha_b, sig2_true, tau_true, alpha_true, P, N, nsamp, burn, runtime,
+                 ortho, bridge_regression_stable_fast);
 }

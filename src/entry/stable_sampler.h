@@ -24,4 +24,16 @@ double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda
                                       double alpha_a, double alpha_b, double sig2_true,
                                       double tau_true, double alpha_true, uint32_t burn);
 
+// The general-design driver with the coefficients drawn in O(N^2 P)
+// instead of through a P x P Cholesky factor: the same chain in law, the
+// cheaper one when P > N; it takes N more normal variates per iteration.
+// Its banner ends with "Using the fast Gaussian coefficient draw.".
+double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
+                                     Frame<double>& sig2, Frame<double>& tau,
+                                     Frame<double>& alpha, const Frame<double>& y,
+                                     const Frame<double>& X, double sig2_shape,
+                                     double sig2_scale, double nu_shape, double nu_rate,
+                                     double alpha_a, double alpha_b, double sig2_true,
+                                     double tau_true, double alpha_true, uint32_t burn);
+
 #endif

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "host/console.h"
+#include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 
 BridgeRegression::BridgeRegression() : P(0), r0(0.0), rotated_rss(false)
@@ -96,11 +97,17 @@ double BridgeRegression::residual_ss(const F& beta)
         return dot(res, res);
     }
     // |y - X b|^2 = |y - U U'y|^2 + |U'y - diag(d) tV b|^2, as U has
-    // orthonormal columns and X = U diag(d) tV.
-    B w(P, 1, 1);
-    gemm(w, tV, beta, 'N', 'N', 1.0, 0.0);
+    // orthonormal columns and X = U diag(d) tV. Only the first r =
+    // min(N, P) rows of tV b enter: O(r P).
+    dimcheck(beta.rows == P && beta.cols == 1);
+    const uint32_t r = c.size();
+    B w(r, 1, 1);
+    if (r > 0)
+        rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, tV.data,
+              static_cast<int>(P), beta.data, static_cast<int>(P), 0.0, w.data,
+              static_cast<int>(r));
     double rss = r0;
-    for (uint32_t i = 0; i < c.size(); ++i) {
+    for (uint32_t i = 0; i < r; ++i) {
         const double e = c(i) - d(i) * w(i);
         rss += e * e;
     }

@@ -15,6 +15,7 @@
 //   triangle_draws.cpp      u, omega, tau, alpha and sig2 draws
 //   coefficient_draws.cpp   the box-truncated coefficient draws
 //   stable_draws.cpp        the normal-mixture draws
+//   stable_fast_draw.cpp    the normal-mixture coefficient draw in O(N^2 P)
 //   em.cpp                  the posterior mode by EM
 #include <cstdint>
 
@@ -95,7 +96,8 @@ public:
                            double alpha_a, double alpha_b, double width, double nu_shape,
                            double nu_rate);
     // |y - X beta|^2 for beta of P x 1. From the decomposition,
-    // r0 + sum_i (c_i - d_i (tV beta)_i)^2, in O(P^2) and without reading X;
+    // r0 + sum_i (c_i - d_i (tV beta)_i)^2 over the min(N, P) singular values,
+    // in O(min(N, P) P) and without reading X;
     // formed directly when the decomposition failed.
     double residual_ss(const F& beta);
     // sig2 given beta, under sig2 ~ InvGamma(sig2_shape, sig2_scale).
@@ -121,6 +123,11 @@ public:
     void sample_tau_stable(F tau, const F& beta, const F& lambda, double tau_shape,
                            double tau_rate, RNG& r);
     void sample_beta_stable(F beta, F lambda, double alpha, double sig2, double tau, RNG& r);
+    // The same Gaussian as sample_beta_stable, drawn without factoring a
+    // P x P matrix: O(N^2 P), the cheaper draw when P > N. It takes P + N
+    // normal variates (P for the prior part, then N for the data part).
+    void sample_beta_stable_fast(F beta, F lambda, double alpha, double sig2, double tau,
+                                 RNG& r);
     void sample_beta_stable_ortho(F beta, F lambda, double alpha, double sig2, double tau,
                                   RNG& r);
 

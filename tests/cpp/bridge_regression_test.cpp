@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host/random_state.h"
 #include "model/bridge_regression.h"
 #include "r_session.h"
 #include "raised.h"
 #include "r_vector.h"
-#include "rng/rng.h"
+#include "random_data.h"
+#include "seeded.h"
 
 using F = Frame<double>;
 using B = Block<double>;
@@ -196,22 +195,10 @@ namespace {
 // makes X'X ill-conditioned (condition number about spread^-2).
 V random_design(uint32_t N, uint32_t P, unsigned seed, double spread = 1.0)
 {
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> z(0.0, 1.0);
-    V x(static_cast<size_t>(N) * P);
-    for (uint32_t i = 0; i < N; ++i) x[i] = z(gen);
+    V x = normal_values(N * P, seed);
     for (uint32_t j = 1; j < P; ++j)
-        for (uint32_t i = 0; i < N; ++i) x[i + j * N] = x[i] + spread * z(gen);
+        for (uint32_t i = 0; i < N; ++i) x[i + j * N] = x[i] + spread * x[i + j * N];
     return x;
-}
-
-V random_vector(uint32_t n, unsigned seed, double scale = 1.0)
-{
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> z(0.0, 1.0);
-    V v(n);
-    for (double& e : v) e = scale * z(gen);
-    return v;
 }
 
 // y - X b, each element accumulated in long double: the direct form,
@@ -269,9 +256,9 @@ TEST(BridgeRegression, ResidualFromTheDecompositionMatchesTheDirectForm)
     unsigned seed = 1;
     for (const Case& c : cases) {
         V x = random_design(c.N, c.P, seed++, c.spread);
-        V b0 = random_vector(c.P, seed++, c.fit);
+        V b0 = normal_values(c.P, seed++, c.fit);
         V y = fitted(x, b0, c.N);
-        V e = random_vector(c.N, seed++, c.noise);
+        V e = normal_values(c.N, seed++, c.noise);
         for (uint32_t i = 0; i < c.N; ++i) y[i] += e[i];
         take_console();
         BridgeRegression m(F(x.data(), c.N, c.P), F(y.data(), c.N));
@@ -280,7 +267,7 @@ TEST(BridgeRegression, ResidualFromTheDecompositionMatchesTheDirectForm)
         const std::vector<std::pair<const char*, V>> betas = {
             {"zero", V(c.P, 0.0)},
             {"b0", b0},
-            {"random", random_vector(c.P, seed++, 2.0)},
+            {"random", normal_values(c.P, seed++, 2.0)},
             {"least squares", bhat},
         };
         // The iterations must not need the design: spoil the model's copy.
@@ -301,7 +288,7 @@ TEST(BridgeRegression, ResidualFromTheDecompositionMatchesTheDirectForm)
     }
 
     // A coefficient vector that does not fit the design is still refused.
-    V x = random_design(5, 3, 99), y = random_vector(5, 98);
+    V x = random_design(5, 3, 99), y = normal_values(5, 98);
     BridgeRegression m(F(x.data(), 5, 3), F(y.data(), 5));
     V b(2, 0.0);
     take_console();
@@ -316,13 +303,12 @@ B square_root_sweeps(BridgeRegression& m, uint32_t draws, double sig2, int seed)
 {
     B beta(m.bhat), bounds(m.P, 1, 1), out(m.P, draws, 1);
     bounds.fill(1e100);
-    set_seed(seed);
-    RandomState state;
-    RNG r;
-    for (uint32_t k = 0; k < draws; ++k) {
-        m.rtnorm_gibbs(beta, m.bhat, F(), sig2, bounds, r);
-        for (uint32_t j = 0; j < m.P; ++j) out(j, k) = beta(j);
-    }
+    seeded(seed, [&](RNG& r) {
+        for (uint32_t k = 0; k < draws; ++k) {
+            m.rtnorm_gibbs(beta, m.bhat, F(), sig2, bounds, r);
+            for (uint32_t j = 0; j < m.P; ++j) out(j, k) = beta(j);
+        }
+    });
     return out;
 }
 }

@@ -95,4 +95,16 @@ invisible(tri_on(X_inf, y, FALSE))
 invisible(stable_on(X_inf, y, FALSE))
 invisible(C("bridge_EM", double(2), y, X_inf, 1, 0.5, 2L, 5L, 1e6, 1e-8, 10L, FALSE))
 
+# Its entry with the O(N^2 P) coefficient draw, also with more predictors
+# than observations.
+fast <- function(nsamp, burn, known = 0, Xf = X, yf = y)
+  C("bridge_reg_stable_fast", double(ncol(Xf) * nsamp), double(ncol(Xf) * nsamp), double(nsamp),
+    double(nsamp), double(nsamp), yf, Xf, 2, 1, 2, 2, 1, 1, known, known, known,
+    as.integer(ncol(Xf)), as.integer(nrow(Xf)), as.integer(nsamp), as.integer(burn), 0, FALSE)
+invisible(fast(5, 3))
+invisible(fast(3, 2, known = 0.5))
+invisible(fast(4, 2, Xf = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2), yf = c(1, -0.5)))
+stopifnot(interrupted(fast(2, 2e9)) == "interrupt")
+invisible(fast(0, 2))
+
 cat("memcheck script complete\n")

@@ -1,17 +1,19 @@
-# Runs the normal-mixture sampler through its entry. Priors default to the
-# values of the oracle tests; known values are 0 (sampled) unless given.
+# Runs the normal-mixture sampler through its entry (`entry`: the Cholesky
+# draw of bridge_reg_stable or the fast draw of bridge_reg_stable_fast).
+# Priors default to the values of the oracle tests; known values are 0
+# (sampled) unless given.
 # `fill` pre-fills the output arrays, whose content before the call must not
 # matter. Returns the chain as matrices (one row per stored sample) and
 # vectors, with the console text of the call.
 stable_chain <- function(X, y, nsamp, burn, ortho = FALSE,
                          sig2_true = 0, tau_true = 0, alpha_true = 0,
                          sig2_shape = 1, sig2_scale = 1, nu_shape = 2, nu_rate = 2,
-                         alpha_a = 1, alpha_b = 1, fill = 0) {
+                         alpha_a = 1, alpha_b = 1, fill = 0, entry = "bridge_reg_stable") {
   X <- as.matrix(X)
   P <- ncol(X)
   N <- nrow(X)
   console <- capture.output(
-    out <- .C("bridge_reg_stable",
+    out <- .C(entry,
               beta = rep(fill, P * nsamp), lambda = rep(fill, P * nsamp),
               sig2 = rep(fill, nsamp), tau = rep(fill, nsamp), alpha = rep(fill, nsamp),
               as.double(y), as.double(X),

@@ -66,3 +66,24 @@ chain_summary <- function(x) {
   c(mean = m, se = s / sqrt(ess(x)), sd = s,
     sd_se = sd(d2) / sqrt(ess(d2)) / (2 * s))
 }
+
+# Posterior mean and sd of two coefficients from one observation, with
+# sigma^2, tau and alpha known, on a fine grid in the coordinates along x
+# (which the likelihood bounds: +-12 sds around y / |x|) and across it
+# (which only the prior bounds: out to where |t / tau|^alpha reaches 50).
+wide_bridge_moments <- function(X, y, sig2, tau, alpha, n = c(300, 4000)) {
+  x <- as.vector(X)
+  nx <- sqrt(sum(x^2))
+  along <- x / nx
+  across <- c(-along[2], along[1])
+  t1 <- y / nx + seq(-12, 12, length.out = n[1]) * sqrt(sig2) / nx
+  reach <- tau * 50^(1 / alpha)
+  t2 <- seq(-reach, reach, length.out = n[2])
+  G <- expand.grid(t1 = t1, t2 = t2)
+  B <- cbind(G$t1 * along[1] + G$t2 * across[1], G$t1 * along[2] + G$t2 * across[2])
+  lp <- -(y - nx * G$t1)^2 / (2 * sig2) - rowSums(abs(B / tau)^alpha)
+  p <- exp(lp - max(lp))
+  p <- p / sum(p)
+  mean <- colSums(B * p)
+  list(mean = unname(mean), sd = unname(sqrt(colSums(B^2 * p) - mean^2)))
+}

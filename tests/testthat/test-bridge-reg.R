@@ -218,6 +218,26 @@ test_that("verbose shows the sampler's console and quiet runs print nothing", {
   expect_identical(sum(grepl("Bridge Regression (mix. of normals):", out, fixed = TRUE)), 2L)
 })
 
+test_that("with more predictors than observations the normal mixture takes the fast draw and says so", {
+  set.seed(3)
+  x <- matrix(rnorm(8 * 20), 8, 20)
+  y <- drop(x[, 1:2] %*% c(2, -1)) + rnorm(8, sd = 0.3)
+  out <- capture.output(fit <- bridge_reg(x, y, method = "normals", nsamp = 20, burn = 5,
+                                          seed = 1, verbose = TRUE))
+  expect_true(fit$fast_draw)
+  expect_true(any(grepl("P = 20 > N = 8: the coefficients are drawn by the fast Gaussian draw",
+                        out, fixed = TRUE)))
+  expect_true(any(out == "Using the fast Gaussian coefficient draw."))
+  expect_true(any(capture.output(print(fit)) == "Coefficients by the fast Gaussian draw for P > N"))
+  expect_true(all(is.finite(fit$draws$beta)))
+  # P < N, and the triangle sampler: the default draws, nothing said.
+  out <- capture.output(few <- bridge_reg(x[, 1:5], y, method = "normals", nsamp = 5, burn = 1,
+                                          seed = 1, verbose = TRUE))
+  expect_false(few$fast_draw)
+  expect_false(any(grepl("fast Gaussian", out)))
+  expect_false(bridge_reg(x, y, nsamp = 5, burn = 1, seed = 1)$fast_draw)
+})
+
 test_that("the orthogonal samplers run on orthogonal designs only", {
   x <- cbind(a = c(1, -1, 1, -1, 1, -1, 1, -1), b = c(1, 1, -1, -1, 1, 1, -1, -1))
   y <- c(3, 1, 2, 0, 3.5, 1, 2, -1)

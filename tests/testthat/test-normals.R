@@ -15,13 +15,17 @@ small_design <- function() {
 
 # The chain replayed in R with R's own variates and linear algebra and the
 # package's tilted stable entry: the drivers must make exactly these draws,
-# in this order, and store them slot by slot.
-replay_stable <- function(X, y, nsamp, burn, ortho, known, prior) {
+# in this order, and store them slot by slot. With fast, the general design
+# draws its coefficients as bridge_reg_stable_fast does: u ~ N(0, D), then
+# delta ~ N(0, I_N), D = diag(tau^2 / lambda). With more predictors than
+# observations the chain starts at the minimum-norm solution.
+replay_stable <- function(X, y, nsamp, burn, ortho, known, prior, fast = FALSE) {
   P <- ncol(X)
   XX <- crossprod(X)
   Xy <- drop(crossprod(X, y))
   sampled <- !(known > 0)
-  beta <- drop(solve(XX, Xy))
+  beta <- if (P <= nrow(X)) drop(solve(XX, Xy)) else
+    with(svd(X), drop(v %*% (crossprod(u, y) / d)))
   lambda <- rep(1, P)
   sig2 <- if (sampled[["sig2"]]) 0 else known[["sig2"]]
   tau <- if (sampled[["tau"]]) 0 else known[["tau"]]
@@ -44,6 +48,13 @@ replay_stable <- function(X, y, nsamp, burn, ortho, known, prior) {
     if (ortho) {
       d <- diag(XX) + lambda * sig2 / tau^2
       return(rnorm(P, Xy / d, sqrt(sig2 / d)))
+    }
+    if (fast) {
+      D <- tau^2 / lambda
+      u <- sqrt(D) * rnorm(P)
+      v <- drop(X %*% u) / sqrt(sig2) + rnorm(nrow(X))
+      w <- solve(X %*% (D * t(X)) / sig2 + diag(nrow(X)), y / sqrt(sig2) - v)
+      return(u + D * drop(crossprod(X, w)) / sqrt(sig2))
     }
     U <- chol(XX + diag(sig2 * lambda / tau^2, P))
     m <- backsolve(U, backsolve(U, Xy, transpose = TRUE))
@@ -253,4 +264,103 @@ test_that("an interrupted run hands R the interrupt and leaves R usable", {
     expect_s3_class(cond, "interrupt")
     expect_length(stable_chain(d$X, d$y, 3, 1, ortho)$alpha, 3)
   }
+})
+
+# ---- The fast coefficient draw: bridge_reg_stable_fast ---------------
+
+test_that("the fast entry makes the draws of its iteration in order, also for P > N", {
+  d <- small_design()
+  set.seed(5)
+  wide <- list(X = matrix(rnorm(3 * 7), 3, 7), y = c(0.4, -1.1, 0.8))
+  prior <- c(sig2_shape = 1, sig2_scale = 1, nu_shape = 2, nu_rate = 2, alpha_a = 2, alpha_b = 3)
+  cases <- list(
+    list(data = d, burn = 2, nsamp = 4, known = c(sig2 = 0, tau = 0, alpha = 0)),
+    list(data = d, burn = 0, nsamp = 3, known = c(sig2 = 0.8, tau = 0, alpha = 0.6)),
+    list(data = d, burn = 3, nsamp = 2, known = c(sig2 = 0.8, tau = 1.3, alpha = 0.6)),
+    list(data = wide, burn = 2, nsamp = 5, known = c(sig2 = 0, tau = 0, alpha = 0)))
+  for (case in cases) {
+    label <- sprintf("P = %d, N = %d, burn = %d, known = %s", ncol(case$data$X),
+                     nrow(case$data$X), case$burn, paste(case$known, collapse = "/"))
+    set.seed(11)
+    got <- do.call(stable_chain, c(list(case$data$X, case$data$y, case$nsamp, case$burn,
+                                        sig2_true = case$known[["sig2"]],
+                                        tau_true = case$known[["tau"]],
+                                        alpha_true = case$known[["alpha"]],
+                                        entry = "bridge_reg_stable_fast"), as.list(prior)))
+    after <- runif(1)
+    set.seed(11)
+    want <- replay_stable(case$data$X, case$data$y, case$nsamp, case$burn, FALSE, case$known,
+                          prior, fast = TRUE)
+    for (q in c("beta", "lambda", "sig2", "tau", "alpha"))
+      expect_equal(got[[q]], want[[q]], tolerance = 1e-9, label = paste(q, label))
+    expect_equal(after, runif(1), label = paste("stream after the call,", label))
+  }
+})
+
+test_that("the fast entry says so in its banner and runs the orthogonal driver unchanged", {
+  d <- small_design()
+  set.seed(2)
+  run <- stable_chain(d$X, d$y, 2, 3, sig2_true = 2, entry = "bridge_reg_stable_fast")
+  expect_equal(run$console[1:3], c("Bridge Regression (mix. of normals):, sig2=2",
+                                   "Burn-in: 3, Num. Samples: 2",
+                                   "Using the fast Gaussian coefficient draw."))
+  expect_length(run$console, 6)
+  chains <- lapply(c("bridge_reg_stable", "bridge_reg_stable_fast"), function(entry) {
+    set.seed(4)
+    run <- stable_chain(d$X, d$y, 6, 2, ortho = TRUE, entry = entry)
+    run$runtime <- 0
+    run$console <- run$console[1:3]  # the timings differ
+    run
+  })
+  expect_identical(chains[[1]], chains[[2]])
+})
+
+test_that("with sig2, tau and alpha known the fast entry samples the integrated posterior", {
+  d <- small_design()
+  x1 <- c(1, 2, -1, 0.5, 1, -2, 0.5, 1)
+  z <- c(0.3, -1, 0.8, 1.5, -0.2, 0.4, -1.2, 0.6)
+  Xo <- cbind(x1, 0.6 * (z - sum(z * x1) / sum(x1^2) * x1))
+  yo <- drop(Xo %*% c(0.5, -0.8)) + c(-0.4, 0.5, 0.3, -0.6, 0.2, 0.1, -0.3, 0.4)
+  cases <- list(
+    list(X = d$X[, 1, drop = FALSE], y = d$y, sig2 = 0.5, tau = 1, alpha = 0.5),
+    list(X = d$X, y = d$y, sig2 = 0.6, tau = 0.7, alpha = 0.4),
+    list(X = Xo, y = yo, sig2 = 0.8, tau = 0.5, alpha = 0.7),
+    # One observation, two coefficients: the prior alone bounds one direction.
+    list(X = matrix(c(1, 0.5), 1), y = 0.8, sig2 = 0.5, tau = 1, alpha = 0.9))
+  for (i in seq_along(cases)) {
+    k <- cases[[i]]
+    oracle <- if (nrow(k$X) >= ncol(k$X)) bridge_moments(k$X, k$y, k$sig2, k$tau, k$alpha) else
+      wide_bridge_moments(k$X, k$y, k$sig2, k$tau, k$alpha)
+    set.seed(200 + i)
+    run <- stable_chain(k$X, k$y, 100000, 100, sig2_true = k$sig2, tau_true = k$tau,
+                        alpha_true = k$alpha, entry = "bridge_reg_stable_fast")
+    z <- oracle_z(run$beta, oracle)
+    expect_lt(max(abs(z)), 5, label = sprintf("case %d: z of means, sds = %s", i, toString(round(z, 2))))
+  }
+})
+
+test_that("with tau sampled a long fast chain matches the posterior with nu integrated out", {
+  x <- matrix(1, 5, 1)
+  y <- 0.6 * c(0.9, 1.4, 0.3, 1.1, 0.6)
+  oracle <- posterior_moments(x, y, 1, marginal_log_prior(0.5, 2, 2))
+  set.seed(9)
+  run <- stable_chain(x, y, 1000000, 1000, sig2_true = 1, alpha_true = 0.5, nu_shape = 2,
+                      nu_rate = 2, entry = "bridge_reg_stable_fast")
+  z <- oracle_z(run$beta, oracle)
+  expect_lt(max(abs(z)), 4, label = sprintf("z of mean, sd = %s", toString(round(z, 2))))
+})
+
+test_that("for P > N with everything sampled the fast and the Cholesky chains agree", {
+  set.seed(13)
+  X <- matrix(rnorm(6 * 12), 6, 12)
+  y <- drop(X[, 1:2] %*% c(1.5, -1)) + rnorm(6, sd = 0.5)
+  prior <- list(sig2_shape = 2, sig2_scale = 1, nu_shape = 2, nu_rate = 2)
+  chains <- lapply(c("bridge_reg_stable", "bridge_reg_stable_fast"), function(entry) {
+    set.seed(if (entry == "bridge_reg_stable") 21 else 22)
+    run <- do.call(stable_chain, c(list(X, y, 40000, 1000, entry = entry), prior))
+    s <- apply(cbind(run$beta, sig2 = run$sig2, tau = run$tau, alpha = run$alpha), 2, chain_summary)
+  })
+  z <- (chains[[1]]["mean", ] - chains[[2]]["mean", ]) /
+    sqrt(chains[[1]]["se", ]^2 + chains[[2]]["se", ]^2)
+  expect_lt(max(abs(z)), 5, label = paste("z =", toString(round(z, 2))))
 })

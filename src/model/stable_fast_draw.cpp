@@ -1,0 +1,62 @@
+// The Gaussian coefficient draw of the normal mixture in O(N^2 P), by the
+// exact algorithm of Bhattacharya, Chakraborty and Mallick (2016, Biometrika,
+// "Fast sampling with Gaussian scale-mixture priors in high-dimensional
+// regression"). It factors an N x N matrix where the Cholesky draw factors a
+// P x P one, so it is the cheaper of the two when P > N.
+//
+// The target is N(A^-1 X'y, sig2 A^-1) with A = X'X + (sig2 / tau^2)
+// diag(lambda). Dividing by sig2, its covariance is S = (Phi'Phi + D^-1)^-1
+// and its mean S Phi' w0, with Phi = X / sigma, w0 = y / sigma and
+// D = diag(tau^2 / lambda_j). For u ~ N(0, D) and delta ~ N(0, I_N)
+// independent, v = Phi u + delta and w the solution of
+// (Phi D Phi' + I_N) w = w0 - v, the vector u + D Phi' w has that law.
+#include <cmath>
+
+#include "linalg/blas_lapack.h"
+#include "linalg/linalg.h"
+#include "model/bridge_regression.h"
+#include "rng/rng.h"
+
+void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, double sig2,
+                                               double tau, RNG& r)
+{
+    (void)alpha;
+    const uint32_t N = X.rows;
+    // The products below need a design with rows and columns.
+    idxcheck(N > 0 && P > 0);
+    const double sigma = std::sqrt(sig2);
+
+    // u ~ N(0, D), drawn first, coefficient by coefficient; then delta.
+    B D(P, 1, 1), u(P, 1, 1), root(P, 1, 1);
+    for (uint32_t j = 0; j < P; ++j) {
+        D(j) = tau * tau / lambda(j);
+        root(j) = std::sqrt(D(j));
+        u(j) = root(j) * r.norm(0.0, 1.0);
+    }
+    B v(N, 1, 1);
+    for (uint32_t i = 0; i < N; ++i) v(i) = r.norm(0.0, 1.0);
+
+    // v = X u / sigma + delta, then w = y / sigma - v.
+    gemm(v, X, u, 'N', 'N', 1.0 / sigma, 1.0);
+    B w(N, 1, 1);
+    for (uint32_t i = 0; i < N; ++i) w(i) = y(i) / sigma - v(i);
+
+    // M = X D X' / sig2 + I_N (upper triangle), from the columns of X
+    // scaled by sqrt(D_j) / sigma in one pass, and w = M^-1 w.
+    B Xs(N, P, 1);
+    for (uint32_t j = 0; j < P; ++j) {
+        const double scale = root(j) / sigma;
+        const double* from = X.data + static_cast<size_t>(j) * N;
+        double* to = Xs.data + static_cast<size_t>(j) * N;
+        for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
+    }
+    B M("I", N);
+    rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(P), 1.0, Xs.data,
+          static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
+    posv(M, w, 'U');
+
+    // beta = u + D X' w / sigma.
+    B t(P, 1, 1);
+    gemm(t, X, w, 'T', 'N', 1.0, 0.0);
+    for (uint32_t j = 0; j < P; ++j) beta(j) = u(j) + D(j) * t(j) / sigma;
+}
