@@ -222,8 +222,9 @@ test_that("with more predictors than observations the normal mixture takes the f
   set.seed(3)
   x <- matrix(rnorm(8 * 20), 8, 20)
   y <- drop(x[, 1:2] %*% c(2, -1)) + rnorm(8, sd = 0.3)
+  proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
   out <- capture.output(fit <- bridge_reg(x, y, method = "normals", nsamp = 20, burn = 5,
-                                          seed = 1, verbose = TRUE))
+                                          prior = proper, seed = 1, verbose = TRUE))
   expect_true(fit$fast_draw)
   expect_true(any(grepl("P = 20 > N = 8: the coefficients are drawn by the fast Gaussian draw",
                         out, fixed = TRUE)))
@@ -235,7 +236,7 @@ test_that("with more predictors than observations the normal mixture takes the f
                                           seed = 1, verbose = TRUE))
   expect_false(few$fast_draw)
   expect_false(any(grepl("fast Gaussian", out)))
-  expect_false(bridge_reg(x, y, nsamp = 5, burn = 1, seed = 1)$fast_draw)
+  expect_false(bridge_reg(x, y, nsamp = 5, burn = 1, prior = proper, seed = 1)$fast_draw)
 })
 
 test_that("the orthogonal samplers run on orthogonal designs only", {
