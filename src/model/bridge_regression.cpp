@@ -12,7 +12,8 @@ BridgeRegression::BridgeRegression() : P(0), r0(0.0), rotated_rss(false)
     console_printf("Warning: Default constructor called.");
 }
 
-BridgeRegression::BridgeRegression(const F& X_, const F& y_) : P(X_.cols), y(y_), X(X_), r0(0.0), rotated_rss(false)
+BridgeRegression::BridgeRegression(const F& X_, const F& y_)
+    : P(X_.cols), y(y_), X(X_), r0(0.0), rotated_rss(false)
 {
     if (X.rows != y.rows) console_printf("Error: X and y do not conform.");
 
