@@ -29,3 +29,12 @@ stable_chain <- function(X, y, nsamp, burn, ortho = FALSE,
        sig2 = out$sig2, tau = out$tau, alpha = out$alpha,
        runtime = out$runtime, console = console)
 }
+
+# Two orthogonal columns of unequal length, and a response: the
+# coordinate-wise draw of the orthogonal driver is exact only for such a design.
+orthogonal_design <- function() {
+  x1 <- c(1, 2, -1, 0.5, 1, -2, 0.5, 1)
+  z <- c(0.3, -1, 0.8, 1.5, -0.2, 0.4, -1.2, 0.6)
+  X <- cbind(x1, 0.6 * (z - sum(z * x1) / sum(x1^2) * x1))
+  list(X = X, y = drop(X %*% c(0.5, -0.8)) + c(-0.4, 0.5, 0.3, -0.6, 0.2, 0.1, -0.3, 0.4))
+}

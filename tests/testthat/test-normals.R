@@ -169,12 +169,9 @@ test_that("the banner names the scheme and the known values, and the timing line
 
 test_that("with sig2, tau and alpha known both drivers sample the integrated posterior", {
   d <- small_design()
-  # Orthogonal columns of unequal length: the coordinate-wise draw of the
-  # orthogonal driver is exact only for such a design.
-  x1 <- c(1, 2, -1, 0.5, 1, -2, 0.5, 1)
-  z <- c(0.3, -1, 0.8, 1.5, -0.2, 0.4, -1.2, 0.6)
-  Xo <- cbind(x1, 0.6 * (z - sum(z * x1) / sum(x1^2) * x1))
-  yo <- drop(Xo %*% c(0.5, -0.8)) + c(-0.4, 0.5, 0.3, -0.6, 0.2, 0.1, -0.3, 0.4)
+  o <- orthogonal_design()
+  Xo <- o$X
+  yo <- o$y
   cases <- list(
     list(X = d$X[, 1, drop = FALSE], y = d$y, ortho = FALSE, sig2 = 0.5, tau = 1, alpha = 0.5),
     list(X = d$X[, 1, drop = FALSE], y = d$y, ortho = TRUE, sig2 = 0.5, tau = 1, alpha = 0.5),
@@ -317,10 +314,9 @@ test_that("the fast entry says so in its banner and runs the orthogonal driver u
 
 test_that("with sig2, tau and alpha known the fast entry samples the integrated posterior", {
   d <- small_design()
-  x1 <- c(1, 2, -1, 0.5, 1, -2, 0.5, 1)
-  z <- c(0.3, -1, 0.8, 1.5, -0.2, 0.4, -1.2, 0.6)
-  Xo <- cbind(x1, 0.6 * (z - sum(z * x1) / sum(x1^2) * x1))
-  yo <- drop(Xo %*% c(0.5, -0.8)) + c(-0.4, 0.5, 0.3, -0.6, 0.2, 0.1, -0.3, 0.4)
+  o <- orthogonal_design()
+  Xo <- o$X
+  yo <- o$y
   cases <- list(
     list(X = d$X[, 1, drop = FALSE], y = d$y, sig2 = 0.5, tau = 1, alpha = 0.5),
     list(X = d$X, y = d$y, sig2 = 0.6, tau = 0.7, alpha = 0.4),
