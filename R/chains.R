@@ -22,31 +22,15 @@ put_seed <- function(seed) {
 # workers: chain k starts k streams after the seed. The caller's generator
 # is left as it was.
 chain_streams <- function(seed, chains) {
-  saved <- get_seed()
-  on.exit(put_seed(saved))
-  set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind = "Inversion",
-           sample.kind = "Rejection")
-  stream <- get_seed()
-  lapply(seq_len(chains), function(k) {
-    stream <<- parallel::nextRNGStream(stream)
-    stream
+  bracket(get_seed, put_seed, {
+    set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind = "Inversion",
+             sample.kind = "Rejection")
+    stream <- get_seed()
+    lapply(seq_len(chains), function(k) {
+      stream <<- parallel::nextRNGStream(stream)
+      stream
+    })
   })
-}
-
-# Runs 'expr' with the console captured; the lines are shown as they come
-# when 'show' is TRUE. Returns the value and the lines.
-with_console <- function(expr, show) {
-  file <- tempfile("console")
-  con <- file(file, open = "w")
-  sink(con, split = show)
-  on.exit({
-    sink()
-    close(con)
-    unlink(file)
-  })
-  value <- expr
-  flush(con)
-  list(value = value, lines = readLines(file, warn = FALSE))
 }
 
 # One chain: the stream is installed for the call and the caller's generator
@@ -54,10 +38,12 @@ with_console <- function(expr, show) {
 # "Error: <message>" followed by its abort line, so the console is always
 # captured and searched; a chain that stopped early is an error.
 run_chain <- function(stream, job) {
-  saved <- get_seed()
-  on.exit(put_seed(saved))
-  put_seed(stream)
-  run <- with_console(job$sampler(job), show = job$show)
+  install <- function() {
+    saved <- get_seed()
+    put_seed(stream)
+    saved
+  }
+  run <- bracket(install, put_seed, with_console(job$sampler(job), show = job$show))
   error <- grep("^Error: ", run$lines, value = TRUE)
   if (length(error) > 0L) {
     fail("the sampler stopped early: %s", sub("^Error: ", "", error[1L]))
