@@ -30,9 +30,13 @@ formula_design <- function(call, env) {
        na.action = attr(mf, "na.action"))
 }
 
+# The data of the matrix interfaces: rows, or sufficient statistics
+# (R/suffstat_fit.R).
 matrix_design <- function(x, y, intercept) {
+  if (inherits(x, "bridge_suffstat")) return(suffstat_data(x, y, intercept))
   checked <- check_xy(x, y)
-  c(checked, list(intercept = check_flag(intercept, "intercept")))
+  c(checked, list(intercept = check_flag(intercept, "intercept"),
+                  N = nrow(checked$x), P = ncol(checked$x), names = colnames(checked$x)))
 }
 
 # The design of new data for a fitted object: through the terms of a
