@@ -185,9 +185,13 @@ accumulate_chunks <- function(next_chunk, response, predictors) {
     if (is.null(chunk)) break
     k <- k + 1L
     if (is.null(predictors)) predictors <- setdiff(colnames(chunk), response)
-    z <- chunk_columns(chunk, response, predictors, k)
-    if (nrow(z) == 0L) next
-    moments <- if (is.null(moments)) chunk_moments(z) else merge_moments(moments, chunk_moments(z))
+    # The columns go straight to chunk_moments(), which centres them in
+    # place; nothing of this chunk stays referenced while the next is read.
+    current <- chunk_moments(chunk_columns(chunk, response, predictors, k))
+    chunk <- NULL
+    if (current$n > 0) {
+      moments <- if (is.null(moments)) current else merge_moments(moments, current)
+    }
   }
   if (is.null(moments)) fail("no chunk was read: the first call returned NULL")
   suffstat_from_moments(moments, predictors)
@@ -210,7 +214,9 @@ chunk_columns <- function(chunk, response, predictors, k) {
     if (!all(numeric)) {
       fail("column '%s' of chunk %d is not numeric", columns[!numeric][1L], k)
     }
-    z <- matrix(unlist(z, use.names = FALSE), ncol = length(columns))
+    rows <- length(z[[1L]])
+    z <- unlist(z, use.names = FALSE)
+    dim(z) <- c(rows, length(columns))
   } else {
     z <- chunk[, columns, drop = FALSE]
   }
@@ -222,15 +228,22 @@ chunk_columns <- function(chunk, response, predictors, k) {
 }
 
 # Count, means, centred co-moments and largest absolute values of the
-# columns of z. The means are refined by a second pass over the residuals,
-# so that centring leaves no bias of the first mean's rounding.
+# columns of z, centring z column by column (in place when the caller holds
+# no other reference to it). The mean is refined by the mean s of the
+# centred columns, which corrects the first mean's rounding:
+# sum (z - m - s)(z - m - s)' = sum (z - m)(z - m)' - n s s'.
 chunk_moments <- function(z) {
+  n <- nrow(z)
+  if (n == 0L) return(list(n = 0))
   mean <- colMeans(z)
-  centred <- sweep(z, 2L, mean)
-  shift <- colMeans(centred)
-  centred <- sweep(centred, 2L, shift)
-  list(n = nrow(z), mean = mean + shift, comoment = crossprod(centred),
-       max = apply(abs(z), 2L, max))
+  big <- numeric(ncol(z))
+  for (j in seq_len(ncol(z))) {
+    big[j] <- max(abs(range(z[, j])))
+    z[, j] <- z[, j] - mean[j]
+  }
+  shift <- colMeans(z)
+  list(n = n, mean = mean + shift, comoment = crossprod(z) - n * tcrossprod(shift),
+       max = big)
 }
 
 merge_moments <- function(a, b) {
