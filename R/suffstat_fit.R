@@ -84,7 +84,7 @@ gram_rows <- function(C) {
 # The standardised model of either kind of data.
 model_design <- function(data, standardize) {
   if (is.null(data$suffstat)) {
-    standardise(data$x, data$y, standardize, data$intercept)
+    standardise(data$x, data$y_fit, standardize, data$intercept)
   } else {
     suffstat_design(data$suffstat, standardize, data$intercept)
   }

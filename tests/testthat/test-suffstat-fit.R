@@ -124,6 +124,7 @@ test_that("predictions come from the coefficients; the methods that need rows sa
   expect_error(predict(stats), message)
   expect_error(fitted(mode), message)
   expect_error(bridge_reg(ss, diabetes$y), "'y' is not used with sufficient statistics")
+  expect_error(bridge_mode(ss, tau = 1, offset = diabetes$bmi), "'offset' needs the rows")
   const <- bridge_suffstat(cbind(a = rnorm(10), b = 1), rnorm(10))
   expect_error(bridge_reg(const), "column 'b' is constant")
 })
