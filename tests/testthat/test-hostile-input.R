@@ -176,14 +176,19 @@ test_that("the variate functions end in a clear error or in draws within their b
     rtexp = list(base = list(n = 4), bounds = function(a) list(a$left, a$right)),
     rrtgamma = list(base = list(n = 4, shape = 2, right = 1),
                     bounds = function(a) list(0, a$right)),
-    retstable = list(base = list(n = 4, alpha = 0.5), bounds = function(a) list(0, Inf)))
+    retstable = list(base = list(n = 4, alpha = 0.5), bounds = function(a) list(0, Inf)),
+    # A draw of PG(b, z) sums b variates: its numbers stop short of a b
+    # that takes minutes; 2^31 and 1e10 among the hostile values are invalid.
+    rpg = list(base = list(n = 4), bounds = function(a) list(0, Inf),
+               numbers = setdiff(numbers, 1e8)))
   for (fn in names(draws)) {
+    fn_numbers <- if (is.null(draws[[fn]]$numbers)) numbers else draws[[fn]]$numbers
     f <- get(fn, envir = asNamespace("Tarnwick"))
     defaults <- formals(f)
     for (i in 1:60) {
       args <- draws[[fn]]$base
       for (a in sample(names(defaults), sample(1:2, 1))) {
-        args[a] <- list(if (i %% 2) hostile() else sample(numbers, 4, TRUE))
+        args[a] <- list(if (i %% 2) hostile() else sample(fn_numbers, 4, TRUE))
       }
       r <- outcome(do.call(f, args))
       full <- function() {
@@ -258,5 +263,212 @@ test_that("the methods of the fits end in a clear error or a finite result", {
                               describe(extra)),
                    function(value, warnings) missing_input || finite_numbers(value))
     }
+  }
+})
+
+# Inputs that gave silently wrong results: offsets, predictors named like a
+# parameter or like one another, data that the predictors fit exactly, and
+# corner values of the arguments.
+
+test_that("offsets are subtracted for fitting and added back in fitted and predict, as lm does", {
+  set.seed(807)
+  x <- matrix(rnorm(150), 50, dimnames = list(NULL, c("a", "b", "c")))
+  z <- rnorm(50)
+  d <- data.frame(x, z, y = drop(x %*% c(2, -1, 0)) + rnorm(50) + 5 * z)
+  new <- d[1:4, ]
+  # Every way of giving the offset 5 z, and the fit it must equal: the same
+  # model fitted to y - 5 z without an offset.
+  ways <- list(
+    term = function(f, ...) f(y ~ a + b + c + offset(5 * z), data = d, ...),
+    argument = function(f, ...) f(y ~ a + b + c, data = d, offset = 5 * z, ...),
+    both = function(f, ...) f(y ~ a + b + c + offset(4 * z), data = d, offset = z, ...),
+    matrix = function(f, ...) f(x, d$y, offset = 5 * z, ...))
+  plain <- function(f, ...) f(x, d$y - 5 * z, ...)
+  fits <- list(
+    triangles = function(way) way(bridge_reg, nsamp = 30, burn = 5, seed = 1),
+    normals = function(way) way(bridge_reg, method = "normals", nsamp = 30, burn = 5, seed = 1),
+    mode = function(way) way(bridge_mode, tau = 0.5, alpha = 0.7),
+    path = function(way) way(bridge_path, ntau = 3))
+  estimate <- function(fit) if (inherits(fit, "bridge_reg")) fit$draws else coef(fit)
+  for (what in names(fits)) {
+    reference <- fits[[what]](plain)
+    for (way in names(ways)) {
+      label <- paste(what, "with the offset as", way)
+      fit <- fits[[what]](ways[[way]])
+      expect_identical(estimate(fit), estimate(reference), label = label)
+      if (what == "path") next
+      expect_equal(fitted(fit), fitted(reference) + 5 * z, ignore_attr = TRUE, label = label)
+      if (what != "mode") {
+        expect_equal(residuals(fit), d$y - fitted(fit), ignore_attr = TRUE, label = label)
+      }
+      at_new <- if (way == "matrix") predict(fit, x[1:4, ], offset = 5 * z[1:4]) else predict(fit, new)
+      expect_equal(at_new, predict(reference, x[1:4, ]) + 5 * z[1:4], ignore_attr = TRUE,
+                   label = label)
+    }
+  }
+  # With a negligible penalty the mode is least squares: lm's coefficients.
+  mode <- bridge_mode(y ~ a + b + c + offset(5 * z), data = d, tau = 1e6, alpha = 1)
+  expect_equal(coef(mode), coef(lm(y ~ a + b + c + offset(5 * z), data = d)), tolerance = 1e-6)
+  # An offset that cannot be honoured is refused, never dropped.
+  matrix_fit <- ways$matrix(bridge_mode, tau = 1)
+  refusals <- list(
+    list(quote(predict(matrix_fit, x[1:4, ])), "the fit has an offset"),
+    list(quote(bridge_reg(x, d$y, offset = z[-1])), "'offset' must be NULL or a numeric vector"),
+    list(quote(bridge_mode(x, d$y, tau = 1, offset = replace(z, 3, NA))), "'offset' contains missing"),
+    list(quote(bridge_path(x, d$y, offset = "z")), "'offset' must be NULL"),
+    list(quote(predict(fits$mode(ways$term), new, offset = 1:4)), "computed from 'newdata'"))
+  for (case in refusals) {
+    expect_error(eval(case[[1]]), case[[2]], info = deparse(case[[1]]))
+  }
+})
+
+test_that("predictors named like a parameter or like one another keep their own draws", {
+  set.seed(808)
+  x <- matrix(rnorm(120), 40, 3)
+  y <- drop(x %*% c(3, -2, 0.5)) + rnorm(40)
+  namings <- list(c("sig2", "tau", "alpha"), c("(Intercept)", "b", "b"), c("a", "a", "a"),
+                  c("tau", "tau.1", "tau"), c("a", NA, ""))
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  for (naming in namings) {
+    colnames(x) <- naming
+    for (method in c("triangles", "normals")) {
+      label <- sprintf("%s, predictors %s", method, paste(naming, collapse = " "))
+      fit <- bridge_reg(x, y, method = method, nsamp = 30, burn = 5, chains = 2, seed = 1)
+      d <- fit$draws
+      # The parameters by position, whatever the predictors' names.
+      expected <- array(c(d$intercept, d$beta, d$sig2, d$tau, d$alpha), c(30, 2, 7))
+      arr <- as.array(fit)
+      vars <- dimnames(arr)$variable
+      expect_identical(unname(arr), expected, label = label)
+      expect_false(anyDuplicated(vars) > 0 || anyNA(vars), label = label)
+      expect_identical(vars[c(1, 5:7)], c("(Intercept)", "sig2", "tau", "alpha"), label = label)
+      s <- summary(fit)
+      expect_identical(rownames(s$table), vars, label = label)
+      expect_equal(s$table$mean, apply(expected, 3, mean), label = label)
+      expect_identical(coda::varnames(as.mcmc.list(fit)), vars, label = label)
+      expect_output(print(fit), "tau", label = label)
+      for (type in c("trace", "density", "intervals")) {
+        expect_identical(plot(fit, type = type, pars = if (type != "intervals") vars), fit,
+                         label = paste(label, type))
+      }
+      expect_equal(predict(fit, x), fitted(fit), ignore_attr = TRUE, label = label)
+      expect_equal(fitted(fit), drop(cbind(1, x) %*% coef(fit)), ignore_attr = TRUE,
+                   label = label)
+    }
+    mode <- bridge_mode(x, y, tau = 1)
+    expect_equal(predict(mode, x), drop(cbind(1, x) %*% coef(mode)), ignore_attr = TRUE,
+                 label = paste(naming, collapse = " "))
+    expect_output(print(mode), "3 of 3 coefficients non-zero")
+  }
+})
+
+test_that("data that the predictors fit exactly and corner arguments are refused clearly", {
+  set.seed(809)
+  x <- cbind(a = rnorm(30), b = rnorm(30), k = 2)
+  exact <- drop(x[, 1:2] %*% c(1e3, -2)) + 7
+  cases <- list(
+    list(quote(bridge_reg(x[, 1:2], rep(2.5, 30), method = m)), "fit the response exactly"),
+    list(quote(bridge_reg(x[, 1:2], exact, method = m)), "fit the response exactly"),
+    list(quote(bridge_reg(x[, 1:2], exact - 7, intercept = FALSE, method = m)),
+         "fit the response exactly"),
+    list(quote(bridge_reg(y ~ a, data = data.frame(x, y = 1e6 + 0.1), method = m)),
+         "fit the response exactly"),
+    list(quote(bridge_reg(x[, 1:2], exact, nsamp = 1, method = m)), "'nsamp' must be at least 2"),
+    list(quote(bridge_reg(x, exact + rnorm(30), ortho = TRUE, standardize = FALSE, method = m)),
+         "column 'k' is constant"),
+    list(quote(bridge_reg(cbind(a = x[, 1], k = 0), exact + rnorm(30), ortho = TRUE,
+                          standardize = FALSE, intercept = FALSE, method = m)),
+         "column 'k' is zero"))
+  for (m in c("triangles", "normals")) {
+    for (case in cases) {
+      r <- outcome(eval(case[[1]]))
+      expect_identical(r$kind, "error", label = paste(m, deparse(case[[1]])))
+      expect_true(clear_error(r) && grepl(case[[2]], r$message),
+                  label = paste(m, deparse(case[[1]]), r$message))
+    }
+    # The posterior of sigma^2 stays proper with a proper prior, and there
+    # is none with sigma^2 fixed: those fits stand.
+    for (extra in list(list(sig2 = 1), list(prior = bridge_prior(sig2_shape = 1, sig2_scale = 1)))) {
+      fit <- do.call(bridge_reg, c(list(x[, 1:2], exact, method = m, nsamp = 20, burn = 5,
+                                        seed = 1), extra))
+      expect_true(all_finite(fit$draws) && all(fit$draws$sig2 > 0), label = names(extra))
+    }
+  }
+  # Data with a large mean and a small spread are not fitted exactly.
+  noisy <- 1e6 + 1e-3 * rnorm(30)
+  expect_s3_class(bridge_reg(x[, 1:2], noisy, nsamp = 20, burn = 5, seed = 1), "bridge_reg")
+})
+
+test_that("a fit leaves the caller's Box-Muller normal stream as it was", {
+  kinds <- RNGkind(normal.kind = "Box-Muller")
+  on.exit(RNGkind(kinds[1], kinds[2], kinds[3]))
+  x <- matrix(rnorm(60), 20)
+  y <- rnorm(20)
+  fits <- list(serial = function() bridge_reg(x, y, nsamp = 5, burn = 1, chains = 2, seed = 1),
+               forked = function() bridge_reg(x, y, method = "normals", nsamp = 5, burn = 1,
+                                              chains = 2, cores = 2, seed = 1))
+  for (name in names(fits)) {
+    set.seed(9)
+    rnorm(1)
+    expected <- rnorm(2)  # the kept second deviate, then a fresh pair's first
+    set.seed(9)
+    rnorm(1)
+    fits[[name]]()
+    expect_identical(rnorm(2), expected, label = name)
+  }
+  # The chains' streams are those that set.seed() gives the L'Ecuyer-CMRG
+  # generator, including seeds whose seeding skips values.
+  for (seed in c(-2147483647L, -1L, 0L, 1L, 2071L, 26238L, 123456789L, 2147483647L)) {
+    set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind = "Inversion", sample.kind = "Rejection")
+    expect_identical(Tarnwick:::chain_streams(seed, 1)[[1]], parallel::nextRNGStream(.Random.seed),
+                     label = seed)
+  }
+})
+
+test_that("rtnorm far in a tail gives draws inside the interval, near its bound, and says nothing", {
+  # Bounds of every size, 1e2 to 1e12 standard deviations from the mean,
+  # on either side, so that sd t and the mean often cancel: each draw lies
+  # in the interval within 40 spreads (sd^2 / distance of the bound) of the
+  # bound nearer the mean, give or take two ulps of it; never the midpoint.
+  set.seed(810)
+  for (i in 1:150) {
+    sd <- 10^runif(1, -10, 3)
+    z <- 10^runif(1, 2, 12)
+    near <- sample(c(-1, 1), 1) * 10^runif(1, -6, 4)
+    mu <- near - z * sd
+    far <- if (runif(1) < 0.3) Inf else near + sd * 10^runif(1, -2, 3) / z * sample(c(1, 1e4), 1)
+    if (far == near) next
+    bounds <- if (runif(1) < 0.5) c(near, far) else -c(far, near)
+    m <- if (bounds[1] == near) mu else -mu
+    args <- list(n = 20, mean = m, sd = sd, left = bounds[1], right = bounds[2])
+    r <- outcome(capture.output(x <- do.call(rtnorm, args)))
+    label <- sprintf("rtnorm case %d (%s)", i, describe(args))
+    expect_identical(r$kind, "value", label = label)
+    expect_identical(c(r$value, r$warnings), character(0), label = label)
+    bound <- if (bounds[1] == near) near else -near
+    spread <- sd^2 / abs(bound - m)
+    expect_true(all(x >= bounds[1] & x <= bounds[2]), label = label)
+    expect_true(all(abs(x - bound) <= 40 * spread + 4 * .Machine$double.eps * abs(bound)),
+                label = label)
+  }
+})
+
+test_that("the triangle sampler on an exactly collinear design places every draw inside its box", {
+  # The boxes' truncated normals then have means and sds of 1e15 around
+  # boxes of width 1: sd t + mu rounded to steps of 0.125, or out of the
+  # box, which gave its midpoint with a console report that the fit hid.
+  set.seed(811)
+  x <- matrix(rnorm(150), 50, 3)
+  x[, 3] <- 2 * x[, 1]
+  y <- drop(x %*% c(1, -1, 0)) + rnorm(50)
+  for (niter in c(0, 3)) {
+    r <- outcome(capture.output(fit <- bridge_reg(x, y, nsamp = 1000, burn = 100, niter = niter,
+                                                  seed = 1, verbose = TRUE)))
+    label <- paste("niter =", niter)
+    expect_identical(r$kind, "value", label = label)
+    expect_false(any(grepl("not in bounds", r$value)), label = label)
+    expect_identical(r$warnings, character(0), label = label)
+    expect_true(all_finite(fit$draws), label = label)
   }
 })
