@@ -13,6 +13,7 @@
 bridge_reg.bridge_suffstat <- function(x, y = NULL, ..., intercept = x$intercept) {
   fit <- bridge_reg.default(x, y, ..., intercept = intercept)
   fit$call <- match.call()
+  fit$x_sd <- x$x_sd
   keep_suffstat_terms(fit, x)
 }
 
@@ -101,6 +102,12 @@ rows_prior <- function(prior, data, rows) {
 keep_suffstat_terms <- function(fit, ss) {
   for (name in c("terms", "xlevels", "contrasts")) fit[[name]] <- ss[[name]]
   fit
+}
+
+# The standard deviations of the predictors of a fit, from its rows or from
+# the statistics it was made from.
+predictor_sds <- function(object) {
+  if (is.null(object$x)) object$x_sd else apply(object$x, 2L, stats::sd)
 }
 
 # The rows of the data of a fit, for the methods that need them.

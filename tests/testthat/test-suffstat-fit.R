@@ -118,6 +118,11 @@ test_that("predictions come from the coefficients; the methods that need rows sa
   expect_equal(predict(mode, new),
                predict(bridge_mode(y ~ ., data = d, tau = 0.05, sig2 = 3000), new),
                tolerance = 1e-8)
+  # The standardised interval plot scales by the sds of the statistics.
+  pdf(NULL)
+  on.exit(dev.off())
+  expect_silent(plot(stats, type = "intervals", standardized = TRUE))
+  expect_equal(Tarnwick:::predictor_sds(stats), Tarnwick:::predictor_sds(rows))
   message <- "made from sufficient statistics and holds no rows"
   expect_error(fitted(stats), message)
   expect_error(residuals(stats), message)
