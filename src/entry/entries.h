@@ -2,7 +2,13 @@
 #define TARNWICK_ENTRY_ENTRIES_H
 
 // The C-linkage entries that the host calls through .C. Every argument is
-// a pointer into host memory; a scalar is an array of length 1.
+// a pointer into host memory; a scalar is an array of length 1. The .C
+// interface passes no lengths: an entry cannot check that an array is as
+// long as its counts say, and the caller must make sure of it. The entries
+// do check the counts themselves: the regression and EM entries refuse
+// negative or missing counts (and counts too large to allocate) with an
+// error on the console, before any cast to an unsigned size and without
+// writing to their output arrays.
 extern "C" {
 
 void host_poll_probe(double* iterations);
@@ -31,6 +37,7 @@ void bridge_reg_stable_fast(double* beta, double* lambda, double* sig2, double* 
                             double* tau_true, double* alpha_true, int* P, int* N, int* nsamp,
                             int* burn, double* runtime, bool* ortho);
 void host_probe_live(int* live);
+void host_plain_poll_probe(double* iterations);
 
 // Vectors of variates: x[i] drawn from element i of each parameter array.
 void rtexpon_rate_left(double* x, const double* left, const double* rate, const int* n);

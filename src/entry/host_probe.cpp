@@ -1,6 +1,8 @@
 // Test-only entries that exercise the unwinding interrupt poll from the
 // host: host_poll_probe polls in a loop while an owned object is alive,
-// host_probe_live reports how many such objects are still alive.
+// host_probe_live reports how many such objects are still alive, and
+// host_plain_poll_probe polls plainly in a loop that owns nothing, the
+// yardstick of the poll's cost.
 #include "entry/entries.h"
 #include "host/entry_guard.h"
 #include "host/interrupt.h"
@@ -25,3 +27,8 @@ extern "C" void host_poll_probe(double* iterations)
 }
 
 extern "C" void host_probe_live(int* live) { live[0] = live_probes; }
+
+extern "C" void host_plain_poll_probe(double* iterations)
+{
+    for (double i = 0; i < iterations[0]; ++i) poll_interrupt_plain();
+}

@@ -44,6 +44,7 @@ R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
 const R_CMethodDef c_entries[] = {
     {"host_poll_probe", entry(host_poll_probe), 1, probe_args},
     {"host_probe_live", entry(host_probe_live), 1, live_args},
+    {"host_plain_poll_probe", entry(host_plain_poll_probe), 1, probe_args},
     {"rtexpon_rate_left", entry(rtexpon_rate_left), 4, variate2_args},
     {"rtexpon_rate_both", entry(rtexpon_rate_both), 5, variate3_args},
     {"rtexpon_rate", entry(rtexpon_rate), 5, variate3_args},

@@ -8,8 +8,17 @@
 // back into its host array at the end, also after an error. No exception
 // leaves the entry: an error the driver did not catch itself (while the
 // model is built or the starting values are set) is reported as
-// "Error: %s\n" and the host arrays receive the initial fill. An interrupt
-// is handed to the host once every block is freed.
+// "Error: %s\n" and the host arrays receive the initial fill. A jump of the
+// host's (an interrupt, a time limit) is resumed once every block is freed.
+//
+// The .C interface passes bare pointers: the entry cannot check that the
+// host's arrays are as long as the counts say, and trusts the caller for
+// that. It does check the counts themselves. A negative count (NA is the
+// most negative int) is refused before it is cast to an unsigned size,
+// where it would become a count of billions; counts whose blocks cannot be
+// allocated are refused too. Either way the entry prints the error, writes
+// nothing to the host arrays (the sizes they were given for are not to be
+// trusted) and returns with runtime 0.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -61,33 +70,24 @@ private:
     uint32_t nsamp_;
 };
 
-// The initial fill straight into the host arrays, for when the blocks
-// could not be built (counted in 64 bits: a block fails exactly when its
-// count does not fit the 32-bit sizes of a frame).
-template <std::size_t K>
-void fill_host_outputs(const std::array<HostOutput, K>& outputs, uint32_t nsamp)
-{
-    for (const HostOutput& o : outputs) {
-        const uint64_t n = uint64_t(o.rows) * nsamp;
-        for (uint64_t i = 0; i < n; ++i) o.host[i] = o.fill;
-    }
-}
-
 // Runs a regression entry around `driver`, a callable that takes the
 // RegressionFrame and returns the driver's seconds, which go to runtime[0]
-// (0 when the driver raised).
+// (0 when the driver raised). `driver` may cast burn to unsigned.
 template <std::size_t K, class Driver>
 void regression_entry(const std::array<HostOutput, K>& outputs, const double* y,
-                      const double* X, int N, int P, int nsamp, double* runtime,
+                      const double* X, int N, int P, int nsamp, int burn, double* runtime,
                       Driver&& driver)
 {
+    runtime[0] = 0.0;
+    if (N < 0 || P < 0 || nsamp < 0 || burn < 0) {
+        console_printf("Error: negative or missing count: P = %d, N = %d, nsamp = %d, burn = %d.\n",
+                       P, N, nsamp, burn);
+        return;
+    }
     const uint32_t n = static_cast<uint32_t>(N), p = static_cast<uint32_t>(P),
                    m = static_cast<uint32_t>(nsamp);
-    bool built = false;
-    runtime[0] = 0.0;
     guard_entry([&] {
         RegressionFrame<K> frame(y, X, n, p, m, outputs);
-        built = true;
         {
             RandomState state;
             try {
@@ -98,7 +98,6 @@ void regression_entry(const std::array<HostOutput, K>& outputs, const double* y,
         }
         frame.copy_back();
     });
-    if (!built) fill_host_outputs(outputs, m);
 }
 
 #endif

@@ -99,7 +99,7 @@ void stable_entry(double* beta, double* lambda, double* sig2, double* tau, doubl
     const uint32_t p = static_cast<uint32_t>(P[0]);
     const std::array<HostOutput, 5> outputs{
         {{beta, p, 0.0}, {lambda, p, 1.0}, {sig2, 1, 0.0}, {tau, 1, 0.0}, {alpha, 1, 0.0}}};
-    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<5>& f) {
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime, [&](RegressionFrame<5>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;
         const StableDriver driver = flag_set(ortho) ? bridge_regression_stable_ortho : general;

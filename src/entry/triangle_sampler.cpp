@@ -126,7 +126,7 @@ extern "C" void bridge_regression(double* beta, double* u, double* omega, double
                                              {sig2, 1, 0.0},
                                              {tau, 1, 0.0},
                                              {alpha, 1, 0.0}}};
-    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<7>& f) {
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime, [&](RegressionFrame<7>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;
         const uint32_t b = static_cast<uint32_t>(burn[0]);

@@ -2,17 +2,14 @@
 
 #include <Rinternals.h>
 #include <R_ext/Utils.h>
-#include <Rinterface.h>
-
-namespace {
-void check_interrupt(void*) { R_CheckUserInterrupt(); }
-}
 
 void poll_interrupt()
 {
-    if (R_ToplevelExec(check_interrupt, nullptr) == FALSE) throw Interrupted{};
+    auto check = []() -> SEXP {
+        R_CheckUserInterrupt();
+        return R_NilValue;
+    };
+    host_call(check);
 }
-
-void raise_interrupt() { Rf_onintr(); }
 
 void poll_interrupt_plain() { R_CheckUserInterrupt(); }

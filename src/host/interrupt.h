@@ -1,20 +1,34 @@
 #ifndef TARNWICK_HOST_INTERRUPT_H
 #define TARNWICK_HOST_INTERRUPT_H
 
-// The host leaves an interrupted call by longjmp, which would skip the
-// destructors of everything alive on the C++ stack. poll_interrupt() asks
-// the host in a protected context instead and, when it wants to stop,
-// throws Interrupted so that the stack unwinds normally. Interrupted does
-// not derive from std::exception: guards that catch the standard family
-// must not swallow it. The entry that catches it calls raise_interrupt()
-// once everything it owned is gone.
-struct Interrupted {};
+#include "host/unwind.h"
 
+// Asks the host whether the call should stop (a user interrupt, a time
+// limit). When it should, the host's jump is held and HostUnwind thrown
+// (host/unwind.h): the stack unwinds normally, and the entry that catches
+// it resumes the jump once everything it owned is gone.
 void poll_interrupt();
 
-// Hands the interrupt back to the host. Returns only when the host has
-// interrupts suspended, in which case it acts on them later.
-void raise_interrupt();
+// Polls once the work counted since the last poll reaches a budget, for
+// loops whose passes range from a few operations to hours: a long pass
+// polls after itself, cheap ones share a poll. Work is counted in
+// arithmetic operations; the budget, 1e5 of them, keeps the polls' share of
+// the time below a thousandth while polling every few tens of microseconds.
+class PollMeter {
+public:
+    void add(double work)
+    {
+        done_ += work;
+        if (done_ >= kBudget) {
+            done_ = 0.0;
+            poll_interrupt();
+        }
+    }
+
+private:
+    static constexpr double kBudget = 1e5;
+    double done_ = 0.0;
+};
 
 // The plain host poll, which may longjmp. Only for loops that own nothing.
 void poll_interrupt_plain();

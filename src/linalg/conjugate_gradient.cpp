@@ -1,5 +1,6 @@
 #include "linalg/conjugate_gradient.h"
 
+#include "host/interrupt.h"
 #include "linalg/products.h"
 #include "matrix/block.h"
 
@@ -15,7 +16,12 @@ int32_t cg(Frame<SCLR> x, const Frame<SCLR>& A, const Frame<SCLR>& b,
     int32_t j = 0;
     // A NaN residual counts as converged: it is not greater than tol.
     if (maxiter < 1 || !(rsold > tol)) return 0;
+    // An iteration costs one product with A; a large system polls after
+    // every one of them.
+    PollMeter meter;
+    const double work = double(b.rows) * (b.rows + 6);
     for (;;) {
+        meter.add(work);
         gemm<SCLR>(Ap, A, p, 'N', 'N', 1.0, 0.0);
         SCLR alpha = rsold / dot<SCLR>(p, Ap);
         axpy<SCLR>(alpha, p, x);

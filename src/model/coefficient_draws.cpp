@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "host/console.h"
+#include "host/interrupt.h"
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
@@ -100,7 +101,11 @@ void BridgeRegression::sample_beta(F beta, const F& beta_prev, const F& u, const
     for (uint32_t i = 0; i < P; ++i) b(i) = box_width(u(i), omega(i), tau, alpha);
     beta.copy(beta_prev);
     const int n = niter >= 0 ? niter : 0;
-    for (int k = 0; k <= n; ++k) rotated_sweep(*this, beta, b, sig2, r);
+    PollMeter meter;
+    for (int k = 0; k <= n; ++k) {
+        rotated_sweep(*this, beta, b, sig2, r);
+        meter.add(double(P) * (P + 8));
+    }
 }
 
 void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
@@ -113,6 +118,7 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
     beta.copy(beta_prev);
     if (niter < 0) return;
 
+    PollMeter meter;
     for (int sweep = 0; sweep <= niter; ++sweep) {
         // Every coordinate but j, in increasing order.
         B idx("N", others);
@@ -139,6 +145,7 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
                 console_printf("b(j) problem: b(j): %g, beta(j): %g\n", b, beta(j));
             if (j + 1 < P) idx(j) = j;
         }
+        meter.add(double(P) * (P + 8));
     }
 }
 

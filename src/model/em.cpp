@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "host/console.h"
+#include "host/interrupt.h"
 #include "linalg/linalg.h"
 
 namespace {
@@ -139,6 +140,9 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
             hsubeq(delta, beta_old, 1.0);
             dist = std::sqrt(dot(delta, delta));
             ++i;
+            // A tolerance below what the iteration can reach runs it to
+            // max_iter, and one iteration of a large model takes seconds.
+            poll_interrupt();
         } while (dist > tol && i < max_iter);
     }
 

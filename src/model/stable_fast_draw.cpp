@@ -12,6 +12,7 @@
 // (Phi D Phi' + I_N) w = w0 - v, the vector u + D Phi' w has that law.
 #include <cmath>
 
+#include "host/interrupt.h"
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
@@ -53,7 +54,11 @@ void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, d
     B M("I", N);
     rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(P), 1.0, Xs.data,
           static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
+    // The product and the factorisation each take seconds for a large
+    // design; the host is asked after each.
+    poll_interrupt();
     posv(M, w, 'U');
+    poll_interrupt();
 
     // beta = u + D X' w / sigma.
     B t(P, 1, 1);

@@ -45,7 +45,7 @@ TEST(Host, PollUnwindsOwnedObjectsWhenTheHostStops)
     try {
         Counted owned(alive);
         for (long i = 0; i < 1000000000L; ++i) poll_interrupt();
-    } catch (const Interrupted&) {
+    } catch (const HostUnwind&) {
         caught = true;
     }
     r_eval("setTimeLimit()");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -256,7 +257,7 @@ TEST(TriangleSampler, AnInterruptUnwindsTheDriver)
         bool interrupted = false;
         try {
             run(chain, d, ortho, Params(), 2000000000u);
-        } catch (const Interrupted&) {
+        } catch (const HostUnwind&) {
             interrupted = true;
         }
         r_eval("setTimeLimit()");
@@ -316,7 +317,7 @@ TEST(TriangleSampler, EntryFrameAfterAnErrorTheDriverDidNotCatch)
     double runtime = -1;
     const std::array<HostOutput, 2> outputs{{{beta.data(), 2, 0.0}, {sig2.data(), 1, 1.0}}};
     take_console();
-    regression_entry(outputs, y.data(), X.data(), 2, 2, 3, &runtime, [&](RegressionFrame<2>& f) {
+    regression_entry(outputs, y.data(), X.data(), 2, 2, 3, 0, &runtime, [&](RegressionFrame<2>& f) {
         EXPECT_EQ(f.X(1, 1), 1.0);
         EXPECT_EQ(f.y(1), 2.0);
         f.out[0][0](0) = 5.0;  // written before the error
@@ -328,16 +329,34 @@ TEST(TriangleSampler, EntryFrameAfterAnErrorTheDriverDidNotCatch)
     EXPECT_EQ(beta, V({5, 0, 0, 0, 0, 0}));
     EXPECT_EQ(sig2, V({1, 1, 1}));
 
-    // Blocks that cannot be built: reported, the driver never runs, and the
-    // host arrays receive the initial fill directly.
-    V big_y(70000, 1.0), one(1, 99);
-    const std::array<HostOutput, 1> scalar{{{one.data(), 1, 0.5}}};
-    bool ran = false;
-    regression_entry(scalar, big_y.data(), nullptr, 70000, 70000, 1, &runtime,
-                     [&](RegressionFrame<1>&) { ran = true; return 1.0; });
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(take_console().rfind("Error: Block too large", 0), 0u);
-    EXPECT_EQ(one[0], 0.5);
+    // Counts that are negative (NA is the most negative int) or whose blocks
+    // cannot be built: reported, the driver never runs, and nothing is
+    // written to the host arrays, whose true lengths the entry cannot know.
+    V big_y(70000, 1.0);
+    const int na = std::numeric_limits<int>::min();
+    struct Sizes {
+        int N, P, nsamp, burn;
+        const char* error;
+    } refused[] = {{8, -1, 1, 0, "Error: negative or missing count"},
+                   {na, 3, 1, 0, "Error: negative or missing count"},
+                   {8, 3, na, 0, "Error: negative or missing count"},
+                   {8, 3, 1, -1, "Error: negative or missing count"},
+                   {70000, 70000, 1, 0, "Error: Block too large"}};
+    for (const Sizes& c : refused) {
+        V one(1, 99);
+        const std::array<HostOutput, 1> scalar{{{one.data(), 1, 0.5}}};
+        bool ran = false;
+        runtime = -1;
+        regression_entry(scalar, big_y.data(), nullptr, c.N, c.P, c.nsamp, c.burn, &runtime,
+                         [&](RegressionFrame<1>&) { ran = true; return 1.0; });
+        const std::string label = "N " + std::to_string(c.N) + " P " + std::to_string(c.P) +
+                                  " nsamp " + std::to_string(c.nsamp) + " burn " +
+                                  std::to_string(c.burn);
+        EXPECT_FALSE(ran) << label;
+        EXPECT_EQ(take_console().rfind(c.error, 0), 0u) << label;
+        EXPECT_EQ(one[0], 99) << label;
+        EXPECT_EQ(runtime, 0.0) << label;
+    }
 }
 
 namespace {

@@ -189,7 +189,7 @@ TEST(RejectionCount, PrintsPastTheLimitAndPollsEveryThousandTries)
     bool stopped = false;
     try {
         for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++tries) quiet.rejected();
-    } catch (const Interrupted&) {
+    } catch (const HostUnwind&) {
         stopped = true;
     }
     r_eval("setTimeLimit()");

@@ -3,14 +3,17 @@
 library(Tarnwick)
 C <- function(name, ...) .C(name, ..., PACKAGE = "Tarnwick", NAOK = TRUE)
 
+# A call stopped by a time limit, which must reach R as the time-limit error.
 interrupted <- function(expr) {
   setTimeLimit(elapsed = 1)
   on.exit(setTimeLimit())
-  tryCatch(expr, interrupt = function(e) "interrupt", error = function(e) "error")
+  tryCatch(expr, interrupt = function(e) "interrupt", error = function(e) {
+    if (grepl("reached elapsed time limit", conditionMessage(e))) "time limit" else "error"
+  })
 }
 
 # The unwinding poll, interrupted with an owned object alive.
-stopifnot(interrupted(C("host_poll_probe", 1e15)) == "interrupt")
+stopifnot(interrupted(C("host_poll_probe", 1e15)) == "time limit")
 stopifnot(C("host_probe_live", 0L)[[1]] == 0L)
 # The variate entries, with bad parameters among the good ones.
 set.seed(1)
@@ -26,8 +29,8 @@ invisible(C("rpolya_gamma", double(4), c(1, 2, 1.5, 1), c(0, -3, 1, Inf), 4L))
 C("mytest", 0L, 0)
 # A sampler interrupted inside its loop, and an entry between elements.
 set.seed(27)
-stopifnot(interrupted(C("rrtgamma_rate", 0, 1e13, 1, 1e13, 1L)) == "interrupt")
-stopifnot(interrupted(C("rrtgamma_rate", double(1e4), rep(1e8, 1e4), rep(1, 1e4), rep(1e8, 1e4), 10000L)) == "error")
+stopifnot(interrupted(C("rrtgamma_rate", 0, 1e13, 1, 1e13, 1L)) == "time limit")
+stopifnot(interrupted(C("rrtgamma_rate", double(1e4), rep(1e8, 1e4), rep(1, 1e4), rep(1e8, 1e4), 10000L)) == "time limit")
 # The posterior mode by both solvers, with a coefficient dropped on the way,
 # and the two models that cannot be built.
 set.seed(3)
@@ -37,16 +40,28 @@ for (use_cg in c(FALSE, TRUE))
   invisible(C("bridge_EM", double(3), em_y, em_X, 0.5, 0.5, 3L, 20L, 1e6, 1e-8, 200L, use_cg))
 invisible(C("bridge_EM", double(3), double(0), double(0), 1, 0.5, 3L, 0L, 1e6, 1e-8, 10L, FALSE))
 invisible(C("bridge_EM", double(0), c(1, 2), double(0), 1, 0.5, 0L, 2L, 1e6, 1e-8, 10L, TRUE))
+# EM stopped between iterations (a tolerance it cannot reach), by both
+# solvers, and inside conjugate gradients on a system large enough that
+# they poll between their own iterations.
+set.seed(4)
+long_X <- matrix(rnorm(200 * 100), 200, 100)
+long_y <- drop(long_X[, 1:5] %*% rep(2, 5) + rnorm(200))
+for (use_cg in c(FALSE, TRUE))
+  stopifnot(interrupted(C("bridge_EM", double(100), long_y, long_X, 1, 0.5, 100L, 200L, Inf,
+                          5e-324, 100000000L, use_cg)) == "time limit")
+cg_X <- diag(sqrt(seq_len(400)))
+stopifnot(interrupted(C("bridge_EM", double(400), rnorm(400), cg_X, 1e3, 0.5, 400L, 400L, Inf,
+                        5e-324, 100000000L, TRUE)) == "time limit")
 
 # The triangle sampler: both drivers, every parameter sampled and all known,
 # the error before the run (no samples), and an interrupted run.
 X <- matrix(c(1, 0.4, -0.8, 1.2, 0.1, 0.8, 0.6, -0.5, 1, 0.3), 5, 2)
 y <- c(1.3, 0.2, -0.9, 1.6, 0.5)
-tri <- function(nsamp, burn, ortho, known = 0)
+tri <- function(nsamp, burn, ortho, known = 0, niter = 1L)
   C("bridge_regression", double(2 * nsamp), double(2 * nsamp), double(2 * nsamp),
     double(2 * nsamp), double(nsamp), double(nsamp), double(nsamp), y, X,
     2, 1, 2, 2, 1, 1, known, known, known, 2L, 5L, as.integer(nsamp), as.integer(burn),
-    0, ortho, 1L, FALSE)
+    0, ortho, as.integer(niter), FALSE)
 for (ortho in c(FALSE, TRUE)) {
   invisible(tri(5, 3, ortho))
   invisible(tri(3, 2, ortho, known = 0.5))
@@ -64,9 +79,11 @@ for (ortho in c(FALSE, TRUE)) {
   invisible(tri_on(matrix(0, 5, 0), y, ortho))
   invisible(tri_on(X, y * 1e300, ortho))
 }
-stopifnot(interrupted(tri(2, 2e9, TRUE)) == "interrupt")
+stopifnot(interrupted(tri(2, 2e9, TRUE)) == "time limit")
 invisible(tri(0, 2, FALSE))
-stopifnot(interrupted(tri(2, 2e9, FALSE)) == "interrupt")
+stopifnot(interrupted(tri(2, 2e9, FALSE)) == "time limit")
+# Stopped inside one iteration, among its coefficient sweeps.
+stopifnot(interrupted(tri(2, 0, FALSE, niter = 2e9)) == "time limit")
 
 # The normal-mixture sampler, the same way.
 stable <- function(nsamp, burn, ortho, known = 0)
@@ -76,7 +93,7 @@ stable <- function(nsamp, burn, ortho, known = 0)
 for (ortho in c(FALSE, TRUE)) {
   invisible(stable(5, 3, ortho))
   invisible(stable(3, 2, ortho, known = 0.5))
-  stopifnot(interrupted(stable(2, 2e9, ortho)) == "interrupt")
+  stopifnot(interrupted(stable(2, 2e9, ortho)) == "time limit")
 }
 invisible(stable(0, 2, FALSE))
 stable_on <- function(X, y, ortho, nsamp = 3L)
@@ -105,7 +122,7 @@ fast <- function(nsamp, burn, known = 0, Xf = X, yf = y)
 invisible(fast(5, 3))
 invisible(fast(3, 2, known = 0.5))
 invisible(fast(4, 2, Xf = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2), yf = c(1, -0.5)))
-stopifnot(interrupted(fast(2, 2e9)) == "interrupt")
+stopifnot(interrupted(fast(2, 2e9)) == "time limit")
 invisible(fast(0, 2))
 
 cat("memcheck script complete\n")

@@ -472,3 +472,67 @@ test_that("the triangle sampler on an exactly collinear design places every draw
     expect_true(all_finite(fit$draws), label = label)
   }
 })
+
+# Computations stopped from outside: a time limit, or an interrupt from
+# another process. Each call would run for minutes; it must stop soon after
+# the signal (the bound leaves room for a loaded machine), with the
+# condition that stopped it (the time-limit error for a limit, which
+# tryCatch(error = ) catches), and leave the console as it was.
+test_that("a time limit or an interrupt stops every long computation soon, as itself", {
+  skip_on_os("windows")
+  set.seed(810)
+  x <- matrix(rnorm(200 * 100), 200, 100)
+  y <- drop(x[, 1:5] %*% rep(2, 5)) + rnorm(200)
+  wide <- matrix(rnorm(20 * 60), 20, 60)
+  yw <- rnorm(20)
+  proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
+  # EM on these data does not settle to the last bit: it runs to max_iter.
+  unreachable <- list(alpha = 0.5, tol = 5e-324, max_iter = 1e6, lambda_max = Inf)
+  long <- list(
+    "triangles, burn-in" = function() bridge_reg(x, y, nsamp = 2, burn = 2e9, seed = 1),
+    "triangles, niter sweeps" = function() bridge_reg(x, y, nsamp = 2, burn = 0, niter = 1e7,
+                                                      seed = 1),
+    "normals, burn-in" = function() bridge_reg(x, y, method = "normals", nsamp = 2,
+                                               burn = 2e9, seed = 1),
+    "normals, fast draw" = function() bridge_reg(wide, yw, method = "normals", nsamp = 2,
+                                                 burn = 2e9, prior = proper, seed = 1),
+    "mode" = function() do.call(bridge_mode, c(list(x, y, tau = 1), unreachable)),
+    "path" = function() do.call(bridge_path, c(list(x, y, ntau = 3), unreachable)))
+  parent <- Sys.getpid()
+  stops <- list(
+    "a time limit" = list(expected = "error: reached elapsed time limit", start = function() {
+      setTimeLimit(elapsed = 0.3, transient = TRUE)
+      NULL
+    }),
+    "an interrupt" = list(expected = "interrupt", start = function() {
+      parallel::mcparallel({
+        Sys.sleep(0.3)
+        tools::pskill(parent, tools::SIGINT)
+      }, silent = TRUE)
+    }))
+  sinks <- sink.number()
+  for (stop_name in names(stops)) {
+    for (name in names(long)[if (stop_name == "an interrupt") c(2, 4, 5) else seq_along(long)]) {
+      label <- sprintf("%s stopped by %s", name, stop_name)
+      started <- Sys.time()
+      sender <- NULL
+      ended <- FALSE
+      caught <- tryCatch({
+        sender <- stops[[stop_name]]$start()
+        long[[name]]()
+        ended <- TRUE
+        # An interrupt still to come lands here, not in the next case.
+        if (!is.null(sender)) Sys.sleep(10)
+        "no condition"
+      }, error = function(e) paste("error:", conditionMessage(e)),
+      interrupt = function(e) if (ended) "the end of the call" else "interrupt")
+      setTimeLimit()
+      took <- as.numeric(Sys.time() - started, units = "secs")
+      if (!is.null(sender)) parallel::mccollect(sender)
+      expect(identical(caught, stops[[stop_name]]$expected),
+             sprintf("%s ends in '%s'", label, caught))
+      expect(took < 20, sprintf("%s takes %.1f s to stop", label, took))
+      expect(sink.number() == sinks, sprintf("%s leaves the console diverted", label))
+    }
+  }
+})

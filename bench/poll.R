@@ -1,0 +1,32 @@
+# The cost of one interrupt poll: the unwinding poll that every long loop of
+# the library makes (it holds R's jump and unwinds the C++ stack when R
+# wants to stop) against the plain R_CheckUserInterrupt, each timed over
+# --polls polls (2e7) in a test entry that does nothing else, --reps times
+# (9), interleaved. Prints nanoseconds per poll (medians) and the ratio of
+# the two in each round. Not a test.
+#
+#   Rscript bench/poll.R [--lib=DIR] [--polls=N] [--reps=R]
+
+args <- commandArgs(trailingOnly = TRUE)
+option <- function(name, default = NULL) {
+  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
+  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
+}
+lib <- option("lib", "")
+polls <- as.numeric(option("polls", "2e7"))
+reps <- as.integer(option("reps", "9"))
+if (nzchar(lib)) library(Tarnwick, lib.loc = lib) else library(Tarnwick)
+
+seconds <- function(entry) {
+  system.time(.C(entry, polls, PACKAGE = "Tarnwick"))[["elapsed"]]
+}
+times <- vapply(seq_len(reps), function(k) {
+  c(unwinding = seconds("host_poll_probe"), plain = seconds("host_plain_poll_probe"))
+}, c(unwinding = 0, plain = 0))
+
+ns <- apply(times, 1, median) / polls * 1e9
+cat(sprintf("%d rounds of %.0f polls each (medians)\n", reps, polls))
+cat(sprintf("  unwinding poll: %6.1f ns\n", ns[["unwinding"]]))
+cat(sprintf("  plain poll:     %6.1f ns\n", ns[["plain"]]))
+cat(sprintf("  ratio unwinding / plain: %.2f (median of the rounds' ratios)\n",
+            median(times["unwinding", ] / times["plain", ])))
