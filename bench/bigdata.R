@@ -6,6 +6,7 @@
 #
 #   Rscript bench/bigdata.R [--lib=DIR] [--rows=N] [--cols=P] [--chunk=K]
 #                           [--nsamp=S] [--dir=DIR] [--reps=R]
+#                           [--only=read,csv,sqlite,chains]
 #
 # Every measurement runs in a fresh R process, which prints its peak
 # resident memory (VmHWM of /proc/self/status) before and after the work,
@@ -28,6 +29,7 @@ chunk <- as.numeric(option("chunk", "1e5"))
 nsamp <- as.integer(option("nsamp", "10000"))
 reps <- as.integer(option("reps", "3"))
 task <- option("child")
+only <- strsplit(option("only", "read,csv,sqlite,chains"), ",")[[1L]]
 
 load_build <- function(lib) {
   suppressPackageStartupMessages(
@@ -175,12 +177,14 @@ chunk_mb <- chunk * (cols + 1) * 8 / 2^20
 text_mb <- file.size(file.path(dir, "design.csv")) / rows * chunk / 2^20
 cat(sprintf("\n%.0f rows x %d predictors, chunks of %.0f rows (%.1f MB as doubles, %.1f MB as CSV text), %d draws\n\n",
             rows, cols, chunk, chunk_mb, text_mb, nsamp))
-r <- run_child("read", dir)
-cat(sprintf("reading the CSV alone (scan, no summary): %.1f s, growth %.1f MB\n\n",
+if ("read" %in% only) {
+  r <- run_child("read", dir)
+  cat(sprintf("reading the CSV alone (scan, no summary): %.1f s, growth %.1f MB\n\n",
             r[["seconds"]], r[["after"]] - r[["before"]]))
+}
 cat(sprintf("%-8s %12s %12s %12s %12s %12s %12s\n", "source", "summary s", "growth MB",
             "target MB", "triangles s", "normals s", "final MB"))
-for (task in c("csv", "sqlite")) {
+for (task in intersect(c("csv", "sqlite"), only)) {
   r <- run_child(task, dir)
   growth <- r[["after_summary"]] - r[["before"]]
   cat(sprintf("%-8s %12.1f %12.1f %12.1f %12.2f %12.2f %12.1f\n", task, r[["summary_seconds"]],
@@ -191,11 +195,13 @@ cat("(growth: peak resident memory after summarising minus the bare process with
     "package loaded; target: one chunk, as text and as doubles, plus 100 MB; final: the\n",
     "growth after both fits)\n", sep = "")
 
-r <- run_child("chains", dir)
-cat(sprintf("\n4 chains x %d draws (normals, from the statistics), medians of %d:\n", nsamp, reps))
-cat(sprintf("  serial %.2f s\n", r[["serial"]]))
-cat(sprintf("  plan(multisession, workers = 4), starting the workers: %.2f s, ratio to serial %.2f\n",
-            r[["cold"]], r[["cold"]] / r[["serial"]]))
-cat(sprintf("  plan(multisession, workers = 4), workers running:      %.2f s, ratio to serial %.2f\n",
-            r[["warm"]], r[["warm"]] / r[["serial"]]))
+if ("chains" %in% only) {
+  r <- run_child("chains", dir)
+  cat(sprintf("\n4 chains x %d draws (normals, from the statistics), medians of %d:\n", nsamp, reps))
+  cat(sprintf("  serial %.2f s\n", r[["serial"]]))
+  cat(sprintf("  plan(multisession, workers = 4), starting the workers: %.2f s, ratio to serial %.2f\n",
+              r[["cold"]], r[["cold"]] / r[["serial"]]))
+  cat(sprintf("  plan(multisession, workers = 4), workers running:      %.2f s, ratio to serial %.2f\n",
+              r[["warm"]], r[["warm"]] / r[["serial"]]))
+}
 if (!keep) unlink(dir, recursive = TRUE)
