@@ -87,25 +87,6 @@ warn_out_of_bounds <- function(runs) {
   }
 }
 
-# Makes sure that every worker of a cluster can load this package, looking
-# first in the libraries of this session (where they exist on the worker).
-# The worker function carries the global environment, so that sending it
-# does not need the package on the worker.
-prepare_cluster <- function(cl) {
-  load_here <- function(libs) {
-    libs <- libs[dir.exists(libs)]
-    .libPaths(c(libs, .libPaths()))
-    requireNamespace("Tarnwick", quietly = TRUE)
-  }
-  environment(load_here) <- globalenv()
-  libs <- unique(c(dirname(getNamespaceInfo("Tarnwick", "path")), .libPaths()))
-  loaded <- unlist(parallel::clusterCall(cl, load_here, libs))
-  if (!all(loaded)) {
-    fail("'cl': package Tarnwick cannot be loaded on %d of the %d workers; install it there first",
-         sum(!loaded), length(loaded))
-  }
-}
-
 # Runs every chain: on the cluster 'cl' when one is given, on 'cores'
 # forked processes when cores > 1 (a local socket cluster where forking is
 # unavailable), on the session's future plan when one other than
@@ -113,24 +94,35 @@ prepare_cluster <- function(cl) {
 # session.
 run_chains <- function(streams, job, cores, cl) {
   if (!is.null(cl)) {
-    prepare_cluster(cl)
     job$show <- FALSE
-    return(parallel::parLapply(cl, streams, run_chain, job = job))
+    return(run_on_cluster(cl, streams, job))
   }
   if (cores > 1L && length(streams) > 1L) {
     job$show <- FALSE
     if (.Platform$OS.type == "windows") {
       cl <- parallel::makePSOCKcluster(min(cores, length(streams)))
       on.exit(parallel::stopCluster(cl))
-      prepare_cluster(cl)
-      return(parallel::parLapply(cl, streams, run_chain, job = job))
+      return(run_on_cluster(cl, streams, job))
     }
-    runs <- parallel::mclapply(streams, run_chain, job = job,
-                               mc.cores = min(cores, length(streams)),
-                               mc.preschedule = FALSE, mc.set.seed = FALSE)
+    # A forked worker that was killed (or ran out of memory) leaves NULL,
+    # with a warning that the error below says better.
+    runs <- withCallingHandlers(
+      parallel::mclapply(streams, run_chain, job = job,
+                         mc.cores = min(cores, length(streams)),
+                         mc.preschedule = FALSE, mc.set.seed = FALSE),
+      warning = function(w) {
+        if (grepl("did not deliver", conditionMessage(w))) invokeRestart("muffleWarning")
+      })
+    lost <- vapply(runs, is.null, TRUE)
+    if (any(lost)) {
+      fail("%s: the forked process ended without a result (killed, or out of memory)",
+           chain_names(which(lost)))
+    }
     failed <- vapply(runs, inherits, TRUE, what = "try-error")
     if (any(failed)) {
-      fail("%s", sub("^Error *: *", "", conditionMessage(attr(runs[[which(failed)[1L]]], "condition"))))
+      k <- which(failed)[1L]
+      fail("chain %d failed: %s", k,
+           sub("^Error *: *", "", conditionMessage(attr(runs[[k]], "condition"))))
     }
     return(runs)
   }

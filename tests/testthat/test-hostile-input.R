@@ -536,3 +536,50 @@ test_that("a time limit or an interrupt stops every long computation soon, as it
     }
   }
 })
+
+# Chains elsewhere: a cluster whose master was interrupted stays usable,
+# and a worker that dies gives one error that names its chain.
+test_that("an interrupted cluster stays usable and a killed worker is named", {
+  skip_on_os("windows")
+  set.seed(812)
+  x <- matrix(rnorm(60 * 20), 60, 20)
+  y <- drop(x[, 1:3] %*% c(2, -1, 1)) + rnorm(60)
+  cl <- parallel::makePSOCKcluster(2)
+  on.exit(parallel::stopCluster(cl))
+  # The master interrupted while both workers run a chain of a few seconds.
+  parent <- Sys.getpid()
+  sender <- parallel::mcparallel({
+    Sys.sleep(0.5)
+    tools::pskill(parent, tools::SIGINT)
+  }, silent = TRUE)
+  ended <- FALSE
+  caught <- tryCatch({
+    bridge_reg(x, y, nsamp = 2, burn = 1.5e5, chains = 2, cl = cl, seed = 1)
+    ended <- TRUE
+    Sys.sleep(10)
+    "no interrupt"
+  }, interrupt = function(e) if (ended) "the end of the fit" else "interrupt")
+  parallel::mccollect(sender)
+  expect_identical(caught, "interrupt")
+  # The next fits on the same cluster give the draws of a serial run; the
+  # first waits for the interrupted chains and discards their results.
+  serial <- bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3, seed = 2)
+  expect_message(again <- bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3, cl = cl, seed = 2),
+                 "discarded 2 results left by an earlier call that was interrupted")
+  expect_identical(again$draws, serial$draws)
+  expect_silent(again <- bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3, cl = cl, seed = 2))
+  expect_identical(again$draws, serial$draws)
+
+  # A chain whose process is killed: forked, and on a socket cluster.
+  streams <- Tarnwick:::chain_streams(1, 3)
+  job <- list(show = FALSE, sampler = function(job) {
+    if (identical(.Random.seed, job$doomed)) tools::pskill(Sys.getpid(), tools::SIGKILL)
+    list(runtime = 0)
+  })
+  environment(job$sampler) <- globalenv()
+  job$doomed <- streams[[2]]
+  expect_error(Tarnwick:::run_chains(streams, job, cores = 3, cl = NULL),
+               "chain 2: the forked process ended without a result", fixed = TRUE)
+  expect_error(Tarnwick:::run_chains(streams, job, cores = 1, cl = cl),
+               "chains 2, 3: worker 2 of 'cl' stopped answering", fixed = TRUE)
+})
