@@ -252,13 +252,15 @@ test_that("an error before the run is reported and the entry returns with the in
   expect_identical(c(run$sig2, run$tau, run$alpha, run$runtime), rep(0, 10))
 })
 
-test_that("an interrupted run hands R the interrupt and leaves R usable", {
+test_that("a run stopped by a time limit hands R the time-limit error and leaves R usable", {
   d <- small_design()
   for (ortho in c(FALSE, TRUE)) {
     setTimeLimit(elapsed = 0.3)
-    cond <- tryCatch(stable_chain(d$X, d$y, 2, 2e9, ortho), interrupt = function(e) e)
+    cond <- tryCatch(stable_chain(d$X, d$y, 2, 2e9, ortho), error = function(e) e,
+                     interrupt = function(e) e)
     setTimeLimit()
-    expect_s3_class(cond, "interrupt")
+    expect_s3_class(cond, "error")
+    expect_match(conditionMessage(cond), "reached elapsed time limit")
     expect_length(stable_chain(d$X, d$y, 3, 1, ortho)$alpha, 3)
   }
 })

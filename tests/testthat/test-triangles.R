@@ -58,13 +58,14 @@ test_that("an error before the run is reported and the entry returns", {
   expect_length(res$beta, 0)
 })
 
-test_that("an interrupted run hands R the interrupt and leaves R usable", {
+test_that("a run stopped by a time limit hands R the time-limit error and leaves R usable", {
   for (ortho in c(FALSE, TRUE)) {
     setTimeLimit(elapsed = 0.3)
     cond <- tryCatch(triangles(X3, y3, nsamp = 2, burn = 2e9, ortho = ortho),
-                     interrupt = function(e) e)
+                     error = function(e) e, interrupt = function(e) e)
     setTimeLimit()
-    expect_s3_class(cond, "interrupt")
+    expect_s3_class(cond, "error")
+    expect_match(conditionMessage(cond), "reached elapsed time limit")
     res <- triangles(X3, y3, nsamp = 3, burn = 1, ortho = ortho)
     expect_length(res$alpha, 3)
   }

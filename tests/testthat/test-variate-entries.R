@@ -54,17 +54,18 @@ test_that("an entry stopped between elements hands control back to R", {
 test_that("a sampler stopped inside its loop hands control back to R", {
   # One element whose mixture sum runs to millions of terms (the seed's
   # first uniform is 0.97): the sum polls every 100000 terms with the
-  # unwinding poll, which R sees as an interrupt, after its progress line.
-  # The sum takes about 0.7 s here; the limit of 0.3 s leaves room for the
-  # R code before the entry on a loaded machine (at 0.1 s it sometimes ran
-  # out there: an error, not an interrupt).
+  # unwinding poll, which hands R the time-limit error, after its progress
+  # line. The sum takes about 0.7 s here; the limit of 0.3 s leaves room
+  # for the R code before the entry on a loaded machine (at 0.1 s it
+  # sometimes ran out there, before the progress line).
   set.seed(27)
   setTimeLimit(elapsed = 0.3)
   text <- capture.output(
     cond <- tryCatch(draw_entry("rrtgamma_rate", 1, 1e14, 1, 1e14),
-                     interrupt = function(e) e))
+                     error = function(e) e, interrupt = function(e) e))
   setTimeLimit()
-  expect_s3_class(cond, "interrupt")
+  expect_s3_class(cond, "error")
+  expect_match(conditionMessage(cond), "reached elapsed time limit")
   expect_match(text[1], "^right_tgamma_beta \\(itr k=100000\\): a=1e\\+14, b=1e\\+14, u=0.97")
   set.seed(34)
   expect_length(draw_entry("rtnorm", 10, 0, 1, 0, 1), 10)
