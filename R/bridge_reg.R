@@ -12,13 +12,21 @@
 #' and \eqn{\alpha}{alpha} are each sampled (\code{NULL}) or held at a value.
 #'
 #' @section Intercept and scaling:
-#' With \code{intercept = TRUE} the response is centred and the predictors
-#' are centred before sampling; with \code{standardize = TRUE} the
-#' predictors are also scaled to unit standard deviation (without an
-#' intercept, to unit root mean square). Every coefficient draw is reported
-#' on the original scale of the predictors, and the intercept is computed
-#' for every draw as \eqn{\bar y - \sum_j \beta_j \bar x_j}{mean(y) - sum(b_j
-#' mean(x_j))}. \eqn{\sigma^2}{sigma^2} is on the scale of \code{y};
+#' With \code{intercept = TRUE} the response and the predictors are centred
+#' before sampling, and the intercept has a flat prior. Integrated out, it
+#' takes one degree of freedom: the samplers see the centred data rotated
+#' onto the \eqn{N - 1}{N - 1} dimensions orthogonal to the constant (which
+#' keeps every cross product and residual sum of squares), so that
+#' \eqn{\sigma^2}{sigma^2} has its \eqn{N - 1}{N - 1} degrees of freedom.
+#' The intercept of every draw is then drawn from its conditional posterior
+#' \eqn{N(\bar y - \sum_j \beta_j \bar x_j, \sigma^2 / N)}{N(mean(y) -
+#' sum(b_j mean(x_j)), sigma^2 / N)}, so its intervals, and those of
+#' predictions, carry its own uncertainty. With \code{standardize = TRUE}
+#' the predictors are also divided by their standard deviations (without an
+#' intercept they are not centred, and are divided by
+#' \eqn{\sqrt{\sum_i x_{ij}^2 / (N - 1)}}{sqrt(sum_i x_ij^2 / (N - 1))}).
+#' Every coefficient draw is reported on the original scale of the
+#' predictors. \eqn{\sigma^2}{sigma^2} is on the scale of \code{y};
 #' \eqn{\tau}{tau}, sampled or fixed, and the latent variables refer to the
 #' coefficients of the standardised predictors. The fitted object records
 #' the centres and scales used.
@@ -49,6 +57,24 @@
 #' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
 #' \code{burn} iterations that are discarded, and then stores the next
 #' \code{nsamp}.
+#'
+#' @section Convergence:
+#' At the end of a fit, one warning names the parameters whose
+#' rank-normalised split \eqn{\hat R}{R-hat} is above 1.01 or whose bulk
+#' effective sample size is below 100 per chain (see
+#' \code{\link{summary.bridge_reg}}), and says what to try: longer chains,
+#' or the other \code{method}.
+#'
+#' @section Console output:
+#' With \code{verbose = TRUE} the samplers print their own banners and
+#' timings. Two of their lines need reading with care: the triangle
+#' sampler's \samp{Burn-in:} counts \code{burn + 1} iterations, since its
+#' first stored draw is the state after them (the state that the normal
+#' mixture stores after \code{burn} discarded draws); and when
+#' \eqn{X'X}{X'X} is singular (for instance \eqn{P \ge N}{P >= N}), the
+#' samplers' \samp{setting least squares estimate to 0.0} is followed by a
+#' start at the minimum-norm solution, as this function says before the
+#' chains start.
 #'
 #' @param x a numeric matrix or data frame of predictors (one column per
 #'   predictor, no intercept column), or for the formula method a formula.
@@ -84,8 +110,9 @@
 #'   from the session's generator. The fit records the seed used.
 #' @param standardize scale the predictors to unit standard deviation.
 #' @param intercept fit an intercept (centre y and the predictors).
-#' @param verbose show the samplers' console output (banners and timings);
-#'   chains run elsewhere are shown after they finish.
+#' @param verbose show the samplers' console output (banners and timings;
+#'   see the section \emph{Console output}); chains run elsewhere are shown
+#'   after they finish.
 #' @param ... for the formula method, the arguments of the default method
 #'   other than \code{x}, \code{y} and \code{intercept}; the default method
 #'   takes no further arguments.
@@ -102,7 +129,8 @@
 #'     \code{alpha} were held (\code{NULL} when sampled).}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
 #'     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
-#'     the section above), \code{FALSE} otherwise.}
+#'     the section \emph{More predictors than observations}), \code{FALSE}
+#'     otherwise.}
 #'   \item{runtime}{seconds of processor time of each chain's sampling
 #'     phase, as the sampler measured it.}
 #'   \item{x_center, x_scale, y_center}{the centring and scaling applied.}
@@ -179,23 +207,30 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   verbose <- check_flag(verbose, "verbose")
 
   design <- standardise(data$x, data$y, standardize, data$intercept)
-  check_proper(job, nrow(data$x) - data$intercept, P)
-  if (job$ortho) check_orthogonal(design$x)
-  job$X <- as.double(design$x)
-  job$y <- as.double(design$y)
+  sampled <- if (data$intercept) drop_constant_direction(design$x, design$y) else design
+  job$N <- nrow(sampled$x)
+  check_proper(job, data$intercept, P)
+  if (job$ortho) check_orthogonal(sampled$x)
+  job$X <- as.double(sampled$x)
+  job$y <- as.double(sampled$y)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
+  if (verbose && qr(sampled$x)$rank < P) {
+    cat("X'X is singular: the chains start at the minimum-norm least-squares solution (the samplers' \"setting least squares estimate to 0.0\" is followed by it).\n")
+  }
   if (verbose && job$fast_draw) {
     cat(sprintf("P = %d > N = %d: the coefficients are drawn by the fast Gaussian draw, in O(N^2 P).\n",
-                job$P, job$N))
+                job$P, nrow(data$x)))
   }
 
-  runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
+  streams <- chain_streams(seed, chains)
+  runs <- run_chains(streams, job, cores, cl)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L))) {
     replay_console(runs)
   }
-  fit <- collect_draws(runs, method, design, data$intercept)
-  fit$call <- match.call()
+  fit <- collect_draws(runs, method, design,
+                       if (data$intercept) list(n = nrow(data$x), streams = streams))
+  fit$call <- generic_call(match.call())
   fit <- c(fit, list(
     method = method, nsamp = nsamp, burn = burn, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
@@ -205,7 +240,9 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,
     y_center = design$y_center, x = data$x, y = data$y))
-  structure(fit, class = "bridge_reg")
+  fit <- structure(fit, class = "bridge_reg")
+  warn_convergence(fit)
+  fit
 }
 
 reject_unknown <- function(...) {
@@ -224,10 +261,10 @@ reject_unknown <- function(...) {
 # bounded as sigma^2 goes to 0; a prior on sigma^2 with scale 0 (density
 # proportional to sigma^(-2 (shape + 1)) near 0) then makes the posterior
 # improper, and the chains drift to sigma^2 = 0 (or fail there).
-check_proper <- function(job, dof, P) {
-  if (job$sig2 == 0 && job$prior$sig2_scale == 0 && dof <= P) {
+check_proper <- function(job, centred, P) {
+  if (job$sig2 == 0 && job$prior$sig2_scale == 0 && job$N <= P) {
     fail("with %d observations%s and %d predictors the data can be fitted exactly, and a prior on sigma^2 with scale 0 then gives an improper posterior; use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'",
-         dof, if (dof != job$N) " (after centring)" else "", P)
+         job$N, if (centred) " (after centring)" else "", P)
   }
 }
 
@@ -256,7 +293,8 @@ check_orthogonal <- function(x) {
 }
 
 # Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
-# puts the coefficients back on the original scale.
+# puts the coefficients back on the original scale. 'intercept' is NULL, or
+# the number of observations and the chains' streams for its draws.
 collect_draws <- function(runs, method, design, intercept) {
   chains <- length(runs)
   n <- nrow(runs[[1L]]$beta)
@@ -267,14 +305,17 @@ collect_draws <- function(runs, method, design, intercept) {
     array(NA_real_, c(n, chains, P), dimnames = list(NULL, chain_names, names))
   }
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
-  draws <- list(beta = per_coef(), intercept = if (intercept) per_draw(),
+  draws <- list(beta = per_coef(), intercept = if (!is.null(intercept)) per_draw(),
                 sig2 = per_draw(), tau = per_draw(), alpha = per_draw())
   for (latent in latent_names[[method]]) draws[[latent]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
     original <- original_scale(run$beta, design)
     draws$beta[, k, ] <- original$beta
-    if (intercept) draws$intercept[, k] <- original$intercept
+    if (!is.null(intercept)) {
+      draws$intercept[, k] <- intercept_draws(original$intercept, run$sig2,
+                                              intercept$n, intercept$streams[[k]])
+    }
     for (scalar in c("sig2", "tau", "alpha")) draws[[scalar]][, k] <- run[[scalar]]
     for (latent in latent_names[[method]]) draws[[latent]][, k, ] <- run[[latent]]
   }
@@ -283,10 +324,18 @@ collect_draws <- function(runs, method, design, intercept) {
 
 # What predict() needs from a formula fit.
 keep_formula <- function(fit, design, call) {
-  fit$call <- call
+  fit$call <- generic_call(call)
   fit$terms <- design$terms
   fit$xlevels <- design$xlevels
   fit$contrasts <- design$contrasts
   fit$na.action <- design$na.action
   fit
+}
+
+# A method's matched call as a call of its generic, bridge_reg(...) for
+# bridge_reg.formula(...), so that it prints as the user wrote it and
+# update() can evaluate it again.
+generic_call <- function(call) {
+  call[[1L]] <- as.name(sub("[.](formula|default)$", "", deparse(call[[1L]])))
+  call
 }

@@ -72,7 +72,7 @@ bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
   names(coefficients) <- setup$names
   if (setup$intercept) coefficients <- c("(Intercept)" = original$intercept, coefficients)
   structure(list(coefficients = coefficients, tau = tau, alpha = setup$alpha,
-                 sig2 = setup$sig2, work = mode$work, call = match.call(),
+                 sig2 = setup$sig2, work = mode$work, call = generic_call(match.call()),
                  coef_names = setup$names, intercept = setup$intercept,
                  standardize = setup$standardize,
                  x_center = setup$design$x_center, x_scale = setup$design$x_scale,
@@ -221,7 +221,7 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                  intercept = if (setup$intercept) original$intercept,
                  alpha = setup$alpha, sig2 = setup$sig2,
                  work = vapply(modes, function(m) m$work, 0L),
-                 call = match.call(), coef_names = setup$names,
+                 call = generic_call(match.call()), coef_names = setup$names,
                  x_sd = apply(setup$x, 2L, stats::sd)),
             class = "bridge_path")
 }
