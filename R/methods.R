@@ -211,7 +211,7 @@ print.bridge_reg <- function(x, digits = 3, ...) {
 #'   predictors' columns; the data of the fit when missing.
 #' @param interval \code{"none"}, \code{"credible"} or \code{"prediction"}.
 #' @param level the probability of the interval.
-#' @param ... not used.
+#' @param ... not used (anything given is an error).
 #' @return \code{coef}: a named vector. \code{fitted}, \code{residuals} and
 #'   \code{predict} with \code{interval = "none"}: a vector; otherwise a
 #'   matrix with the columns \code{fit}, \code{lwr} and \code{upr}.
@@ -239,7 +239,8 @@ fitted.bridge_reg <- function(object, ...) {
 #' @rdname coef.bridge_reg
 #' @export
 residuals.bridge_reg <- function(object, ...) {
-  object$y - stats::fitted(object)
+  eta <- colMeans(linear_predictor_draws(object, object$x))
+  stats::naresid(object$na.action, object$y - eta)
 }
 
 # One row per draw (all chains), one column per row of x: the linear
@@ -266,13 +267,16 @@ predict.bridge_reg <- function(object, newdata,
                                interval = c("none", "credible", "prediction"),
                                level = 0.95, ...) {
   interval <- check_choice(interval, c("none", "credible", "prediction"), "interval")
-  level <- check_real(level, "level")
-  if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
-  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
+  level <- check_level(level)
+  reject_unknown(...)
+  own <- missing(newdata) || is.null(newdata)
+  x <- if (own) object$x else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)
   fit <- colMeans(eta)
   names(fit) <- rownames(x)
-  if (interval == "none") return(fit)
+  # the fit's own rows padded with NA where na.exclude dropped them
+  pad <- function(value) if (own) stats::napredict(object$na.action, value) else value
+  if (interval == "none") return(pad(fit))
   probs <- c((1 - level) / 2, (1 + level) / 2)
   if (interval == "credible") {
     limits <- t(apply(eta, 2L, stats::quantile, probs = probs, names = FALSE))
@@ -284,5 +288,5 @@ predict.bridge_reg <- function(object, newdata,
   }
   out <- cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
   rownames(out) <- rownames(x)
-  out
+  pad(out)
 }

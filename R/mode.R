@@ -35,7 +35,8 @@
 #'   \code{alpha}, \code{sig2} and \code{work} (the iteration's work count:
 #'   the number of coefficients solved for, summed over the start and every
 #'   iteration, or the conjugate-gradient steps taken); methods
-#'   \code{print}, \code{coef}, \code{fitted} and \code{predict}.
+#'   \code{print}, \code{coef}, \code{fitted}, \code{residuals},
+#'   \code{predict} and \code{nobs}.
 #' @seealso \code{\link{bridge_path}}, \code{\link{bridge_reg}}
 #' @examples
 #' mode <- bridge_mode(y ~ ., data = diabetes, tau = 1e-3, alpha = 0.5,
@@ -140,19 +141,6 @@ print.bridge_mode <- function(x, digits = 4, ...) {
 #' @export
 coef.bridge_mode <- function(object, ...) object$coefficients
 
-#' @export
-predict.bridge_mode <- function(object, newdata, ...) {
-  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
-  beta <- object$coefficients[object$coef_names]
-  fit <- drop(x %*% beta)
-  if (object$intercept) fit <- fit + object$coefficients[["(Intercept)"]]
-  names(fit) <- rownames(x)
-  fit
-}
-
-#' @export
-fitted.bridge_mode <- function(object, ...) stats::predict(object)
-
 #' Coefficient path of the posterior mode over tau
 #'
 #' Computes the posterior mode (\code{\link{bridge_mode}}) at every value of
@@ -175,7 +163,8 @@ fitted.bridge_mode <- function(object, ...) stats::predict(object)
 #' @return An object of class \code{"bridge_path"} with \code{tau} (sorted
 #'   increasing), \code{beta} (one row per predictor, one column per value
 #'   of \code{tau}, original scale), \code{intercept}, \code{alpha},
-#'   \code{sig2} and \code{work}; methods \code{print}, \code{coef} and
+#'   \code{sig2} and \code{work}; methods \code{print}, \code{coef},
+#'   \code{predict} (one column per value of \code{tau}), \code{nobs} and
 #'   \code{plot}.
 #' @seealso \code{\link{bridge_mode}}
 #' @examples
@@ -222,7 +211,7 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                  alpha = setup$alpha, sig2 = setup$sig2,
                  work = vapply(modes, function(m) m$work, 0L),
                  call = generic_call(match.call()), coef_names = setup$names,
-                 x_sd = apply(setup$x, 2L, stats::sd)),
+                 x_sd = apply(setup$x, 2L, stats::sd), x = setup$x, y = setup$y),
             class = "bridge_path")
 }
 

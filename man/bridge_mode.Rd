@@ -73,7 +73,8 @@ An object of class \code{"bridge_mode"} with the elements
   \code{alpha}, \code{sig2} and \code{work} (the iteration's work count:
   the number of coefficients solved for, summed over the start and every
   iteration, or the conjugate-gradient steps taken); methods
-  \code{print}, \code{coef}, \code{fitted} and \code{predict}.
+  \code{print}, \code{coef}, \code{fitted}, \code{residuals},
+  \code{predict} and \code{nobs}.
 }
 \description{
 Finds the mode of the bridge posterior for given \eqn{\tau}{tau},

@@ -82,7 +82,8 @@ Cholesky factors.}
 An object of class \code{"bridge_path"} with \code{tau} (sorted
   increasing), \code{beta} (one row per predictor, one column per value
   of \code{tau}, original scale), \code{intercept}, \code{alpha},
-  \code{sig2} and \code{work}; methods \code{print}, \code{coef} and
+  \code{sig2} and \code{work}; methods \code{print}, \code{coef},
+  \code{predict} (one column per value of \code{tau}), \code{nobs} and
   \code{plot}.
 }
 \description{

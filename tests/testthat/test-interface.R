@@ -41,3 +41,55 @@ test_that("print says N, P, the prior and the rows dropped for missing values", 
   expect_identical(table$mean, c("1.67e-06", "150"))
   expect_identical(table$Rhat, c("1.020", "1.000"))
 })
+
+test_that("nobs, vcov, confint and the na.exclude padding follow lm's conventions", {
+  d <- small_data()
+  frame <- d$frame
+  frame$a[c(4, 11)] <- NA
+  fit <- suppressWarnings(bridge_reg(y ~ ., data = frame, na.action = na.exclude,
+                                     nsamp = 200, chains = 2, seed = 2))
+  mode <- bridge_mode(y ~ ., data = frame, na.action = na.exclude, tau = 1, sig2 = 4)
+  path <- bridge_path(y ~ ., data = frame, na.action = na.exclude, sig2 = 4, ntau = 4)
+  for (m in list(fit, mode, path)) expect_identical(nobs(m), 38L)
+  for (m in list(fit, mode)) {
+    expect_length(fitted(m), 40)
+    expect_identical(unname(which(is.na(residuals(m)))), c(4L, 11L))
+    expect_equal(residuals(m)[-c(4, 11)], d$y[-c(4, 11)] - fitted(m)[-c(4, 11)])
+  }
+  expect_identical(dim(predict(path)), c(40L, 4L))
+  expect_identical(dim(predict(fit, interval = "prediction")), c(40L, 3L))
+  omitted <- update(fit, na.action = na.omit)
+  expect_length(fitted(omitted), 38)
+
+  draws <- cbind(as.vector(fit$draws$intercept), matrix(fit$draws$beta, ncol = 3))
+  expect_equal(vcov(fit), cov(draws), ignore_attr = TRUE)
+  expect_identical(rownames(vcov(fit)), c("(Intercept)", "a", "b", "c"))
+  ci <- confint(fit, c("b", "sig2"), level = 0.8)
+  expect_identical(dimnames(ci), list(c("b", "sig2"), c("10 %", "90 %")))
+  expect_equal(ci["sig2", ], quantile(fit$draws$sig2, c(0.1, 0.9)), ignore_attr = TRUE)
+  expect_error(confint(fit, "nope"), "'parm'")
+
+  # a path predicts as the modes at its values of tau
+  at <- bridge_mode(y ~ ., data = frame, tau = path$tau[3], sig2 = 4)
+  expect_equal(predict(path, d$frame[1:3, ])[, 3], predict(at, d$frame[1:3, ]))
+})
+
+test_that("wrong requests are errors that name the argument", {
+  d <- small_data()
+  fit <- suppressWarnings(bridge_reg(y ~ ., data = d$frame, nsamp = 20, seed = 1))
+  mode <- bridge_mode(d$x, d$y, tau = 1, sig2 = 4)
+  nd <- d$frame[1:2, ]
+  nd$b <- as.character(nd$b)
+  cases <- list(
+    list(quote(predict(fit, d$frame, interval = "confidence")),
+         "'interval' must be one of \"none\", \"credible\", \"prediction\", not \"confidence\""),
+    list(quote(predict(fit, nd)), "variable 'b' was fitted with type \"numeric\""),
+    list(quote(predict(fit, d$frame, level = 2)), "'level' must be in \\(0, 1\\)"),
+    list(quote(predict(mode, d$x, interval = "credible")), "'interval': a posterior mode"),
+    list(quote(predict(mode, data.frame(a = 1, b = "x", c = 2))), "column 'b' is not"),
+    list(quote(bridge_reg(d$x, d$y, method = "nuts")), "'method' must be one of"))
+  for (case in cases) {
+    expect_error(eval(case[[1]]), case[[2]], info = deparse(case[[1]]))
+  }
+  expect_identical(Tarnwick:::check_choice("cred", c("none", "credible"), "interval"), "credible")
+})
