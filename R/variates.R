@@ -128,14 +128,15 @@ rtexp <- function(n, rate = 1, left = 0, right = Inf) {
 #' @inheritParams rtnorm
 #' @param shape,rate shape and rate of the gamma distribution.
 #' @param right the upper bound, positive and finite.
-#' @param scale the scale of the gamma distribution, \code{1 / rate}; give
-#'   \code{rate} or \code{scale}, as in \code{\link[stats]{rgamma}}.
+#' @param scale the scale of the gamma distribution, \code{1 / rate}: give
+#'   \code{rate} or \code{scale} (as in \code{\link[stats]{rgamma}}), not
+#'   both.
 #' @return A numeric vector of length \code{n}.
 #' @examples
 #' rrtgamma(5, shape = 2, rate = 1, right = 1)
 #' rrtgamma(5, shape = 2, scale = 3, right = 1)
 #' @export
-rrtgamma <- function(n, shape, rate = 1, right, scale = 1 / rate) {
+rrtgamma <- function(n, shape, rate = 1, right, scale) {
   n <- variate_count(n)
   if (missing(shape)) fail("'shape' is missing")
   if (missing(right)) fail("'right' is missing")

@@ -90,11 +90,12 @@ coefficients of the standardised predictors, the result to the original
 scale.
 }
 \examples{
-mode <- bridge_mode(y ~ ., data = diabetes, tau = 1e-3, alpha = 0.5,
+mode <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
                     sig2 = 3000)
-coef(mode)
+mode                  # 3 of the 10 coefficients non-zero
+residuals(mode)[1:5]
 # alpha = 1 is the lasso
-coef(bridge_mode(y ~ ., data = diabetes, tau = 0.05, alpha = 1, sig2 = 3000))
+coef(bridge_mode(y ~ ., data = diabetes, tau = 1, alpha = 1, sig2 = 3000))
 }
 \seealso{
 \code{\link{bridge_path}}, \code{\link{bridge_reg}}

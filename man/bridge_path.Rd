@@ -73,7 +73,9 @@ Cholesky factors.}
 
 \item{verbose}{show the console output of the computation.}
 
-\item{label}{write the predictors' names at the right end of their paths.}
+\item{label}{write the predictors' names at the right end of their paths
+(spread so that they do not overlap; with more than 30 predictors, only
+the 30 largest there).}
 
 \item{standardized}{plot the coefficients of the standardised predictors
 (each multiplied by its predictor's standard deviation).}

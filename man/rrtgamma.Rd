@@ -4,7 +4,7 @@
 \alias{rrtgamma}
 \title{Right-truncated gamma variates}
 \usage{
-rrtgamma(n, shape, rate = 1, right, scale = 1/rate)
+rrtgamma(n, shape, rate = 1, right, scale)
 }
 \arguments{
 \item{n}{number of variates, or a vector whose length is taken.}
@@ -13,8 +13,9 @@ rrtgamma(n, shape, rate = 1, right, scale = 1/rate)
 
 \item{right}{the upper bound, positive and finite.}
 
-\item{scale}{the scale of the gamma distribution, \code{1 / rate}; give
-\code{rate} or \code{scale}, as in \code{\link[stats]{rgamma}}.}
+\item{scale}{the scale of the gamma distribution, \code{1 / rate}: give
+\code{rate} or \code{scale} (as in \code{\link[stats]{rgamma}}), not
+both.}
 }
 \value{
 A numeric vector of length \code{n}.
