@@ -45,9 +45,10 @@ nobs.bridge_path <- function(object, ...) length(object$y)
 #' @export
 vcov.bridge_reg <- function(object, ...) {
   draws <- as.array(object)
-  keep <- c(if (object$intercept) "(Intercept)", object$coef_names)
+  keep <- seq_len(object$intercept + length(object$coef_names))
+  names <- parameter_names(object)[keep]
   stats::cov(matrix(draws[, , keep, drop = FALSE], ncol = length(keep),
-                    dimnames = list(NULL, keep)))
+                    dimnames = list(NULL, names)))
 }
 
 #' @rdname bridge_conventions
@@ -57,7 +58,7 @@ confint.bridge_reg <- function(object, parm, level = 0.95, ...) {
   draws <- as.array(object)
   available <- dimnames(draws)$variable
   if (missing(parm)) {
-    parm <- c(if (object$intercept) "(Intercept)", object$coef_names)
+    parm <- parameter_names(object)[seq_len(object$intercept + length(object$coef_names))]
   } else if (!is.character(parm) || !all(parm %in% available)) {
     fail("'parm' must name parameters among: %s", paste(available, collapse = ", "))
   }
@@ -75,21 +76,21 @@ check_level <- function(level) {
   level
 }
 
-# The posterior mode's linear predictor at the rows of x.
-mode_fit <- function(object, x) {
-  fit <- drop(x %*% object$coefficients[object$coef_names])
-  if (object$intercept) fit <- fit + object$coefficients[["(Intercept)"]]
+# The posterior mode's linear predictor at the rows of x, with their offset.
+mode_fit <- function(object, x, offset) {
+  fit <- drop(x %*% mode_coefficients(object)) + offset
+  if (object$intercept) fit <- fit + object$coefficients[[1L]]
   names(fit) <- rownames(x)
   fit
 }
 
 #' @export
-predict.bridge_mode <- function(object, newdata, ...) {
+predict.bridge_mode <- function(object, newdata, offset = NULL, ...) {
   reject_intervals(...)
-  if (missing(newdata) || is.null(newdata)) {
-    return(stats::napredict(object$na.action, mode_fit(object, object$x)))
-  }
-  mode_fit(object, new_design(object, newdata))
+  own <- missing(newdata) || is.null(newdata)
+  x <- if (own) object$x else new_design(object, newdata)
+  fit <- mode_fit(object, x, prediction_offset(object, newdata, offset, nrow(x)))
+  if (own) stats::napredict(object$na.action, fit) else fit
 }
 
 #' @export
@@ -97,18 +98,19 @@ fitted.bridge_mode <- function(object, ...) stats::predict(object)
 
 #' @export
 residuals.bridge_mode <- function(object, ...) {
-  stats::naresid(object$na.action, object$y - mode_fit(object, object$x))
+  fit <- mode_fit(object, object$x, prediction_offset(object, NULL, NULL, nrow(object$x)))
+  stats::naresid(object$na.action, object$y - fit)
 }
 
 #' @export
-predict.bridge_path <- function(object, newdata, ...) {
+predict.bridge_path <- function(object, newdata, offset = NULL, ...) {
   reject_intervals(...)
-  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
-  fit <- x %*% object$beta
+  own <- missing(newdata) || is.null(newdata)
+  x <- if (own) object$x else new_design(object, newdata)
+  fit <- x %*% object$beta + prediction_offset(object, newdata, offset, nrow(x))
   if (!is.null(object$intercept)) fit <- sweep(fit, 2L, object$intercept, "+")
   dimnames(fit) <- list(rownames(x), format(signif(object$tau, 4)))
-  if (missing(newdata) || is.null(newdata)) fit <- stats::napredict(object$na.action, fit)
-  fit
+  if (own) stats::napredict(object$na.action, fit) else fit
 }
 
 # Modes and paths are point estimates: an interval asked for is an error,

@@ -34,11 +34,13 @@
 #'   all chains; \code{NULL} uses every draw.
 #' @param seed \code{NULL}, or a seed for \code{\link{set.seed}} before the
 #'   replicated data are drawn.
+#' @param offset for new data of a matrix fit with an offset: the offset of
+#'   its rows (see \code{\link{predict.bridge_reg}}).
 #' @param r_eff for \code{loo}: \code{TRUE} estimates the relative
 #'   efficiencies of the draws from the chains (\code{loo::relative_eff}),
 #'   \code{FALSE} takes them as independent.
 #' @param ... for \code{loo} and \code{waic}: passed to the matrix methods
-#'   of \pkg{loo}; otherwise not used.
+#'   of \pkg{loo}; otherwise not used (anything given is an error).
 #' @return \code{posterior_predict}, \code{posterior_linpred} and
 #'   \code{log_lik}: a matrix with one row per draw and one column per
 #'   observation. \code{loo} and \code{waic}: objects of \pkg{loo}'s classes.
@@ -90,9 +92,12 @@ observation_model <- function(object, rows) {
        })
 }
 
-linear_predictor <- function(object, newdata, rows) {
+# The linear predictor of the draws 'rows', offset included, one column
+# per row of the data of the fit or of newdata.
+linear_predictor <- function(object, newdata, rows, offset) {
   x <- if (is.null(newdata)) object$x else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)[rows, , drop = FALSE]
+  eta <- sweep(eta, 2L, prediction_offset(object, newdata, offset, nrow(x)), "+")
   dimnames(eta) <- list(NULL, rownames(x))
   eta
 }
@@ -100,17 +105,20 @@ linear_predictor <- function(object, newdata, rows) {
 #' @rdname model_checking
 #' @method posterior_linpred bridge_reg
 #' @export
-posterior_linpred.bridge_reg <- function(object, newdata = NULL, draws = NULL, ...) {
-  linear_predictor(object, newdata, draw_rows(object, draws))
+posterior_linpred.bridge_reg <- function(object, newdata = NULL, draws = NULL,
+                                         offset = NULL, ...) {
+  reject_unknown(...)
+  linear_predictor(object, newdata, draw_rows(object, draws), offset)
 }
 
 #' @rdname model_checking
 #' @method posterior_predict bridge_reg
 #' @export
 posterior_predict.bridge_reg <- function(object, newdata = NULL, draws = NULL,
-                                         seed = NULL, ...) {
+                                         seed = NULL, offset = NULL, ...) {
+  reject_unknown(...)
   rows <- draw_rows(object, draws)
-  eta <- linear_predictor(object, newdata, rows)
+  eta <- linear_predictor(object, newdata, rows, offset)
   if (!is.null(seed)) set.seed(check_seed(seed))
   out <- observation_model(object, rows)$simulate(eta)
   dim(out) <- dim(eta)
@@ -134,9 +142,11 @@ new_response <- function(object, newdata, y) {
 #' @rdname model_checking
 #' @method log_lik bridge_reg
 #' @export
-log_lik.bridge_reg <- function(object, newdata = NULL, y = NULL, draws = NULL, ...) {
+log_lik.bridge_reg <- function(object, newdata = NULL, y = NULL, draws = NULL,
+                               offset = NULL, ...) {
+  reject_unknown(...)
   rows <- draw_rows(object, draws)
-  eta <- linear_predictor(object, newdata, rows)
+  eta <- linear_predictor(object, newdata, rows, offset)
   response <- if (is.null(newdata)) object$y else new_response(object, newdata, y)
   if (length(response) != ncol(eta)) {
     fail("'y' has %d values for %d rows of 'newdata'", length(response), ncol(eta))

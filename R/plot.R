@@ -42,7 +42,7 @@ default_panels <- function(x, draws, limit = 16L) {
   available <- dimnames(draws)$variable
   if (length(available) <= limit) return(available)
   first <- intersect(c(sampled_scalars(x), "(Intercept)"), available)
-  rest <- x$coef_names
+  rest <- coefficient_names(x)
   rhat <- convergence_table(draws[, , rest, drop = FALSE])[, "Rhat"]
   worst <- rest[order(-replace(rhat, is.na(rhat), 0))][seq_len(limit - length(first))]
   message(sprintf("plot: %d of %d parameters, the scalars and the coefficients with the highest R-hat; choose others with 'pars'",
@@ -89,11 +89,12 @@ plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
   draws <- as.array(x)
   available <- dimnames(draws)$variable
   if (type == "intervals") {
-    pars <- select_pars(available, if (is.null(pars)) x$coef_names else pars)
-    coefs <- intersect(pars, x$coef_names)
+    coef_names <- coefficient_names(x)
+    pars <- select_pars(available, if (is.null(pars)) coef_names else pars)
+    coefs <- intersect(pars, coef_names)
     label <- if (length(coefs) == length(pars)) "coefficient" else "value"
     if (check_flag(standardized, "standardized") && length(coefs)) {
-      sds <- apply(x$x[, coefs, drop = FALSE], 2L, stats::sd)
+      sds <- apply(x$x[, match(coefs, coef_names), drop = FALSE], 2L, stats::sd)
       draws[, , coefs] <- sweep(draws[, , coefs, drop = FALSE], 3L, sds, "*")
       label <- if (length(coefs) == length(pars)) {
         "coefficient x sd of predictor"

@@ -9,11 +9,18 @@
 \alias{waic.bridge_reg}
 \title{Posterior predictive draws, pointwise log-likelihood, and LOO and WAIC}
 \usage{
-\method{posterior_linpred}{bridge_reg}(object, newdata = NULL, draws = NULL, ...)
+\method{posterior_linpred}{bridge_reg}(object, newdata = NULL, draws = NULL, offset = NULL, ...)
 
-\method{posterior_predict}{bridge_reg}(object, newdata = NULL, draws = NULL, seed = NULL, ...)
+\method{posterior_predict}{bridge_reg}(
+  object,
+  newdata = NULL,
+  draws = NULL,
+  seed = NULL,
+  offset = NULL,
+  ...
+)
 
-\method{log_lik}{bridge_reg}(object, newdata = NULL, y = NULL, draws = NULL, ...)
+\method{log_lik}{bridge_reg}(object, newdata = NULL, y = NULL, draws = NULL, offset = NULL, ...)
 
 loo.bridge_reg(x, ..., r_eff = TRUE)
 
@@ -29,8 +36,11 @@ fit it must also hold the response.}
 \item{draws}{the number of posterior draws to use, evenly spaced over
 all chains; \code{NULL} uses every draw.}
 
+\item{offset}{for new data of a matrix fit with an offset: the offset of
+its rows (see \code{\link{predict.bridge_reg}}).}
+
 \item{...}{for \code{loo} and \code{waic}: passed to the matrix methods
-of \pkg{loo}; otherwise not used.}
+of \pkg{loo}; otherwise not used (anything given is an error).}
 
 \item{seed}{\code{NULL}, or a seed for \code{\link{set.seed}} before the
 replicated data are drawn.}
