@@ -8,7 +8,7 @@
 #' give the parameters of \code{\link{as.array.bridge_reg}} as a
 #' \code{draws_array} or \code{draws_df}, for
 #' \code{posterior::summarise_draws} and the rest of that package.
-#' \code{as.mcmc} gives the one chain of a one-chain fit as a
+#' \code{coda::as.mcmc} gives the one chain of a one-chain fit as a
 #' \code{\link[coda]{mcmc}} object; fits with several chains go through
 #' \code{\link{as.mcmc.list}}.
 #'
@@ -56,7 +56,3 @@ as.mcmc.bridge_reg <- function(x, ...) {
   }
   as.mcmc.list(x)[[1L]]
 }
-
-#' @importFrom coda as.mcmc
-#' @export
-coda::as.mcmc

@@ -27,6 +27,7 @@
 #' confint(fit, c("bmi", "sig2"), level = 0.9)
 #' sqrt(diag(vcov(fit)))
 #' @name bridge_conventions
+#' @importFrom stats nobs vcov confint
 NULL
 
 #' @rdname bridge_conventions

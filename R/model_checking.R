@@ -36,6 +36,8 @@
 #'   replicated data are drawn.
 #' @param offset for new data of a matrix fit with an offset: the offset of
 #'   its rows (see \code{\link{predict.bridge_reg}}).
+#' @param transform for \code{posterior_linpred}: the linear predictor
+#'   after the inverse link; with normal errors the same.
 #' @param r_eff for \code{loo}: \code{TRUE} estimates the relative
 #'   efficiencies of the draws from the chains (\code{loo::relative_eff}),
 #'   \code{FALSE} takes them as independent.
@@ -105,8 +107,9 @@ linear_predictor <- function(object, newdata, rows, offset) {
 #' @rdname model_checking
 #' @method posterior_linpred bridge_reg
 #' @export
-posterior_linpred.bridge_reg <- function(object, newdata = NULL, draws = NULL,
-                                         offset = NULL, ...) {
+posterior_linpred.bridge_reg <- function(object, transform = FALSE, newdata = NULL,
+                                         draws = NULL, offset = NULL, ...) {
+  check_flag(transform, "transform")
   reject_unknown(...)
   linear_predictor(object, newdata, draw_rows(object, draws), offset)
 }

@@ -119,8 +119,13 @@ An object of class \code{"bridge_reg"}, a list with, among
   \item{x_center, x_scale, y_center}{the centring and scaling applied.}
   \item{seed}{the seed of the chains' streams.}
   Methods: \code{print}, \code{summary}, \code{coef}, \code{fitted},
-  \code{residuals}, \code{predict}, \code{plot}, \code{as.array} and
-  \code{as.mcmc.list}.
+  \code{residuals}, \code{predict}, \code{nobs}, \code{vcov},
+  \code{confint}, \code{update}, \code{plot}, \code{as.array},
+  \code{as.mcmc.list}, \code{as.mcmc} (one chain); for model checking
+  \code{posterior_predict}, \code{posterior_linpred}, \code{log_lik},
+  and with \pkg{loo} installed \code{loo} and \code{waic}; with
+  \pkg{posterior} installed \code{as_draws}, \code{as_draws_array} and
+  \code{as_draws_df}.
 }
 \description{
 Samples the posterior of the linear model \eqn{y = X\beta + \epsilon}{y =
@@ -224,6 +229,8 @@ coef(fit2)
 }
 \seealso{
 \code{\link{bridge_prior}}, \code{\link{summary.bridge_reg}},
+  \code{\link{model_checking}}, \code{\link{bridge_conventions}},
+  \code{\link{draws_formats}},
   \code{\link{predict.bridge_reg}}, \code{\link{plot.bridge_reg}},
   \code{\link{bridge_mode}}, \code{\link{bridge_path}}
 }

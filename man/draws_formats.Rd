@@ -31,7 +31,7 @@ the \pkg{posterior} package's generics, available when it is installed)
 give the parameters of \code{\link{as.array.bridge_reg}} as a
 \code{draws_array} or \code{draws_df}, for
 \code{posterior::summarise_draws} and the rest of that package.
-\code{as.mcmc} gives the one chain of a one-chain fit as a
+\code{coda::as.mcmc} gives the one chain of a one-chain fit as a
 \code{\link[coda]{mcmc}} object; fits with several chains go through
 \code{\link{as.mcmc.list}}.
 }

@@ -9,7 +9,14 @@
 \alias{waic.bridge_reg}
 \title{Posterior predictive draws, pointwise log-likelihood, and LOO and WAIC}
 \usage{
-\method{posterior_linpred}{bridge_reg}(object, newdata = NULL, draws = NULL, offset = NULL, ...)
+\method{posterior_linpred}{bridge_reg}(
+  object,
+  transform = FALSE,
+  newdata = NULL,
+  draws = NULL,
+  offset = NULL,
+  ...
+)
 
 \method{posterior_predict}{bridge_reg}(
   object,
@@ -28,6 +35,9 @@ waic.bridge_reg(x, ...)
 }
 \arguments{
 \item{object, x}{a fit from \code{\link{bridge_reg}}.}
+
+\item{transform}{for \code{posterior_linpred}: the linear predictor
+after the inverse link; with normal errors the same.}
 
 \item{newdata}{new predictors as for \code{\link{predict.bridge_reg}};
 the data of the fit when \code{NULL}. For \code{log_lik} of a formula
