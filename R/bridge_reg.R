@@ -35,11 +35,19 @@
 #' Chain \eqn{k} runs on the \eqn{k}-th L'Ecuyer-CMRG stream after
 #' \code{seed} (as \code{\link[parallel]{clusterSetRNGStream}} hands them
 #' out), so a seed gives the same draws whether the chains run one after the
-#' other, on \code{cores} forked processes, or on the workers of a cluster
+#' other, on \code{cores} forked processes, on the workers of a cluster
 #' \code{cl} made by \code{\link[parallel]{makeCluster}}, which may span
 #' several machines (each needs this package installed, of the same
-#' version). The caller's random-number state is left as it was, except that
-#' a missing \code{seed} is drawn from it.
+#' version), or on a \pkg{future} backend. The caller's random-number state
+#' is left as it was, except that a missing \code{seed} is drawn from it.
+#'
+#' When neither \code{cl} nor \code{cores > 1} is given and the session has
+#' set a \pkg{future} plan other than \code{sequential}
+#' (\code{future::plan(multisession)}, a cluster of hosts, or a scheduler
+#' through \pkg{future.batchtools}), every chain is sent to the plan as one
+#' future, through \pkg{future.apply}; under \code{plan(sequential)} (the
+#' default) the chains run in this session. Every backend gives the same
+#' draws for a seed.
 #'
 #' @section More predictors than observations:
 #' The mixture of normals draws its coefficients jointly from a Gaussian.
@@ -77,7 +85,9 @@
 #' chains start.
 #'
 #' @param x a numeric matrix or data frame of predictors (one column per
-#'   predictor, no intercept column), or for the formula method a formula.
+#'   predictor, no intercept column), or sufficient statistics from
+#'   \code{\link{bridge_suffstat}} (without \code{y}), or for the formula
+#'   method a formula.
 #' @param y the numeric response, one value per row of \code{x}.
 #' @param formula a formula \code{response ~ predictors}; the intercept
 #'   follows the formula (\code{y ~ x - 1} leaves it out).
@@ -109,12 +119,14 @@
 #' @param seed an integer seed for the chains' streams; \code{NULL} draws one
 #'   from the session's generator. The fit records the seed used.
 #' @param standardize scale the predictors to unit standard deviation.
-#' @param intercept fit an intercept (centre y and the predictors).
+#' @param intercept fit an intercept (centre y and the predictors). For
+#'   sufficient statistics the default follows their formula, if any.
 #' @param offset \code{NULL}, or a known part of the linear predictor, one
 #'   value per observation, as in \code{\link[stats]{lm}}: the model is
 #'   fitted to the response less the offset, and \code{fitted} and
 #'   \code{predict} add it back. With a formula, \code{offset()} terms add
-#'   to it; it is evaluated in \code{data}.
+#'   to it; it is evaluated in \code{data}. Not with sufficient statistics,
+#'   whose response can be taken less the offset before they are formed.
 #' @param verbose show the samplers' console output (banners and timings;
 #'   see the section \emph{Console output}); chains run elsewhere are shown
 #'   after they finish.
@@ -188,7 +200,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   reject_unknown(...)
   method <- check_choice(method, c("triangles", "normals"), "method")
   data <- matrix_design(x, y, intercept, offset)
-  P <- ncol(data$x)
+  P <- data$P
   nsamp <- check_count(nsamp, "nsamp", lower = 2)
   burn <- check_count(burn, "burn")
   if (burn == max_elements) {
@@ -198,9 +210,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
          nsamp, P, as.double(nsamp) * P)
   }
-  job <- list(sampler = switch(method, triangles = sample_triangles,
+  job <- list(method = method,
+              sampler = switch(method, triangles = sample_triangles,
                                normals = sample_normals),
-              P = P, N = nrow(data$x), nsamp = nsamp, burn = burn,
+              P = P, N = data$N, nsamp = nsamp, burn = burn,
               niter = check_count(niter, "niter"),
               ortho = check_flag(ortho, "ortho"),
               sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
@@ -219,14 +232,24 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   standardize <- check_flag(standardize, "standardize")
   verbose <- check_flag(verbose, "verbose")
 
-  design <- standardise(data$x, data$y_fit, standardize, data$intercept)
-  sampled <- if (data$intercept) drop_constant_direction(design$x, design$y) else design
-  job$N <- nrow(sampled$x)
-  check_proper(job, data$intercept, P)
-  check_residuals(job, design, data$y_fit)
-  if (job$ortho) check_orthogonal(design$x, data$x)
+  design <- model_design(data, standardize)
+  check_proper(job, data$N - data$intercept, P)
+  check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
+  if (job$ortho) check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x)
+  # Rows of data with an intercept: the centred rows rotated onto the
+  # complement of the constant, N - 1 of them (statistics come as rows of
+  # their own, already orthogonal to the constant when centred).
+  sampled <- if (data$intercept && !is.null(data$x)) {
+    drop_constant_direction(design$x, design$y)
+  } else {
+    design
+  }
   job$X <- as.double(sampled$x)
   job$y <- as.double(sampled$y)
+  job$N <- nrow(sampled$x)
+  # the sampler sees N - 1 degrees of freedom with an intercept, N without
+  prior <- job$prior
+  job$prior <- rows_prior(prior, data, job$N + data$intercept)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
   if (verbose && qr(sampled$x)$rank < P) {
@@ -234,26 +257,27 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   }
   if (verbose && job$fast_draw) {
     cat(sprintf("P = %d > N = %d: the coefficients are drawn by the fast Gaussian draw, in O(N^2 P).\n",
-                job$P, nrow(data$x)))
+                job$P, data$N))
   }
 
   streams <- chain_streams(seed, chains)
   runs <- run_chains(streams, job, cores, cl)
-  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L))) {
+  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
   fit <- collect_draws(runs, method, design,
-                       if (data$intercept) list(n = nrow(data$x), streams = streams))
+                       if (data$intercept) list(n = data$N, streams = streams))
   fit$call <- generic_call(match.call())
   fit <- c(fit, list(
     method = method, nsamp = nsamp, burn = burn, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
-    prior = structure(job$prior, class = "bridge_prior"),
+    prior = structure(prior, class = "bridge_prior"),
     runtime = vapply(runs, function(run) run$runtime, 0),
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,
-    y_center = design$y_center, x = data$x, y = data$y, offset = data$offset))
+    y_center = design$y_center, x = data$x, y = data$y, offset = data$offset,
+    nobs = data$N))
   fit <- structure(fit, class = "bridge_reg")
   warn_convergence(fit)
   fit
@@ -275,10 +299,10 @@ reject_unknown <- function(...) {
 # bounded as sigma^2 goes to 0; a prior on sigma^2 with scale 0 (density
 # proportional to sigma^(-2 (shape + 1)) near 0) then makes the posterior
 # improper, and the chains drift to sigma^2 = 0 (or fail there).
-check_proper <- function(job, centred, P) {
-  if (job$sig2 == 0 && job$prior$sig2_scale == 0 && job$N <= P) {
+check_proper <- function(job, dof, P) {
+  if (job$sig2 == 0 && job$prior$sig2_scale == 0 && dof <= P) {
     fail("with %d observations%s and %d predictors the data can be fitted exactly, and a prior on sigma^2 with scale 0 then gives an improper posterior; use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'",
-         job$N, if (centred) " (after centring)" else "", P)
+         dof, if (dof != job$N) " (after centring)" else "", P)
   }
 }
 

@@ -32,15 +32,15 @@ NULL
 
 #' @rdname bridge_conventions
 #' @export
-nobs.bridge_reg <- function(object, ...) length(object$y)
+nobs.bridge_reg <- function(object, ...) object$nobs
 
 #' @rdname bridge_conventions
 #' @export
-nobs.bridge_mode <- function(object, ...) length(object$y)
+nobs.bridge_mode <- function(object, ...) object$nobs
 
 #' @rdname bridge_conventions
 #' @export
-nobs.bridge_path <- function(object, ...) length(object$y)
+nobs.bridge_path <- function(object, ...) object$nobs
 
 #' @rdname bridge_conventions
 #' @export
@@ -89,7 +89,7 @@ mode_fit <- function(object, x, offset) {
 predict.bridge_mode <- function(object, newdata, offset = NULL, ...) {
   reject_intervals(...)
   own <- missing(newdata) || is.null(newdata)
-  x <- if (own) object$x else new_design(object, newdata)
+  x <- if (own) fit_rows(object, "fitted values without 'newdata'") else new_design(object, newdata)
   fit <- mode_fit(object, x, prediction_offset(object, newdata, offset, nrow(x)))
   if (own) stats::napredict(object$na.action, fit) else fit
 }
@@ -99,7 +99,8 @@ fitted.bridge_mode <- function(object, ...) stats::predict(object)
 
 #' @export
 residuals.bridge_mode <- function(object, ...) {
-  fit <- mode_fit(object, object$x, prediction_offset(object, NULL, NULL, nrow(object$x)))
+  x <- fit_rows(object, "residuals")
+  fit <- mode_fit(object, x, prediction_offset(object, NULL, NULL, nrow(x)))
   stats::naresid(object$na.action, object$y - fit)
 }
 
@@ -107,7 +108,7 @@ residuals.bridge_mode <- function(object, ...) {
 predict.bridge_path <- function(object, newdata, offset = NULL, ...) {
   reject_intervals(...)
   own <- missing(newdata) || is.null(newdata)
-  x <- if (own) object$x else new_design(object, newdata)
+  x <- if (own) fit_rows(object, "fitted values without 'newdata'") else new_design(object, newdata)
   fit <- x %*% object$beta + prediction_offset(object, newdata, offset, nrow(x))
   if (!is.null(object$intercept)) fit <- sweep(fit, 2L, object$intercept, "+")
   dimnames(fit) <- list(rownames(x), format(signif(object$tau, 4)))

@@ -129,7 +129,7 @@ summary.bridge_reg <- function(object, ...) {
 fit_description <- function(object) {
   list(method = object$method, chains = object$chains, nsamp = object$nsamp,
        burn = object$burn, fixed = object$fixed, prior = object$prior,
-       fast_draw = object$fast_draw, nobs = length(object$y),
+       fast_draw = object$fast_draw, nobs = object$nobs,
        P = length(object$coef_names), intercept = object$intercept,
        dropped = length(object$na.action))
 }
@@ -260,8 +260,9 @@ fitted.bridge_reg <- function(object, ...) {
 #' @rdname coef.bridge_reg
 #' @export
 residuals.bridge_reg <- function(object, ...) {
-  eta <- colMeans(linear_predictor_draws(object, object$x)) +
-    prediction_offset(object, NULL, NULL, nrow(object$x))
+  x <- fit_rows(object, "residuals")
+  eta <- colMeans(linear_predictor_draws(object, x)) +
+    prediction_offset(object, NULL, NULL, nrow(x))
   stats::naresid(object$na.action, object$y - eta)
 }
 
@@ -292,7 +293,7 @@ predict.bridge_reg <- function(object, newdata,
   level <- check_level(level)
   reject_unknown(...)
   own <- missing(newdata) || is.null(newdata)
-  x <- if (own) object$x else new_design(object, newdata)
+  x <- if (own) fit_rows(object, "fitted values without 'newdata'") else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)
   eta <- sweep(eta, 2L, prediction_offset(object, newdata, offset, nrow(x)), "+")
   fit <- colMeans(eta)

@@ -80,7 +80,7 @@ bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
                  standardize = setup$standardize,
                  x_center = setup$design$x_center, x_scale = setup$design$x_scale,
                  y_center = setup$design$y_center, x = setup$x, y = setup$y,
-                 offset = setup$offset),
+                 offset = setup$offset, nobs = setup$nobs),
             class = "bridge_mode")
 }
 
@@ -96,16 +96,18 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
     fail("'lambda_max' must be a single positive number (Inf keeps every coefficient)")
   }
   standardize <- check_flag(standardize, "standardize")
-  design <- standardise(data$x, data$y_fit, standardize, data$intercept)
+  design <- model_design(data, standardize)
   if (max(abs(design$x), abs(design$y)) / sqrt(sig2) > 1e150) {
     fail("'sig2' = %g is too small: the data divided by its square root overflow", sig2)
   }
-  list(x = data$x, y = data$y, offset = data$offset, names = colnames(data$x),
+  list(x = data$x, y = data$y, offset = data$offset, names = data$names,
        design = design,
        intercept = data$intercept, standardize = standardize,
        alpha = alpha, sig2 = sig2,
        X = as.double(design$x / sqrt(sig2)), Y = as.double(design$y / sqrt(sig2)),
-       P = ncol(data$x), N = nrow(data$x), lambda_max = as.double(lambda_max),
+       P = data$P, N = nrow(design$x), nobs = data$N,
+       x_sd = if (is.null(data$x)) data$x_sd else apply(data$x, 2L, stats::sd),
+       lambda_max = as.double(lambda_max),
        tol = check_real(tol, "tol", positive = TRUE),
        max_iter = check_count(max_iter, "max_iter"),
        use_cg = check_flag(use_cg, "use_cg"),
@@ -222,8 +224,8 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                  alpha = setup$alpha, sig2 = setup$sig2,
                  work = vapply(modes, function(m) m$work, 0L),
                  call = generic_call(match.call()), coef_names = setup$names,
-                 x_sd = apply(setup$x, 2L, stats::sd), x = setup$x, y = setup$y,
-                 offset = setup$offset),
+                 x_sd = setup$x_sd, x = setup$x, y = setup$y, offset = setup$offset,
+                 nobs = setup$nobs),
             class = "bridge_path")
 }
 

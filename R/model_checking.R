@@ -97,7 +97,7 @@ observation_model <- function(object, rows) {
 # The linear predictor of the draws 'rows', offset included, one column
 # per row of the data of the fit or of newdata.
 linear_predictor <- function(object, newdata, rows, offset) {
-  x <- if (is.null(newdata)) object$x else new_design(object, newdata)
+  x <- if (is.null(newdata)) fit_rows(object, "the data of the fit") else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)[rows, , drop = FALSE]
   eta <- sweep(eta, 2L, prediction_offset(object, newdata, offset, nrow(x)), "+")
   dimnames(eta) <- list(NULL, rownames(x))

@@ -94,7 +94,7 @@ plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
     coefs <- intersect(pars, coef_names)
     label <- if (length(coefs) == length(pars)) "coefficient" else "value"
     if (check_flag(standardized, "standardized") && length(coefs)) {
-      sds <- apply(x$x[, match(coefs, coef_names), drop = FALSE], 2L, stats::sd)
+      sds <- predictor_sds(x)[match(coefs, coef_names)]
       draws[, , coefs] <- sweep(draws[, , coefs, drop = FALSE], 3L, sds, "*")
       label <- if (length(coefs) == length(pars)) {
         "coefficient x sd of predictor"
@@ -108,6 +108,15 @@ plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
   pars <- if (is.null(pars)) default_panels(x, draws) else select_pars(available, pars)
   chain_panels(x, draws, pars, type, ...)
   invisible(x)
+}
+
+# The standard deviations of the predictors: from the rows of the fit, or
+# the scales that standardised them when the fit was made from sufficient
+# statistics.
+predictor_sds <- function(x) {
+  if (!is.null(x$x)) return(apply(x$x, 2L, stats::sd))
+  if (isTRUE(x$standardize) && isTRUE(x$intercept)) return(unname(x$x_scale))
+  fail("'standardized': this fit from sufficient statistics holds neither rows nor the predictors' standard deviations; use standardized = FALSE")
 }
 
 # Trace or density panels, 16 a page, with a chain legend on every page.
