@@ -262,6 +262,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
 
   streams <- chain_streams(seed, chains)
   runs <- run_chains(streams, job, cores, cl)
+  warn_out_of_bounds(runs)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
