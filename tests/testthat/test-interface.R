@@ -93,3 +93,20 @@ test_that("wrong requests are errors that name the argument", {
   }
   expect_identical(Tarnwick:::check_choice("cred", c("none", "credible"), "interval"), "credible")
 })
+
+test_that("verbose output says where a chain starts when X'X is singular", {
+  set.seed(3)
+  x <- matrix(rnorm(8 * 12), 8, 12)
+  y <- drop(x[, 1:2] %*% c(2, -1)) + rnorm(8, sd = 0.3)
+  out <- capture.output(suppressWarnings(
+    bridge_reg(x, y, nsamp = 5, burn = 1, seed = 1, verbose = TRUE,
+               prior = bridge_prior(sig2_shape = 1, sig2_scale = 1))))
+  note <- grep("X'X is singular: the chains start at the minimum-norm", out)
+  banner <- grep("^Warning: setting least squares estimate to 0.0", out)
+  expect_length(note, 1L)
+  expect_true(length(banner) >= 1L && note < banner[1])
+  d <- small_data()
+  out <- capture.output(suppressWarnings(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = 1,
+                                                    verbose = TRUE)))
+  expect_false(any(grepl("X'X is singular", out)))
+})
