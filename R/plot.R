@@ -110,15 +110,6 @@ plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
   invisible(x)
 }
 
-# The standard deviations of the predictors: from the rows of the fit, or
-# the scales that standardised them when the fit was made from sufficient
-# statistics.
-predictor_sds <- function(x) {
-  if (!is.null(x$x)) return(apply(x$x, 2L, stats::sd))
-  if (isTRUE(x$standardize) && isTRUE(x$intercept)) return(unname(x$x_scale))
-  fail("'standardized': this fit from sufficient statistics holds neither rows nor the predictors' standard deviations; use standardized = FALSE")
-}
-
 # Trace or density panels, 16 a page, with a chain legend on every page.
 chain_panels <- function(x, draws, pars, type, ...) {
   per_page <- 16L
