@@ -280,7 +280,9 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     y_center = design$y_center, x = data$x, y = data$y, offset = data$offset,
     nobs = data$N))
   fit <- structure(fit, class = "bridge_reg")
-  warn_convergence(fit)
+  # computed once here, for the warning and for summary()
+  fit$diagnostics <- convergence_table(as.array(fit))
+  warn_convergence(fit, fit$diagnostics)
   fit
 }
 

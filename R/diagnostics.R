@@ -114,6 +114,7 @@ convergence_table <- function(draws) {
   })
   table <- do.call(rbind, rows)
   rownames(table) <- variables
+  attr(table, "draws_sum") <- sum(draws)
   table
 }
 

@@ -116,13 +116,24 @@ summary.bridge_reg <- function(object, ...) {
   quantiles <- t(apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.5, 0.975)))
   table <- data.frame(mean = colMeans(pooled), sd = apply(pooled, 2L, stats::sd),
                       quantiles, check.names = FALSE)
-  table <- cbind(table, convergence_table(draws)[, c("ess_bulk", "ess_tail", "Rhat"),
+  table <- cbind(table, fit_diagnostics(object, draws)[, c("ess_bulk", "ess_tail", "Rhat"),
                                                  drop = FALSE])
   out <- fit_description(object)
   out$call <- object$call
   out$runtime <- object$runtime
   out$table <- table
   structure(out, class = "summary.bridge_reg")
+}
+
+# The diagnostics that the fit computed at its end, or computed now for a
+# fit whose draws no longer match them (their names or their sum changed).
+fit_diagnostics <- function(object, draws) {
+  table <- object$diagnostics
+  if (is.null(table) || !identical(rownames(table), dimnames(draws)$variable) ||
+      !identical(attr(table, "draws_sum"), sum(draws))) {
+    table <- convergence_table(draws)
+  }
+  table
 }
 
 # What print() and summary() say about a fit above their tables.

@@ -11,7 +11,9 @@
 #' per draw and one column per observation (the layout that
 #' \code{bayesplot::ppc_dens_overlay} and the other \code{ppc_} functions
 #' take as \code{yrep}). \code{posterior_linpred} gives the draws of the
-#' linear predictor (intercept included) in the same layout.
+#' linear predictor (intercept included) in the same layout, and
+#' \code{posterior_epred} those of the expected response, which with
+#' normal errors is the same.
 #' \code{log_lik} gives the pointwise log-likelihood, the
 #' \eqn{S \times N}{S x N} matrix of \eqn{\log p(y_i \mid \beta_s, \sigma_s^2)}{log
 #' p(y_i | b_s, sigma_s^2)}. \code{loo} and \code{waic} (methods of the
@@ -74,6 +76,10 @@ rstantools::posterior_linpred
 #' @export
 rstantools::log_lik
 
+#' @importFrom rstantools posterior_epred
+#' @export
+rstantools::posterior_epred
+
 # The rows of the pooled draws to use: all, or 'draws' evenly spaced.
 draw_rows <- function(object, draws) {
   total <- object$nsamp * object$chains
@@ -110,6 +116,15 @@ linear_predictor <- function(object, newdata, rows, offset) {
 posterior_linpred.bridge_reg <- function(object, transform = FALSE, newdata = NULL,
                                          draws = NULL, offset = NULL, ...) {
   check_flag(transform, "transform")
+  reject_unknown(...)
+  linear_predictor(object, newdata, draw_rows(object, draws), offset)
+}
+
+#' @rdname model_checking
+#' @method posterior_epred bridge_reg
+#' @export
+posterior_epred.bridge_reg <- function(object, newdata = NULL, draws = NULL,
+                                       offset = NULL, ...) {
   reject_unknown(...)
   linear_predictor(object, newdata, draw_rows(object, draws), offset)
 }

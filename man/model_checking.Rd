@@ -3,6 +3,7 @@
 \name{model_checking}
 \alias{model_checking}
 \alias{posterior_linpred.bridge_reg}
+\alias{posterior_epred.bridge_reg}
 \alias{posterior_predict.bridge_reg}
 \alias{log_lik.bridge_reg}
 \alias{loo.bridge_reg}
@@ -17,6 +18,8 @@
   offset = NULL,
   ...
 )
+
+\method{posterior_epred}{bridge_reg}(object, newdata = NULL, draws = NULL, offset = NULL, ...)
 
 \method{posterior_predict}{bridge_reg}(
   object,
@@ -74,7 +77,9 @@ predictor plus \eqn{N(0, \sigma_s^2)}{N(0, sigma_s^2)} noise, one row
 per draw and one column per observation (the layout that
 \code{bayesplot::ppc_dens_overlay} and the other \code{ppc_} functions
 take as \code{yrep}). \code{posterior_linpred} gives the draws of the
-linear predictor (intercept included) in the same layout.
+linear predictor (intercept included) in the same layout, and
+\code{posterior_epred} those of the expected response, which with
+normal errors is the same.
 \code{log_lik} gives the pointwise log-likelihood, the
 \eqn{S \times N}{S x N} matrix of \eqn{\log p(y_i \mid \beta_s, \sigma_s^2)}{log
 p(y_i | b_s, sigma_s^2)}. \code{loo} and \code{waic} (methods of the

@@ -7,6 +7,7 @@
 \alias{posterior_predict}
 \alias{posterior_linpred}
 \alias{log_lik}
+\alias{posterior_epred}
 \title{Objects exported from other packages}
 \keyword{internal}
 \description{
@@ -16,6 +17,6 @@ below to see their documentation.
 \describe{
   \item{coda}{\code{\link[coda:mcmc.list]{as.mcmc.list}}}
 
-  \item{rstantools}{\code{\link[rstantools]{log_lik}}, \code{\link[rstantools]{posterior_linpred}}, \code{\link[rstantools]{posterior_predict}}}
+  \item{rstantools}{\code{\link[rstantools]{log_lik}}, \code{\link[rstantools]{posterior_epred}}, \code{\link[rstantools]{posterior_linpred}}, \code{\link[rstantools]{posterior_predict}}}
 }}
 

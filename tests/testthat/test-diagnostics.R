@@ -41,3 +41,13 @@ test_that("a fit that has not converged warns, naming the parameters; one that h
   apart$draws$beta[, 2, "a"] <- apart$draws$beta[, 2, "a"] + 1
   expect_warning(Tarnwick:::warn_convergence(apart), "split R-hat above 1.01: a \\(")
 })
+
+test_that("summary() uses the diagnostics of the fit while its draws are unchanged", {
+  d <- small_data()
+  fit <- suppressWarnings(bridge_reg(d$x, d$y, nsamp = 200, chains = 2, seed = 4))
+  fresh <- fit
+  fresh$diagnostics <- NULL
+  expect_identical(summary(fit)$table, summary(fresh)$table)
+  fit$draws$beta[, 2, "a"] <- fit$draws$beta[, 2, "a"] + 1
+  expect_gt(summary(fit)$table["a", "Rhat"], 1.5)
+})

@@ -18,6 +18,7 @@ test_that("posterior_predict draws the linear predictor plus N(0, sigma^2) noise
   eta <- posterior_linpred(fit)
   expect_identical(dim(eta), c(800L, 40L))
   expect_equal(colMeans(eta), predict(fit), ignore_attr = TRUE)
+  expect_identical(posterior_epred(fit), eta)
   yrep <- posterior_predict(fit, seed = 3)
   expect_identical(dim(yrep), dim(eta))
   expect_identical(posterior_predict(fit, seed = 3), yrep)
