@@ -565,12 +565,22 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   expect_identical(caught, "interrupt")
   # The next fits on the same cluster give the draws of a serial run; the
   # first waits for the interrupted chains and discards their results.
-  serial <- bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3, seed = 2)
-  expect_message(again <- bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3, cl = cl, seed = 2),
-                 "discarded 2 results left by an earlier call that was interrupted")
-  expect_identical(again$draws, serial$draws)
-  expect_silent(again <- bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3, cl = cl, seed = 2))
-  expect_identical(again$draws, serial$draws)
+  # (Chains this short warn that they have not converged.)
+  short <- function(...) suppressWarnings(bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3,
+                                                     seed = 2, ...))
+  serial <- short()
+  for (k in 1:2) {
+    said <- character(0)
+    again <- withCallingHandlers(short(cl = cl), message = function(m) {
+      said <<- c(said, conditionMessage(m))
+      invokeRestart("muffleMessage")
+    })
+    expect_identical(again$draws, serial$draws, label = paste("fit", k, "after the interrupt"))
+    if (k == 1) first <- said
+  }
+  expect_match(paste(first, collapse = ""),
+               "discarded 2 results left by an earlier call that was interrupted")
+  expect_identical(said, character(0))
 
   # A chain whose process is killed: forked, and on a socket cluster.
   streams <- Tarnwick:::chain_streams(1, 3)
