@@ -503,7 +503,11 @@ test_that("a time limit or an interrupt stops every long computation soon, as it
   wide <- matrix(rnorm(20 * 60), 20, 60)
   yw <- rnorm(20)
   proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
-  # EM on these data does not settle to the last bit: it runs to max_iter.
+  # EM to a tolerance below rounding runs until it settles on the last bit,
+  # if ever: hundreds of iterations of a few milliseconds each on 400
+  # predictors, or to max_iter.
+  xe <- matrix(rnorm(800 * 400), 800, 400)
+  ye <- drop(xe[, 1:5] %*% rep(2, 5)) + rnorm(800)
   unreachable <- list(alpha = 0.5, tol = 5e-324, max_iter = 1e6, lambda_max = Inf)
   long <- list(
     "triangles, burn-in" = function() bridge_reg(x, y, nsamp = 2, burn = 2e9, seed = 1),
@@ -513,8 +517,8 @@ test_that("a time limit or an interrupt stops every long computation soon, as it
                                                burn = 2e9, seed = 1),
     "normals, fast draw" = function() bridge_reg(wide, yw, method = "normals", nsamp = 2,
                                                  burn = 2e9, prior = proper, seed = 1),
-    "mode" = function() do.call(bridge_mode, c(list(x, y, tau = 1), unreachable)),
-    "path" = function() do.call(bridge_path, c(list(x, y, ntau = 3), unreachable)))
+    "mode" = function() do.call(bridge_mode, c(list(xe, ye, tau = 1), unreachable)),
+    "path" = function() do.call(bridge_path, c(list(xe, ye, ntau = 3), unreachable)))
   parent <- Sys.getpid()
   stops <- list(
     "a time limit" = list(expected = "error: reached elapsed time limit", start = function() {
