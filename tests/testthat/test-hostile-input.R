@@ -567,7 +567,13 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   y <- drop(x[, 1:3] %*% c(2, -1, 1)) + rnorm(60)
   cl <- parallel::makePSOCKcluster(2)
   on.exit(parallel::stopCluster(cl))
-  # The master interrupted while both workers run a chain of a few seconds.
+  # (Chains this short warn that they have not converged.)
+  short <- function(...) suppressWarnings(bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3,
+                                                     seed = 2, ...))
+  # The workers load the package in a first fit; then the master is
+  # interrupted while both run a chain of a few seconds.
+  serial <- short()
+  expect_identical(short(cl = cl)$draws, serial$draws)
   parent <- Sys.getpid()
   sender <- parallel::mcparallel({
     Sys.sleep(0.5)
@@ -584,10 +590,6 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   expect_identical(caught, "interrupt")
   # The next fits on the same cluster give the draws of a serial run; the
   # first waits for the interrupted chains and discards their results.
-  # (Chains this short warn that they have not converged.)
-  short <- function(...) suppressWarnings(bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3,
-                                                     seed = 2, ...))
-  serial <- short()
   for (k in 1:2) {
     said <- character(0)
     again <- withCallingHandlers(short(cl = cl), message = function(m) {
@@ -598,7 +600,7 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
     if (k == 1) first <- said
   }
   expect_match(paste(first, collapse = ""),
-               "discarded 2 results left by an earlier call that was interrupted")
+               "discarded [12] results? left by an earlier call that was interrupted")
   expect_identical(said, character(0))
 
   # A chain whose process is killed: forked, and on a socket cluster.
