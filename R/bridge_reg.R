@@ -41,6 +41,25 @@
 #' default) the chains run in this session. Every backend gives the same
 #' draws for a seed.
 #'
+#' @section Logistic regression:
+#' With \code{family = binomial()} the response is binary or binomial, in
+#' the forms \code{\link[stats]{glm}} takes: 0/1 numbers, logicals, a factor
+#' whose first level is a failure and every other a success, or (with a
+#' formula, or as a matrix) \code{cbind(successes, failures)}. The model is
+#' \eqn{logit P(success_i) = \beta_0 + x_i'\beta}{logit P(success_i) = b0 +
+#' x_i'b} under the bridge prior on \eqn{\beta}{b} and a flat prior on the
+#' intercept. It is sampled by the mixture of normals with Polya-Gamma
+#' latent variables (Polson, Scott and Windle 2013; see \code{\link{rpg}}):
+#' given them the likelihood is Gaussian in \eqn{(\beta_0, \beta)}{(b0, b)},
+#' which is drawn jointly, by the Cholesky draw or, for \eqn{P > N}{P > N},
+#' the fast draw; \eqn{\tau}{tau} and \eqn{\alpha}{alpha}, when both are
+#' sampled, are drawn jointly given the coefficients. The predictors are
+#' centred and scaled as for the linear model; the response is not. There
+#' is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
+#' triangles for this family. The fit has class
+#' \code{c("bridge_logit", "bridge_reg")}; see
+#' \code{\link{predict.bridge_logit}}.
+#'
 #' @section More predictors than observations:
 #' The mixture of normals draws its coefficients jointly from a Gaussian.
 #' Through the Cholesky factor of a \eqn{P \times P}{P x P} matrix that
@@ -101,6 +120,9 @@
 #'   \code{predict} add it back. With a formula, \code{offset()} terms add
 #'   to it; it is evaluated in \code{data}. Not with sufficient statistics,
 #'   whose response can be taken less the offset before they are formed.
+#' @param family \code{gaussian()} (the default, the linear model) or
+#'   \code{binomial()} (logistic regression, logit link); a family object,
+#'   a family function or its name, as \code{\link[stats]{glm}} takes it.
 #' @param verbose show the samplers' console output (banners and timings);
 #'   chains run elsewhere are shown after they finish.
 #' @param ... for the formula method, the arguments of the default method
@@ -141,6 +163,13 @@
 #' fit2 <- bridge_reg(x, diabetes$y, method = "normals", alpha = 0.5,
 #'                    nsamp = 200, burn = 50, chains = 2, seed = 1)
 #' coef(fit2)
+#'
+#' # logistic regression
+#' if (requireNamespace("MASS", quietly = TRUE)) {
+#'   fit3 <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(),
+#'                      nsamp = 200, burn = 50, seed = 1)
+#'   fit3
+#' }
 #' @export
 bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 
@@ -148,7 +177,8 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 #' @export
 bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
+                           binomial = binomial_requested(...))
   fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept,
                             offset = design$offset)
   keep_formula(fit, design, match.call())
@@ -161,8 +191,14 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
-                               intercept = TRUE, verbose = FALSE, offset = NULL, ...) {
+                               intercept = TRUE, verbose = FALSE, offset = NULL,
+                               family = stats::gaussian(), ...) {
   reject_unknown(...)
+  if (family_name(family) == "binomial") {
+    return(bridge_logistic(x, y, method, nsamp, burn, ortho, niter, sig2, tau, alpha, prior,
+                           chains, cores, cl, seed, standardize, intercept, verbose, offset,
+                           match.call()))
+  }
   method <- check_choice(method, c("triangles", "normals"), "method")
   data <- matrix_design(x, y, intercept, offset)
   P <- data$P
@@ -305,7 +341,8 @@ check_orthogonal <- function(x, raw) {
 
 # Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
 # puts the coefficients back on the original scale.
-collect_draws <- function(runs, method, design, intercept) {
+collect_draws <- function(runs, method, design, intercept,
+                          scalars = c("sig2", "tau", "alpha")) {
   chains <- length(runs)
   n <- nrow(runs[[1L]]$beta)
   names <- names(design$x_scale)
@@ -315,15 +352,19 @@ collect_draws <- function(runs, method, design, intercept) {
     array(NA_real_, c(n, chains, P), dimnames = list(NULL, chain_names, names))
   }
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
-  draws <- list(beta = per_coef(), intercept = if (intercept) per_draw(),
-                sig2 = per_draw(), tau = per_draw(), alpha = per_draw())
+  draws <- list(beta = per_coef(), intercept = if (intercept) per_draw())
+  for (scalar in scalars) draws[[scalar]] <- per_draw()
   for (latent in latent_names[[method]]) draws[[latent]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
     original <- original_scale(run$beta, design)
     draws$beta[, k, ] <- original$beta
-    if (intercept) draws$intercept[, k] <- original$intercept
-    for (scalar in c("sig2", "tau", "alpha")) draws[[scalar]][, k] <- run[[scalar]]
+    # A sampler that draws its own intercept (the logistic one) adds it.
+    if (intercept) {
+      own <- if (is.null(run$intercept)) 0 else run$intercept
+      draws$intercept[, k] <- original$intercept + own
+    }
+    for (scalar in scalars) draws[[scalar]][, k] <- run[[scalar]]
     for (latent in latent_names[[method]]) draws[[latent]][, k, ] <- run[[latent]]
   }
   list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)

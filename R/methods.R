@@ -3,7 +3,7 @@
 
 # Names of the scalar parameters that were sampled, in a fixed order.
 sampled_scalars <- function(object) {
-  names <- c("sig2", "tau", "alpha")
+  names <- intersect(c("sig2", "tau", "alpha"), names(object$draws))
   names[vapply(names, function(name) is.null(object$fixed[[name]]), TRUE)]
 }
 
@@ -124,7 +124,7 @@ summary.bridge_reg <- function(object, ...) {
   if (object$chains > 1L) {
     table$Rhat <- apply(draws, 3L, split_rhat)
   }
-  structure(list(call = object$call, method = object$method,
+  structure(list(call = object$call, method = object$method, family = object$family,
                  chains = object$chains, nsamp = object$nsamp,
                  burn = object$burn, fixed = object$fixed,
                  runtime = object$runtime, table = table),
@@ -152,7 +152,11 @@ fixed_label <- function(fixed) {
 }
 
 header <- function(x) {
-  cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+  if (identical(x$family, "binomial")) {
+    cat(sprintf("Bayesian bridge logistic regression (Polya-Gamma, %s)\n", method_label(x$method)))
+  } else {
+    cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+  }
   cat(sprintf("%d chain%s of %d draws after %d burn-in iterations\n",
               x$chains, if (x$chains > 1L) "s" else "", x$nsamp, x$burn))
   cat(fixed_label(x$fixed))
