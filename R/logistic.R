@@ -132,9 +132,10 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
-  fit <- collect_draws(runs, "normals", design, data$intercept,
+  warn_out_of_bounds(runs)
+  fit <- collect_draws(runs, "normals", design, if (data$intercept) list(),
                        scalars = c("tau", "alpha"))
-  fit$call <- call
+  fit$call <- generic_call(call)
   fit <- c(fit, list(
     family = "binomial", method = "normals", nsamp = nsamp, burn = burn, chains = chains,
     niter = 0L, ortho = FALSE, fast_draw = job$fast_draw, seed = seed,
@@ -143,8 +144,11 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
     runtime = vapply(runs, function(run) run$runtime, 0),
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale, y_center = 0,
-    x = data$x, y = counts[, 1L], trials = trials))
-  structure(fit, class = c("bridge_logit", "bridge_reg"))
+    x = data$x, y = counts[, 1L], trials = trials, nobs = data$N))
+  fit <- structure(fit, class = c("bridge_logit", "bridge_reg"))
+  fit$diagnostics <- convergence_table(as.array(fit))
+  warn_convergence(fit, fit$diagnostics)
+  fit
 }
 
 # The logistic Gibbs sampler, one .C call: beta and lambda per coefficient,
@@ -225,4 +229,23 @@ fitted.bridge_logit <- function(object, ...) {
 #' @export
 residuals.bridge_logit <- function(object, ...) {
   object$y / object$trials - stats::fitted(object)
+}
+
+# The binomial model of the observations given the linear predictors eta
+# (one row per draw, one column per observation) and the trials of each:
+# replicated successes, and the log probability of observed ones.
+binomial_observation <- function(trials) {
+  list(simulate = function(eta) {
+         stats::rbinom(length(eta), rep(trials, each = nrow(eta)), stats::plogis(eta))
+       },
+       log_density = function(y, eta) {
+         stats::dbinom(rep(y, each = nrow(eta)), rep(trials, each = nrow(eta)),
+                       stats::plogis(eta), log = TRUE)
+       })
+}
+
+# Linear predictors on the scale of the response: probabilities for the
+# binomial family, the predictors themselves for the gaussian.
+inverse_link <- function(object, eta) {
+  if (identical(object$family, "binomial")) stats::plogis(eta) else eta
 }

@@ -3,6 +3,9 @@
 
 pima_x <- as.matrix(MASS::Pima.tr[, 1:7])
 pima_type <- MASS::Pima.tr$type
+# The fits here are short on purpose; their convergence warning is not the
+# subject.
+bridge_reg <- function(...) suppressWarnings(Tarnwick::bridge_reg(...))
 
 test_that("every response form of glm gives the same chain", {
   fit <- function(y, ...) bridge_reg(pima_x, y, family = binomial(), nsamp = 30, burn = 5,
@@ -61,7 +64,7 @@ test_that("the fit's methods speak of probabilities and hold no sigma^2", {
   expect_true(all(abs(response[, "fit"] - plogis(link[, "fit"])) > 0))
   expect_equal(fitted(fit), predict(fit, MASS::Pima.tr, type = "response"))
   expect_equal(residuals(fit), as.numeric(pima_type == "Yes") - fitted(fit))
-  expect_error(predict(fit, new, interval = "prediction"), "should be one of")
+  expect_error(predict(fit, new, interval = "prediction"), "'interval' must be one of")
 })
 
 test_that("what the binomial family cannot fit is refused before any draw", {
@@ -91,4 +94,34 @@ test_that("what the binomial family cannot fit is refused before any draw", {
   fit <- bridge_reg(pima_x, rep(1, 200), family = binomial(), intercept = FALSE, nsamp = 10,
                     burn = 1, seed = 1)
   expect_true(all(is.finite(fit$draws$beta)))
+})
+
+test_that("predictive draws and the log-likelihood are binomial", {
+  set.seed(540)
+  d <- data.frame(x1 = rnorm(40), x2 = rnorm(40))
+  d$trials <- rep(c(1, 4), 20)
+  d$s <- rbinom(40, d$trials, plogis(0.3 + d$x1))
+  fit <- bridge_reg(cbind(s, trials - s) ~ x1 + x2, data = d, family = binomial(),
+                    nsamp = 300, burn = 50, seed = 9)
+  p <- posterior_epred(fit)
+  expect_equal(p, posterior_linpred(fit, transform = TRUE))
+  expect_equal(p, plogis(posterior_linpred(fit)))
+  yrep <- posterior_predict(fit, seed = 1)
+  expect_true(all(yrep >= 0 & yrep <= rep(d$trials, each = nrow(yrep)) & yrep == round(yrep)))
+  # The replicated counts average to trials times the probabilities.
+  expected <- colMeans(p) * d$trials
+  se <- sqrt(colMeans(p * (1 - p)) * d$trials / nrow(yrep) + apply(p * d$trials, 2, var) / nrow(yrep))
+  expect_lt(max(abs(colMeans(yrep) - expected) / se), 5)
+  ll <- log_lik(fit)
+  expect_equal(ll, log(choose(rep(d$trials, each = nrow(p)), rep(d$s, each = nrow(p)))) +
+                 rep(d$s, each = nrow(p)) * log(p) +
+                 rep(d$trials - d$s, each = nrow(p)) * log1p(-p), tolerance = 1e-10,
+               ignore_attr = TRUE)
+  # New data with the response in the formula's form: the same rows, the same values.
+  expect_equal(log_lik(fit, newdata = d[1:5, ]), ll[, 1:5], ignore_attr = TRUE)
+  # At new data without trials, one trial each.
+  expect_true(all(posterior_predict(fit, newdata = d[1:5, ], seed = 2) %in% c(0, 1)))
+  if (requireNamespace("loo", quietly = TRUE)) {
+    expect_true(is.finite(suppressWarnings(loo::loo(fit))$estimates["elpd_loo", "Estimate"]))
+  }
 })
