@@ -237,36 +237,25 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   method <- check_choice(method, c("triangles", "normals"), "method")
   data <- matrix_design(x, y, intercept, offset)
   P <- data$P
-  nsamp <- check_count(nsamp, "nsamp", lower = 2)
-  burn <- check_count(burn, "burn")
-  if (burn == max_elements) {
-    fail("'burn' must be smaller than 2^31 - 1")
-  }
-  if (as.double(nsamp) * P > max_elements) {
-    fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
-         nsamp, P, as.double(nsamp) * P)
-  }
+  counts <- check_draw_counts(nsamp, burn, P)
+  nsamp <- counts$nsamp
+  burn <- counts$burn
   job <- list(method = method,
               sampler = switch(method, triangles = sample_triangles,
                                normals = sample_normals),
               P = P, N = data$N, nsamp = nsamp, burn = burn,
               niter = check_count(niter, "niter"),
               ortho = check_flag(ortho, "ortho"),
-              sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
+              sig2 = check_fixed(sig2, "sig2"),
+              tau = check_held_tau(check_fixed(tau, "tau")),
               alpha = check_fixed(alpha, "alpha", upper = 1),
               prior = unclass(check_prior(prior)))
-  if (job$tau > 0 && job$tau < 1e-100) {
-    fail("a fixed 'tau' below 1e-100 (here %g) overflows the samplers' (beta / tau)^2, and every draw would be NaN; the prior then holds every coefficient at 0 anyway",
-         job$tau)
-  }
-  chains <- check_count(chains, "chains", lower = 1)
-  cores <- check_count(cores, "cores", lower = 1)
-  if (!is.null(cl) && !inherits(cl, "cluster")) {
-    fail("'cl' must be NULL or a cluster from parallel::makeCluster()")
-  }
-  seed <- check_seed(seed)
-  standardize <- check_flag(standardize, "standardize")
-  verbose <- check_flag(verbose, "verbose")
+  run <- check_run_options(chains, cores, cl, seed, standardize, verbose)
+  chains <- run$chains
+  cores <- run$cores
+  seed <- run$seed
+  standardize <- run$standardize
+  verbose <- run$verbose
 
   design <- model_design(data, standardize)
   check_proper(job, data$N - data$intercept, P)

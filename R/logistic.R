@@ -91,45 +91,31 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
          if (successes == 0) "failure" else "success", if (successes == 0) "-" else "")
   }
   P <- data$P
-  nsamp <- check_count(nsamp, "nsamp", lower = 2)
-  burn <- check_count(burn, "burn")
-  if (burn == max_elements) fail("'burn' must be smaller than 2^31 - 1")
-  if (as.double(nsamp) * P > max_elements) {
-    fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
-         nsamp, P, as.double(nsamp) * P)
-  }
+  counts_checked <- check_draw_counts(nsamp, burn, P)
+  nsamp <- counts_checked$nsamp
+  burn <- counts_checked$burn
   job <- list(method = "normals", sampler = sample_logistic, P = P, N = data$N,
-              nsamp = nsamp, burn = burn, tau = check_fixed(tau, "tau"),
+              nsamp = nsamp, burn = burn, tau = check_held_tau(check_fixed(tau, "tau")),
               alpha = check_fixed(alpha, "alpha", upper = 1),
               prior = unclass(check_prior(prior)))
-  if (job$tau > 0 && job$tau < 1e-100) {
-    fail("a fixed 'tau' below 1e-100 (here %g) overflows the samplers' (beta / tau)^2, and every draw would be NaN; the prior then holds every coefficient at 0 anyway",
-         job$tau)
-  }
-  chains <- check_count(chains, "chains", lower = 1)
-  cores <- check_count(cores, "cores", lower = 1)
-  if (!is.null(cl) && !inherits(cl, "cluster")) {
-    fail("'cl' must be NULL or a cluster from parallel::makeCluster()")
-  }
-  seed <- check_seed(seed)
-  standardize <- check_flag(standardize, "standardize")
-  verbose <- check_flag(verbose, "verbose")
+  opts <- check_run_options(chains, cores, cl, seed, standardize, verbose)
 
   # The response is not centred: standardise() sees zeros in its place.
-  design <- standardise(data$x, double(data$N), standardize, data$intercept)
+  design <- standardise(data$x, double(data$N), opts$standardize, data$intercept)
   job$X <- as.double(design$x)
   job$y <- as.double(counts[, 1L])
   job$trials <- as.double(trials)
   job$intercept <- data$intercept
-  job$show <- verbose
+  job$show <- opts$verbose
   job$fast_draw <- P > data$N
-  if (verbose && job$fast_draw) {
+  if (opts$verbose && job$fast_draw) {
     cat(sprintf("P = %d > N = %d: the coefficients are drawn by the fast Gaussian draw, in O(N^2 P).\n",
                 P, data$N))
   }
 
-  runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
-  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
+  runs <- run_chains(chain_streams(opts$seed, opts$chains), job, opts$cores, cl)
+  elsewhere <- !is.null(cl) || (opts$cores > 1L && opts$chains > 1L) || future_plan_active()
+  if (opts$verbose && elsewhere) {
     replay_console(runs)
   }
   warn_out_of_bounds(runs)
@@ -137,12 +123,12 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
                        scalars = c("tau", "alpha"))
   fit$call <- generic_call(call)
   fit <- c(fit, list(
-    family = "binomial", method = "normals", nsamp = nsamp, burn = burn, chains = chains,
-    niter = 0L, ortho = FALSE, fast_draw = job$fast_draw, seed = seed,
+    family = "binomial", method = "normals", nsamp = nsamp, burn = burn, chains = opts$chains,
+    niter = 0L, ortho = FALSE, fast_draw = job$fast_draw, seed = opts$seed,
     fixed = list(tau = tau, alpha = alpha),
     prior = structure(job$prior, class = "bridge_prior"),
     runtime = vapply(runs, function(run) run$runtime, 0),
-    standardize = standardize, intercept = data$intercept,
+    standardize = opts$standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale, y_center = 0,
     x = data$x, y = counts[, 1L], trials = trials, nobs = data$N))
   fit <- structure(fit, class = c("bridge_logit", "bridge_reg"))
