@@ -110,7 +110,8 @@ extern "C" void bridge_reg_logistic(double* beta, double* intercept, double* lam
     const LogisticRun run{nu_shape[0], nu_rate[0], alpha_a[0], alpha_b[0], tau_true[0],
                           alpha_true[0], static_cast<uint32_t>(burn[0]), flag_set(fit_intercept),
                           flag_set(fast)};
-    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<5>& f) {
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime,
+                     [&](RegressionFrame<5>& f) {
         Block<double> trials(static_cast<uint32_t>(N[0]), 1, 1);
         if (trials.size() != 0) trials.copy(Frame<double>(n, trials.rows, 1, 1));
         Frame<double> yv = f.y, Xv = f.X;
