@@ -141,7 +141,7 @@ for (fast in c(FALSE, TRUE)) {
   invisible(logistic(3, 2, fast, yl = c(2, 0, 3, 1, 0), nl = c(3, 0, 3, 2, 1)))
   invisible(logistic(3, 2, fast, Xl = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
                      yl = c(1, 0)))
-  stopifnot(interrupted(logistic(2, 2e9, fast)) == "interrupt")
+  stopifnot(interrupted(logistic(2, 2e9, fast)) == "time limit")
 }
 invisible(logistic(3, 2, Xl = matrix(0, 0, 2), yl = double(0)))
 
