@@ -1,0 +1,112 @@
+// The mixing chain of the mixture of triangles and its host entry
+// bridge_regression_improved, whose arguments are those of
+// bridge_regression (use_hmc is read and ignored, as there).
+#include <array>
+
+#include "entry/entries.h"
+#include "entry/improved_samplers.h"
+#include "entry/regression_entry.h"
+#include "entry/scale_steps.h"
+#include "host/flag.h"
+
+namespace {
+
+const char* const kTitle = "Bridge Regression (mix. of triangles, joint alpha-tau draws):";
+
+// One iteration: (alpha, tau) given the previous coefficients; sig2; the
+// slices with omega integrated out, then omega and the slices given omega,
+// which make (u, omega) a fresh draw given (beta, tau, alpha); the
+// coefficients in their boxes; the non-centred tau step, which rescales
+// the coefficients and leaves the boxes in z = beta / tau as they are.
+class ImprovedTriangleScheme {
+public:
+    ImprovedTriangleScheme(const GibbsChain& chain, Frame<double>& u, Frame<double>& omega,
+                           Frame<double>& shape, const GibbsParameters& par, bool ortho,
+                           int niter)
+        : chain_(chain), u_(u), omega_(omega), shape_(shape), par_(par), ortho_(ortho),
+          niter_(niter)
+    {
+    }
+
+    void start(BridgeRegression&) { u_[0].fill(0.5); }
+    void initial(BridgeRegression&, RNG&) {}
+
+    void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
+    {
+        const Frame<double> beta_prev = chain_.beta[prev];
+        draw_alpha_tau(model, r, chain_, par_, prev, next);
+        draw_sig2(model, r, chain_, par_, prev, next);
+
+        const double tau = chain_.tau[next](0);
+        const double alpha = chain_.alpha[next](0);
+        Frame<double> u_next = u_[next];
+        Frame<double> slices = u_[prev];
+        if (!par_.tau_known() || !par_.alpha_known()) {
+            model.sample_u_marg(u_next, beta_prev, tau, alpha, r);
+            slices = u_next;
+        }
+        model.sample_omega(omega_[next], shape_[next], beta_prev, slices, tau, alpha, r);
+        model.sample_u(u_next, beta_prev, omega_[next], tau, alpha, r);
+
+        const double sig2 = chain_.sig2[next](0);
+        if (ortho_)
+            model.sample_beta_ortho(chain_.beta[next], beta_prev, u_next, omega_[next], sig2, tau,
+                                    alpha, r, niter_);
+        else
+            model.sample_beta(chain_.beta[next], beta_prev, u_next, omega_[next], sig2, tau,
+                              alpha, r, niter_, false);
+        interweave_tau(model, r, chain_, par_, next);
+    }
+
+private:
+    GibbsChain chain_;
+    Frame<double>& u_;
+    Frame<double>& omega_;
+    Frame<double>& shape_;
+    GibbsParameters par_;
+    bool ortho_;
+    int niter_;
+};
+
+}
+
+double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<double>& omega,
+                                  Frame<double>& shape, Frame<double>& sig2, Frame<double>& tau,
+                                  Frame<double>& alpha, const Frame<double>& y,
+                                  const Frame<double>& X, const GibbsParameters& par,
+                                  uint32_t burn, bool ortho, int niter)
+{
+    const GibbsChain chain{beta, sig2, tau, alpha};
+    const GibbsLayout layout{kTitle, ortho, nullptr, burn, burn};
+    ImprovedTriangleScheme scheme(chain, u, omega, shape, par, ortho, niter);
+    return run_gibbs(scheme, layout, chain, par, y, X);
+}
+
+extern "C" void bridge_regression_improved(double* beta, double* u, double* omega,
+                                           double* shape, double* sig2, double* tau,
+                                           double* alpha, double* y, double* X,
+                                           double* sig2_shape, double* sig2_scale,
+                                           double* nu_shape, double* nu_rate, double* alpha_a,
+                                           double* alpha_b, double* sig2_true, double* tau_true,
+                                           double* alpha_true, int* P, int* N, int* nsamp,
+                                           int* burn, double* runtime, bool* ortho, int* niter,
+                                           bool*)
+{
+    const uint32_t p = static_cast<uint32_t>(P[0]);
+    const std::array<HostOutput, 7> outputs{{{beta, p, 0.0},
+                                             {u, p, 0.0},
+                                             {omega, p, 1.0},
+                                             {shape, p, 0.0},
+                                             {sig2, 1, 0.0},
+                                             {tau, 1, 0.0},
+                                             {alpha, 1, 0.0}}};
+    const GibbsParameters par{sig2_shape[0], sig2_scale[0], nu_shape[0],  nu_rate[0],   alpha_a[0],
+                              alpha_b[0],    sig2_true[0],  tau_true[0],  alpha_true[0]};
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<7>& f) {
+        Frame<double> yv = f.y, Xv = f.X;
+        auto& o = f.out;
+        return bridge_regression_improved(o[0], o[1], o[2], o[3], o[4], o[5], o[6], yv, Xv, par,
+                                          static_cast<uint32_t>(burn[0]), flag_set(ortho),
+                                          niter[0]);
+    });
+}
