@@ -27,11 +27,19 @@
 #' Chain \eqn{k} runs on the \eqn{k}-th L'Ecuyer-CMRG stream after
 #' \code{seed} (as \code{\link[parallel]{clusterSetRNGStream}} hands them
 #' out), so a seed gives the same draws whether the chains run one after the
-#' other, on \code{cores} forked processes, or on the workers of a cluster
+#' other, on \code{cores} forked processes, on the workers of a cluster
 #' \code{cl} made by \code{\link[parallel]{makeCluster}}, which may span
 #' several machines (each needs this package installed, of the same
-#' version). The caller's random-number state is left as it was, except that
-#' a missing \code{seed} is drawn from it.
+#' version), or on a \pkg{future} backend. The caller's random-number state
+#' is left as it was, except that a missing \code{seed} is drawn from it.
+#'
+#' When neither \code{cl} nor \code{cores > 1} is given and the session has
+#' set a \pkg{future} plan other than \code{sequential}
+#' (\code{future::plan(multisession)}, a cluster of hosts, or a scheduler
+#' through \pkg{future.batchtools}), every chain is sent to the plan as one
+#' future, through \pkg{future.apply}; under \code{plan(sequential)} (the
+#' default) the chains run in this session. Every backend gives the same
+#' draws for a seed.
 #'
 #' @section More predictors than observations:
 #' The mixture of normals draws its coefficients jointly from a Gaussian.
@@ -51,7 +59,9 @@
 #' \code{nsamp}.
 #'
 #' @param x a numeric matrix or data frame of predictors (one column per
-#'   predictor, no intercept column), or for the formula method a formula.
+#'   predictor, no intercept column), or sufficient statistics from
+#'   \code{\link{bridge_suffstat}} (without \code{y}), or for the formula
+#'   method a formula.
 #' @param y the numeric response, one value per row of \code{x}.
 #' @param formula a formula \code{response ~ predictors}; the intercept
 #'   follows the formula (\code{y ~ x - 1} leaves it out).
@@ -59,7 +69,7 @@
 #'   variables of the formula are found, which rows to use, and what to do
 #'   with missing values (by default \code{getOption("na.action")}).
 #' @param method \code{"triangles"} (the default) or \code{"normals"}.
-#' @param nsamp number of draws stored per chain, at least 1.
+#' @param nsamp number of draws stored per chain, at least 2.
 #' @param burn number of burn-in iterations discarded per chain, at least 0.
 #' @param ortho \code{TRUE} uses the samplers for a design whose
 #'   (centred and scaled) columns are orthogonal, which is checked.
@@ -83,7 +93,14 @@
 #' @param seed an integer seed for the chains' streams; \code{NULL} draws one
 #'   from the session's generator. The fit records the seed used.
 #' @param standardize scale the predictors to unit standard deviation.
-#' @param intercept fit an intercept (centre y and the predictors).
+#' @param intercept fit an intercept (centre y and the predictors). For
+#'   sufficient statistics the default follows their formula, if any.
+#' @param offset \code{NULL}, or a known part of the linear predictor, one
+#'   value per observation, as in \code{\link[stats]{lm}}: the model is
+#'   fitted to the response less the offset, and \code{fitted} and
+#'   \code{predict} add it back. With a formula, \code{offset()} terms add
+#'   to it; it is evaluated in \code{data}. Not with sufficient statistics,
+#'   whose response can be taken less the offset before they are formed.
 #' @param verbose show the samplers' console output (banners and timings);
 #'   chains run elsewhere are shown after they finish.
 #' @param ... for the formula method, the arguments of the default method
@@ -129,10 +146,11 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 
 #' @rdname bridge_reg
 #' @export
-bridge_reg.formula <- function(formula, data, subset, na.action, ...) {
+bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
-  fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept)
+  fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept,
+                            offset = design$offset)
   keep_formula(fit, design, match.call())
 }
 
@@ -143,12 +161,12 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
-                               intercept = TRUE, verbose = FALSE, ...) {
+                               intercept = TRUE, verbose = FALSE, offset = NULL, ...) {
   reject_unknown(...)
   method <- check_choice(method, c("triangles", "normals"), "method")
-  data <- matrix_design(x, y, intercept)
-  P <- ncol(data$x)
-  nsamp <- check_count(nsamp, "nsamp", lower = 1)
+  data <- matrix_design(x, y, intercept, offset)
+  P <- data$P
+  nsamp <- check_count(nsamp, "nsamp", lower = 2)
   burn <- check_count(burn, "burn")
   if (burn == max_elements) {
     fail("'burn' must be smaller than 2^31 - 1")
@@ -157,9 +175,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
          nsamp, P, as.double(nsamp) * P)
   }
-  job <- list(sampler = switch(method, triangles = sample_triangles,
+  job <- list(method = method,
+              sampler = switch(method, triangles = sample_triangles,
                                normals = sample_normals),
-              P = P, N = nrow(data$x), nsamp = nsamp, burn = burn,
+              P = P, N = data$N, nsamp = nsamp, burn = burn,
               niter = check_count(niter, "niter"),
               ortho = check_flag(ortho, "ortho"),
               sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
@@ -178,11 +197,15 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   standardize <- check_flag(standardize, "standardize")
   verbose <- check_flag(verbose, "verbose")
 
-  design <- standardise(data$x, data$y, standardize, data$intercept)
-  check_proper(job, nrow(data$x) - data$intercept, P)
-  if (job$ortho) check_orthogonal(design$x)
+  design <- model_design(data, standardize)
+  check_proper(job, data$N - data$intercept, P)
+  check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
+  if (job$ortho) check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x)
   job$X <- as.double(design$x)
   job$y <- as.double(design$y)
+  job$N <- nrow(design$x)
+  prior <- job$prior
+  job$prior <- rows_prior(prior, data, job$N)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
   if (verbose && job$fast_draw) {
@@ -191,7 +214,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   }
 
   runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
-  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L))) {
+  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
   fit <- collect_draws(runs, method, design, data$intercept)
@@ -200,11 +223,11 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     method = method, nsamp = nsamp, burn = burn, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
-    prior = structure(job$prior, class = "bridge_prior"),
+    prior = structure(prior, class = "bridge_prior"),
     runtime = vapply(runs, function(run) run$runtime, 0),
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,
-    y_center = design$y_center, x = data$x, y = data$y))
+    y_center = design$y_center, x = data$x, y = data$y, offset = data$offset))
   structure(fit, class = "bridge_reg")
 }
 
@@ -231,6 +254,23 @@ check_proper <- function(job, dof, P) {
   }
 }
 
+# Data that the predictors fit exactly (a constant response, or one without
+# noise) leave residuals of rounding size at the least-squares fit; with a
+# prior scale of 0 the posterior of sigma^2 then piles up at 0, and every
+# draw of sigma^2 is 0 or rounding noise. 'y' is the response fitted, before
+# centring: the size of its values sets the rounding level of the residuals.
+check_residuals <- function(job, design, y) {
+  if (job$sig2 != 0 || job$prior$sig2_scale != 0) return(invisible())
+  decomposition <- qr(design$x)
+  residuals <- qr.resid(decomposition, design$y)
+  b <- qr.coef(decomposition, design$y)
+  b[is.na(b)] <- 0
+  level <- max(abs(y)) + max(abs(design$x) %*% abs(b))
+  if (sqrt(mean(residuals^2)) <= 1e4 * .Machine$double.eps * level) {
+    fail("the predictors fit the response exactly (the residuals of the least-squares fit are zero up to rounding), so a prior on sigma^2 with scale 0 gives a posterior of sigma^2 collapsed at 0; check the response, use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'")
+  }
+}
+
 check_seed <- function(seed) {
   if (is.null(seed)) {
     return(sample.int(max_elements, 1L))
@@ -243,10 +283,18 @@ check_seed <- function(seed) {
 }
 
 # The samplers for orthogonal designs assume X'X diagonal; a design that is
-# not would be sampled from the wrong posterior without any sign of it.
-check_orthogonal <- function(x) {
+# not would be sampled from the wrong posterior without any sign of it. They
+# also divide by the length of every column, which a constant column (zero
+# once centred, up to rounding) does not have. 'raw' is the design before
+# centring.
+check_orthogonal <- function(x, raw) {
   xx <- crossprod(x)
   scale <- sqrt(diag(xx))
+  flat <- scale <= sqrt(.Machine$double.eps) * sqrt(colSums(raw^2))
+  if (any(flat)) {
+    fail("'ortho' = TRUE: 'x' column '%s' is %s, and the samplers for orthogonal designs need every column of positive length; drop it",
+         colnames(raw)[flat][1], if (any(x != raw)) "constant" else "zero")
+  }
   cosines <- xx / outer(scale, scale)
   diag(cosines) <- 0
   if (max(abs(cosines)) > 1e-8) {
