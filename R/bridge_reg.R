@@ -52,6 +52,33 @@
 #' law. \code{verbose} output says so, and the fit records it in
 #' \code{fast_draw}.
 #'
+#' @section Choosing the method and the chain:
+#' By default (\code{chain = "improved"}) every iteration draws
+#' \eqn{\alpha}{alpha} and \eqn{\tau}{tau} jointly given the coefficients,
+#' with \eqn{\nu = \tau^{-\alpha}}{nu = tau^-alpha} and the latent
+#' variables integrated out (a slice sampler on
+#' \eqn{\mathrm{logit}(\alpha)}{logit(alpha)}, then \eqn{\tau}{tau} given
+#' \eqn{\alpha}{alpha}), draws the latent variables afresh, and ends with a
+#' non-centred draw of \eqn{\tau}{tau} given \eqn{\beta/\tau}{beta / tau}
+#' and the data. The original chains (\code{chain = "original"}) draw
+#' \eqn{\alpha}{alpha} by a Metropolis step given \eqn{\tau}{tau}; they
+#' sample the same posterior, with their own streams of draws, and stay
+#' available for comparison and for results that must be reproduced. On
+#' the designs of the package's benchmark (\code{bench/efficiency.R}:
+#' diabetes; a correlated design with N = 200, P = 100; P = 500 > N = 100;
+#' 50 predictors with correlation 0.9) the improved chains give tens to
+#' hundreds of times more effective draws per second of
+#' \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
+#'
+#' The mixture of normals (\code{method = "normals"}, the default) draws its
+#' coefficients jointly and mixes well whatever the correlation between the
+#' predictors. The mixture of triangles draws them one coordinate at a time
+#' inside boxes and crawls when predictors are correlated or P is near or
+#' above N; it is cheaper per iteration and as good only for designs with
+#' nearly uncorrelated predictors and few of them (on diabetes both give
+#' thousands of effective draws per second). When in doubt use the normals;
+#' check the effective sample sizes and R-hat in \code{summary()}.
+#'
 #' @section Burn-in:
 #' Each chain starts at the least-squares coefficients (the minimum-norm
 #' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
@@ -68,7 +95,11 @@
 #' @param data,subset,na.action as in \code{\link[stats]{lm}}: where the
 #'   variables of the formula are found, which rows to use, and what to do
 #'   with missing values (by default \code{getOption("na.action")}).
-#' @param method \code{"triangles"} (the default) or \code{"normals"}.
+#' @param method \code{"normals"} (the default) or \code{"triangles"}; see
+#'   the section on choosing.
+#' @param chain \code{"improved"} (the default) for the chains with the
+#'   joint draw of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, or
+#'   \code{"original"}; see the section on choosing.
 #' @param nsamp number of draws stored per chain, at least 2.
 #' @param burn number of burn-in iterations discarded per chain, at least 0.
 #' @param ortho \code{TRUE} uses the samplers for a design whose
@@ -117,6 +148,7 @@
 #'     dimension for the predictors.}
 #'   \item{fixed}{the values at which \code{sig2}, \code{tau} and
 #'     \code{alpha} were held (\code{NULL} when sampled).}
+#'   \item{method, chain}{the scheme and the chain used.}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
 #'     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
 #'     the section above), \code{FALSE} otherwise.}
@@ -156,14 +188,16 @@ bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
 
 #' @rdname bridge_reg
 #' @export
-bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
+bridge_reg.default <- function(x, y, method = c("normals", "triangles"),
                                nsamp = 1000, burn = 500, ortho = FALSE,
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
-                               intercept = TRUE, verbose = FALSE, offset = NULL, ...) {
+                               intercept = TRUE, verbose = FALSE, offset = NULL,
+                               chain = c("improved", "original"), ...) {
   reject_unknown(...)
-  method <- check_choice(method, c("triangles", "normals"), "method")
+  method <- check_choice(method, c("normals", "triangles"), "method")
+  chain <- check_choice(chain, c("improved", "original"), "chain")
   data <- matrix_design(x, y, intercept, offset)
   P <- data$P
   nsamp <- check_count(nsamp, "nsamp", lower = 2)
@@ -175,7 +209,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
          nsamp, P, as.double(nsamp) * P)
   }
-  job <- list(method = method,
+  job <- list(method = method, chain = chain,
               sampler = switch(method, triangles = sample_triangles,
                                normals = sample_normals),
               P = P, N = data$N, nsamp = nsamp, burn = burn,
@@ -220,7 +254,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   fit <- collect_draws(runs, method, design, data$intercept)
   fit$call <- match.call()
   fit <- c(fit, list(
-    method = method, nsamp = nsamp, burn = burn, chains = chains,
+    method = method, chain = chain, nsamp = nsamp, burn = burn, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
     prior = structure(prior, class = "bridge_prior"),

@@ -152,7 +152,8 @@ fixed_label <- function(fixed) {
 }
 
 header <- function(x) {
-  cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+  cat(sprintf("Bayesian bridge regression (%s%s)\n", method_label(x$method),
+              if (identical(x$chain, "original")) ", original chain" else ""))
   cat(sprintf("%d chain%s of %d draws after %d burn-in iterations\n",
               x$chains, if (x$chains > 1L) "s" else "", x$nsamp, x$burn))
   cat(fixed_label(x$fixed))

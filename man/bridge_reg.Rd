@@ -14,7 +14,7 @@ bridge_reg(x, ...)
 \method{bridge_reg}{default}(
   x,
   y,
-  method = c("triangles", "normals"),
+  method = c("normals", "triangles"),
   nsamp = 1000,
   burn = 500,
   ortho = FALSE,
@@ -31,6 +31,7 @@ bridge_reg(x, ...)
   intercept = TRUE,
   verbose = FALSE,
   offset = NULL,
+  chain = c("improved", "original"),
   ...
 )
 
@@ -62,7 +63,8 @@ whose response can be taken less the offset before they are formed.}
 
 \item{y}{the numeric response, one value per row of \code{x}.}
 
-\item{method}{\code{"triangles"} (the default) or \code{"normals"}.}
+\item{method}{\code{"normals"} (the default) or \code{"triangles"}; see
+the section on choosing.}
 
 \item{nsamp}{number of draws stored per chain, at least 2.}
 
@@ -104,6 +106,10 @@ sufficient statistics the default follows their formula, if any.}
 
 \item{verbose}{show the samplers' console output (banners and timings);
 chains run elsewhere are shown after they finish.}
+
+\item{chain}{\code{"improved"} (the default) for the chains with the
+joint draw of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, or
+\code{"original"}; see the section on choosing.}
 }
 \value{
 An object of class \code{"bridge_reg"}, a list with, among
@@ -116,6 +122,7 @@ An object of class \code{"bridge_reg"}, a list with, among
     dimension for the predictors.}
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
+  \item{method, chain}{the scheme and the chain used.}
   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
     the section above), \code{FALSE} otherwise.}
@@ -184,6 +191,35 @@ Mallick (2016, Biometrika), which costs \eqn{O(N^2 P)}{O(N^2 P)}. The
 chains then differ draw by draw from those of the Cholesky draw, not in
 law. \code{verbose} output says so, and the fit records it in
 \code{fast_draw}.
+}
+
+\section{Choosing the method and the chain}{
+
+By default (\code{chain = "improved"}) every iteration draws
+\eqn{\alpha}{alpha} and \eqn{\tau}{tau} jointly given the coefficients,
+with \eqn{\nu = \tau^{-\alpha}}{nu = tau^-alpha} and the latent
+variables integrated out (a slice sampler on
+\eqn{\mathrm{logit}(\alpha)}{logit(alpha)}, then \eqn{\tau}{tau} given
+\eqn{\alpha}{alpha}), draws the latent variables afresh, and ends with a
+non-centred draw of \eqn{\tau}{tau} given \eqn{\beta/\tau}{beta / tau}
+and the data. The original chains (\code{chain = "original"}) draw
+\eqn{\alpha}{alpha} by a Metropolis step given \eqn{\tau}{tau}; they
+sample the same posterior, with their own streams of draws, and stay
+available for comparison and for results that must be reproduced. On
+the designs of the package's benchmark (\code{bench/efficiency.R}:
+diabetes; a correlated design with N = 200, P = 100; P = 500 > N = 100;
+50 predictors with correlation 0.9) the improved chains give tens to
+hundreds of times more effective draws per second of
+\eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
+
+The mixture of normals (\code{method = "normals"}, the default) draws its
+coefficients jointly and mixes well whatever the correlation between the
+predictors. The mixture of triangles draws them one coordinate at a time
+inside boxes and crawls when predictors are correlated or P is near or
+above N; it is cheaper per iteration and as good only for designs with
+nearly uncorrelated predictors and few of them (on diabetes both give
+thousands of effective draws per second). When in doubt use the normals;
+check the effective sample sizes and R-hat in \code{summary()}.
 }
 
 \section{Burn-in}{
