@@ -2,12 +2,14 @@
 // bridge_regression_improved, whose arguments are those of
 // bridge_regression (use_hmc is read and ignored, as there).
 #include <array>
+#include <cmath>
 
 #include "entry/entries.h"
 #include "entry/improved_samplers.h"
 #include "entry/regression_entry.h"
 #include "entry/scale_steps.h"
 #include "host/flag.h"
+#include "model/box_coordinate_sweep.h"
 
 namespace {
 
@@ -15,20 +17,31 @@ const char* const kTitle = "Bridge Regression (mix. of triangles, joint alpha-ta
 
 // One iteration: (alpha, tau) given the previous coefficients; sig2; the
 // slices with omega integrated out, then omega and the slices given omega,
-// which make (u, omega) a fresh draw given (beta, tau, alpha); the
-// coefficients in their boxes; the non-centred tau step, which rescales
-// the coefficients and leaves the boxes in z = beta / tau as they are.
+// which make (u, omega) a fresh draw given (beta, tau, alpha); niter + 1
+// rounds of the coefficients in their boxes; the non-centred tau step,
+// which rescales the coefficients and leaves the boxes in z = beta / tau as
+// they are. A round is a sweep coordinate by coordinate in beta, which
+// conditions on X'X in full (for either design) and, unlike the rotated
+// sweep of the original chain, is not pinned by correlated predictors;
+// when P <= N the rotated sweep follows it, which moves along the
+// directions of the data the coordinates cannot (on diabetes it gives the
+// slowest coefficient 5 times the effective draws); when P > N it costs
+// several times the coordinate sweep for little. The orthogonal design
+// changes only the banner.
 class ImprovedTriangleScheme {
 public:
     ImprovedTriangleScheme(const GibbsChain& chain, Frame<double>& u, Frame<double>& omega,
-                           Frame<double>& shape, const GibbsParameters& par, bool ortho,
-                           int niter)
-        : chain_(chain), u_(u), omega_(omega), shape_(shape), par_(par), ortho_(ortho),
-          niter_(niter)
+                           Frame<double>& shape, const GibbsParameters& par, int niter)
+        : chain_(chain), u_(u), omega_(omega), shape_(shape), par_(par), niter_(niter)
     {
     }
 
-    void start(BridgeRegression&) { u_[0].fill(0.5); }
+    void start(BridgeRegression& model)
+    {
+        u_[0].fill(0.5);
+        bounds_.resize(model.P, 1, 1);
+        rotated_ = model.P <= model.y.rows && model.rotated_rss;
+    }
     void initial(BridgeRegression&, RNG&) {}
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
@@ -48,13 +61,16 @@ public:
         model.sample_omega(omega_[next], shape_[next], beta_prev, slices, tau, alpha, r);
         model.sample_u(u_next, beta_prev, omega_[next], tau, alpha, r);
 
+        const Frame<double> omega = omega_[next];
+        for (uint32_t j = 0; j < model.P; ++j)
+            bounds_(j) = (1.0 - u_next(j)) * std::exp(std::log(omega(j)) / alpha) * tau;
+        Frame<double> beta = chain_.beta[next];
+        beta.copy(beta_prev);
         const double sig2 = chain_.sig2[next](0);
-        if (ortho_)
-            model.sample_beta_ortho(chain_.beta[next], beta_prev, u_next, omega_[next], sig2, tau,
-                                    alpha, r, niter_);
-        else
-            model.sample_beta(chain_.beta[next], beta_prev, u_next, omega_[next], sig2, tau,
-                              alpha, r, niter_, false);
+        for (int k = 0; k <= (niter_ > 0 ? niter_ : 0); ++k) {
+            box_coordinate_sweep(model, beta, bounds_, sig2, r);
+            if (rotated_) model.rtnorm_gibbs_wrapper(beta, sig2, bounds_, r);
+        }
         interweave_tau(model, r, chain_, par_, next);
     }
 
@@ -64,8 +80,9 @@ private:
     Frame<double>& omega_;
     Frame<double>& shape_;
     GibbsParameters par_;
-    bool ortho_;
     int niter_;
+    Block<double> bounds_;  // the box half-widths of the current iteration
+    bool rotated_ = false;  // whether a rotated sweep follows each coordinate sweep
 };
 
 }
@@ -78,7 +95,7 @@ double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<d
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsLayout layout{kTitle, ortho, nullptr, burn, burn};
-    ImprovedTriangleScheme scheme(chain, u, omega, shape, par, ortho, niter);
+    ImprovedTriangleScheme scheme(chain, u, omega, shape, par, niter);
     return run_gibbs(scheme, layout, chain, par, y, X);
 }
 

@@ -3,7 +3,8 @@
 # design (where the original chains' alpha does not move in any affordable
 # run), the posterior means of every parameter from the original and the
 # mixing chains of both schemes agree within 5 combined Monte Carlo
-# standard errors. The oracles against numerical integration loop over the
+# standard errors; on the synthetic design with everything sampled the
+# mixing chains of the two schemes agree with each other. The oracles against numerical integration loop over the
 # mixing entries in test-triangles-posterior.R, test-normals.R and the C++
 # driver tests.
 
@@ -37,13 +38,15 @@ test_that("on diabetes the original and the mixing chains of both schemes agree"
   for (k in 2:4) expect_agree(fits[[1]], fits[[k]], paste(entries[1], "vs", entries[k]))
 })
 
-test_that("on the synthetic design with alpha held the original and the mixing chains agree", {
+test_that("on the synthetic design the chains agree, with alpha held and with everything sampled", {
   d <- Tarnwick:::benchmark_design("synthetic")
-  prior <- list(sig2_shape = 2, sig2_scale = 1, nu_shape = 2, nu_rate = 2, alpha_true = 0.5)
-  entries <- c("bridge_reg_stable_improved", "bridge_reg_stable")
-  fits <- lapply(seq_along(entries), function(k)
-    do.call(entry_summary, c(list(entries[k], d, 8000, 310 + k), prior)))
-  expect_agree(fits[[1]], fits[[2]], "synthetic design")
+  prior <- list(sig2_shape = 2, sig2_scale = 1, nu_shape = 2, nu_rate = 2)
+  held <- lapply(c("bridge_reg_stable_improved", "bridge_reg_stable"), function(entry)
+    do.call(entry_summary, c(list(entry, d, 8000, 311), prior, alpha_true = 0.5)))
+  expect_agree(held[[1]], held[[2]], "alpha held, improved vs original normals")
+  sampled <- lapply(c("bridge_reg_stable_improved", "bridge_regression_improved"), function(entry)
+    do.call(entry_summary, c(list(entry, d, 6000, 312), prior)))
+  expect_agree(sampled[[1]], sampled[[2]], "everything sampled, improved normals vs triangles")
 })
 
 test_that("the mixing entries hold known values, name themselves and use the fast draw for P > N", {
