@@ -70,14 +70,24 @@
 #' hundreds of times more effective draws per second of
 #' \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
 #'
-#' The mixture of normals (\code{method = "normals"}, the default) draws its
-#' coefficients jointly and mixes well whatever the correlation between the
-#' predictors. The mixture of triangles draws them one coordinate at a time
-#' inside boxes and crawls when predictors are correlated or P is near or
-#' above N; it is cheaper per iteration and as good only for designs with
-#' nearly uncorrelated predictors and few of them (on diabetes both give
-#' thousands of effective draws per second). When in doubt use the normals;
-#' check the effective sample sizes and R-hat in \code{summary()}.
+#' Both schemes are exact; they differ in speed. The improved chain of the
+#' mixture of triangles (\code{method = "triangles"}, the default) sweeps its
+#' coefficients one at a time inside their boxes, conditioning on all of
+#' \eqn{X'X}{X'X} (and, when \eqn{P \le N}{P <= N}, also in the rotated
+#' coordinates of the data), at \eqn{O(P^2)}{O(P^2)} per iteration. The
+#' mixture of normals (\code{method = "normals"}) draws the coefficients
+#' jointly from a Gaussian, at \eqn{O(P^3)}{O(P^3)} (or
+#' \eqn{O(N^2 P)}{O(N^2 P)} when \eqn{P > N}{P > N}) per iteration plus one
+#' tilted-stable variate per coefficient: it needs fewer iterations for the
+#' same effective sample size (about 1.5 times fewer on the benchmark) but
+#' costs 2 to 5 times as much per iteration. On the benchmark the triangles
+#' gave the most effective draws per second of the slowest parameter on the
+#' correlated designs and P > N, and the two were level on diabetes. Prefer
+#' the normals when iterations rather than seconds are scarce, or when the
+#' triangle chain's R-hat or effective sample sizes lag; with
+#' \code{chain = "original"} the triangles crawl on any correlated design,
+#' and only the normals are usable there. Check the effective sample sizes
+#' and R-hat in \code{summary()} either way.
 #'
 #' @section Burn-in:
 #' Each chain starts at the least-squares coefficients (the minimum-norm
@@ -95,7 +105,7 @@
 #' @param data,subset,na.action as in \code{\link[stats]{lm}}: where the
 #'   variables of the formula are found, which rows to use, and what to do
 #'   with missing values (by default \code{getOption("na.action")}).
-#' @param method \code{"normals"} (the default) or \code{"triangles"}; see
+#' @param method \code{"triangles"} (the default) or \code{"normals"}; see
 #'   the section on choosing.
 #' @param chain \code{"improved"} (the default) for the chains with the
 #'   joint draw of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, or
@@ -188,7 +198,7 @@ bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
 
 #' @rdname bridge_reg
 #' @export
-bridge_reg.default <- function(x, y, method = c("normals", "triangles"),
+bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                nsamp = 1000, burn = 500, ortho = FALSE,
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
@@ -196,7 +206,7 @@ bridge_reg.default <- function(x, y, method = c("normals", "triangles"),
                                intercept = TRUE, verbose = FALSE, offset = NULL,
                                chain = c("improved", "original"), ...) {
   reject_unknown(...)
-  method <- check_choice(method, c("normals", "triangles"), "method")
+  method <- check_choice(method, c("triangles", "normals"), "method")
   chain <- check_choice(chain, c("improved", "original"), "chain")
   data <- matrix_design(x, y, intercept, offset)
   P <- data$P

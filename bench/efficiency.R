@@ -15,7 +15,7 @@
 # OPENBLAS_NUM_THREADS=1 and OMP_NUM_THREADS=1 when they are not set so);
 # seconds are each chain's elapsed time of the whole run over its
 # iterations, summed over the chains, so that ESS/s is per core. Then the
-# targets of the default chain (improved normals): on the synthetic design
+# targets of bridge_reg()'s default chain (improved triangles): on the synthetic design
 # its slowest-parameter ESS/s at least 30 times the best original chain's,
 # and on every design at least 20 with R-hat below 1.01. Not a test.
 #   Rscript bench/efficiency.R [library] [chains] [nsamp] [burn] [designs]
@@ -93,12 +93,14 @@ cat(sprintf("\n%d chains per sampler, burn-in %d, %d stored draws each; one BLAS
             chains, burn, nsamp))
 print(format(table, digits = 3), row.names = FALSE)
 
-cat("\nDefault chain (improved normals) against the targets:\n")
+default_scheme <- "triangles"
+is_default <- function(t) t$scheme == default_scheme & t$chain == "improved"
+cat(sprintf("\nDefault chain (improved %s) against the targets:\n", default_scheme))
 for (name in names(designs)) {
   t <- table[table$design == name, ]
-  default <- t[t$scheme == "normals" & t$chain == "improved", ]
+  default <- t[is_default(t), ]
   best_original <- max(t$ess_s_slowest[t$chain == "original"])
-  best_other <- max(t$ess_s_slowest[!(t$scheme == "normals" & t$chain == "improved")])
+  best_other <- max(t$ess_s_slowest[!is_default(t)])
   cat(sprintf("%-15s slowest ESS/s %8.1f (target >= 20: %s), max R-hat %.4f (target < 1.01: %s); %.1fx the best original chain, %.2fx the best other chain\n",
               name, default$ess_s_slowest, if (default$ess_s_slowest >= 20) "met" else "NOT met",
               default$max_rhat, if (default$max_rhat < 1.01) "met" else "NOT met",
@@ -106,8 +108,7 @@ for (name in names(designs)) {
 }
 if ("synthetic" %in% names(designs)) {
   t <- table[table$design == "synthetic", ]
-  ratio <- t$ess_s_slowest[t$scheme == "normals" & t$chain == "improved"] /
-    max(t$ess_s_slowest[t$chain == "original"])
+  ratio <- t$ess_s_slowest[is_default(t)] / max(t$ess_s_slowest[t$chain == "original"])
   cat(sprintf("synthetic: default / best original slowest ESS/s = %.1f (target >= 30: %s)\n",
               ratio, if (ratio >= 30) "met" else "NOT met"))
 }

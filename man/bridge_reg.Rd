@@ -14,7 +14,7 @@ bridge_reg(x, ...)
 \method{bridge_reg}{default}(
   x,
   y,
-  method = c("normals", "triangles"),
+  method = c("triangles", "normals"),
   nsamp = 1000,
   burn = 500,
   ortho = FALSE,
@@ -63,7 +63,7 @@ whose response can be taken less the offset before they are formed.}
 
 \item{y}{the numeric response, one value per row of \code{x}.}
 
-\item{method}{\code{"normals"} (the default) or \code{"triangles"}; see
+\item{method}{\code{"triangles"} (the default) or \code{"normals"}; see
 the section on choosing.}
 
 \item{nsamp}{number of draws stored per chain, at least 2.}
@@ -212,14 +212,24 @@ diabetes; a correlated design with N = 200, P = 100; P = 500 > N = 100;
 hundreds of times more effective draws per second of
 \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
 
-The mixture of normals (\code{method = "normals"}, the default) draws its
-coefficients jointly and mixes well whatever the correlation between the
-predictors. The mixture of triangles draws them one coordinate at a time
-inside boxes and crawls when predictors are correlated or P is near or
-above N; it is cheaper per iteration and as good only for designs with
-nearly uncorrelated predictors and few of them (on diabetes both give
-thousands of effective draws per second). When in doubt use the normals;
-check the effective sample sizes and R-hat in \code{summary()}.
+Both schemes are exact; they differ in speed. The improved chain of the
+mixture of triangles (\code{method = "triangles"}, the default) sweeps its
+coefficients one at a time inside their boxes, conditioning on all of
+\eqn{X'X}{X'X} (and, when \eqn{P \le N}{P <= N}, also in the rotated
+coordinates of the data), at \eqn{O(P^2)}{O(P^2)} per iteration. The
+mixture of normals (\code{method = "normals"}) draws the coefficients
+jointly from a Gaussian, at \eqn{O(P^3)}{O(P^3)} (or
+\eqn{O(N^2 P)}{O(N^2 P)} when \eqn{P > N}{P > N}) per iteration plus one
+tilted-stable variate per coefficient: it needs fewer iterations for the
+same effective sample size (about 1.5 times fewer on the benchmark) but
+costs 2 to 5 times as much per iteration. On the benchmark the triangles
+gave the most effective draws per second of the slowest parameter on the
+correlated designs and P > N, and the two were level on diabetes. Prefer
+the normals when iterations rather than seconds are scarce, or when the
+triangle chain's R-hat or effective sample sizes lag; with
+\code{chain = "original"} the triangles crawl on any correlated design,
+and only the normals are usable there. Check the effective sample sizes
+and R-hat in \code{summary()} either way.
 }
 
 \section{Burn-in}{

@@ -9,8 +9,8 @@
 // The box is aligned with these coordinates, so each draw is limited only
 // by its own bound and its conditional spread; in rotated coordinates every
 // draw is limited by all P bounds, which pins the chain when P is large and
-// the predictors correlated. X'X beta is kept up to date by one axpy per
-// coordinate: O(P^2) per sweep. Draws one truncated normal (or uniform) per
+// the predictors correlated. O(P^2) per sweep, one dot product of length P
+// per coordinate. Draws one truncated normal (or uniform) per
 // coefficient, in increasing index order; beta is updated in place.
 #include "matrix/frame.h"
 #include "model/bridge_regression.h"

@@ -229,12 +229,12 @@ test_that("missing values follow na.action in the formula interface", {
 test_that("verbose shows the sampler's console and quiet runs print nothing", {
   d <- small_data()
   expect_silent(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = 1))
-  # The default is the improved chain of the normal mixture.
-  banners <- list(list(args = list(), text = "Bridge Regression (mix. of normals, joint alpha-tau draws):"),
+  # The default is the improved chain of the triangle mixture.
+  banners <- list(list(args = list(), text = "Bridge Regression (mix. of triangles, joint alpha-tau draws):"),
                   list(args = list(method = "triangles", chain = "original"),
                        text = "Bridge Regression (mix. of triangles):"),
-                  list(args = list(method = "triangles"),
-                       text = "Bridge Regression (mix. of triangles, joint alpha-tau draws):"))
+                  list(args = list(method = "normals"),
+                       text = "Bridge Regression (mix. of normals, joint alpha-tau draws):"))
   for (b in banners) {
     out <- capture.output(do.call(bridge_reg, c(list(d$x, d$y, nsamp = 5, burn = 1, seed = 1,
                                                      verbose = TRUE), b$args)))
