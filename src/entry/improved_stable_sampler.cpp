@@ -7,6 +7,7 @@
 #include "entry/improved_samplers.h"
 #include "entry/regression_entry.h"
 #include "entry/scale_steps.h"
+#include "entry/scheme_draws.h"
 #include "host/flag.h"
 
 namespace {
@@ -39,12 +40,8 @@ public:
         const double sig2 = chain_.sig2[next](0);
         Frame<double> lambda = lambda_[next];
         model.sample_lambda(lambda, chain_.beta[prev], alpha, tau, r);
-        if (ortho_)
-            model.sample_beta_stable_ortho(chain_.beta[next], lambda, alpha, sig2, tau, r);
-        else if (fast_)
-            model.sample_beta_stable_fast(chain_.beta[next], lambda, alpha, sig2, tau, r);
-        else
-            model.sample_beta_stable(chain_.beta[next], lambda, alpha, sig2, tau, r);
+        draw_gaussian_coefficients(model, r, chain_.beta[next], lambda, alpha, sig2, tau, ortho_,
+                                   fast_);
         interweave_tau(model, r, chain_, par_, next);
     }
 
