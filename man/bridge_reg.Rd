@@ -220,16 +220,19 @@ coordinates of the data), at \eqn{O(P^2)}{O(P^2)} per iteration. The
 mixture of normals (\code{method = "normals"}) draws the coefficients
 jointly from a Gaussian, at \eqn{O(P^3)}{O(P^3)} (or
 \eqn{O(N^2 P)}{O(N^2 P)} when \eqn{P > N}{P > N}) per iteration plus one
-tilted-stable variate per coefficient: it needs fewer iterations for the
-same effective sample size (about 1.5 times fewer on the benchmark) but
-costs 2 to 5 times as much per iteration. On the benchmark the triangles
-gave the most effective draws per second of the slowest parameter on the
-correlated designs and P > N, and the two were level on diabetes. Prefer
-the normals when iterations rather than seconds are scarce, or when the
-triangle chain's R-hat or effective sample sizes lag; with
-\code{chain = "original"} the triangles crawl on any correlated design,
-and only the normals are usable there. Check the effective sample sizes
-and R-hat in \code{summary()} either way.
+tilted-stable variate per coefficient: on the benchmark it needed 1.3 to
+4.5 times fewer iterations for the same effective sample size of the
+slowest parameter, and cost 1.5 to 3 times as much per iteration.
+Neither dominated in effective draws per second of the slowest
+parameter: the triangles were ahead on the correlated design with
+N = 200, P = 100 and with P = 500 > N = 100, the normals with 50
+equicorrelated predictors (correlation 0.9), and the two were level on
+diabetes. Prefer the normals for strongly correlated predictors, when
+iterations rather than seconds are scarce, or when the triangle chain's
+R-hat or effective sample sizes lag. With \code{chain = "original"} the
+triangles crawl on any correlated design and only the normals are
+usable there. Check the effective sample sizes and R-hat in
+\code{summary()} either way.
 }
 
 \section{Burn-in}{

@@ -79,8 +79,10 @@ inline void fit_terms(BridgeRegression& model, const Frame<double>& beta, double
 }
 
 // In t = ln tau the conditional is
-//   -alpha nu_shape t - nu_rate e^(-alpha t) - (e^(2t) q - 2 e^t m) / (2 sig2),
-// q = z'X'X z, m = y'X z; a slice update of width 1 moves t.
+//   -alpha nu_shape t - nu_rate e^(-alpha t) - q (e^t - m / q)^2 / (2 sig2) + const,
+// q = z'X'X z, m = y'X z, the likelihood written around its peak so that a
+// small sig2 does not leave it as the difference of two huge numbers; a
+// slice update of width 1 moves t.
 inline void interweave_tau(BridgeRegression& model, RNG& r, const GibbsChain& chain,
                            const GibbsParameters& par, uint32_t next)
 {
@@ -96,9 +98,10 @@ inline void interweave_tau(BridgeRegression& model, RNG& r, const GibbsChain& ch
     q /= tau * tau;
     m /= tau;
     const double ns = par.nu_shape, nr = par.nu_rate;
+    const double peak = q > 0.0 ? m / q : 0.0;
     auto log_density = [&](double t) {
-        const double e = std::exp(t);
-        return -alpha * ns * t - nr * std::exp(-alpha * t) - (e * e * q - 2.0 * e * m) / (2.0 * sig2);
+        const double gap = std::exp(t) - peak;
+        return -alpha * ns * t - nr * std::exp(-alpha * t) - q * gap * gap / (2.0 * sig2);
     };
     const double t = slice_update(std::log(tau), log_density, 1.0, r);
     const double ratio = std::exp(t) / tau;
