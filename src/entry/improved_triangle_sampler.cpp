@@ -114,7 +114,8 @@ extern "C" void bridge_regression_improved(double* beta, double* u, double* omeg
                                              {alpha, 1, 0.0}}};
     const GibbsParameters par{sig2_shape[0], sig2_scale[0], nu_shape[0],  nu_rate[0],   alpha_a[0],
                               alpha_b[0],    sig2_true[0],  tau_true[0],  alpha_true[0]};
-    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<7>& f) {
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime,
+                     [&](RegressionFrame<7>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;
         return bridge_regression_improved(o[0], o[1], o[2], o[3], o[4], o[5], o[6], yv, Xv, par,
