@@ -10,6 +10,7 @@
 #include "entry/scale_steps.h"
 #include "entry/scheme_draws.h"
 #include "host/flag.h"
+#include "host/interrupt.h"
 #include "model/box_coordinate_sweep.h"
 
 namespace {
@@ -62,9 +63,13 @@ public:
         Frame<double> beta = chain_.beta[next];
         beta.copy(beta_prev);
         const double sig2 = chain_.sig2[next](0);
+        // niter sweeps can take hours: the host is asked between them.
+        PollMeter meter;
+        const double work = double(model.P) * (model.P + 8) * (rotated_ ? 2 : 1);
         for (int k = 0; k <= (niter_ > 0 ? niter_ : 0); ++k) {
             box_coordinate_sweep(model, beta, bounds_, sig2, r);
             if (rotated_) model.rtnorm_gibbs_wrapper(beta, sig2, bounds_, r);
+            meter.add(work);
         }
         interweave_tau(model, r, chain_, par_, next);
     }
