@@ -36,6 +36,18 @@ for (use_cg in c(FALSE, TRUE))
   invisible(C("bridge_EM", double(3), em_y, em_X, 0.5, 0.5, 3L, 20L, 1e6, 1e-8, 200L, use_cg))
 invisible(C("bridge_EM", double(3), double(0), double(0), 1, 0.5, 3L, 0L, 1e6, 1e-8, 10L, FALSE))
 invisible(C("bridge_EM", double(0), c(1, 2), double(0), 1, 0.5, 0L, 2L, 1e6, 1e-8, 10L, TRUE))
+# The mode path by coordinate descent: Gram and residual storage, the
+# lasso's screening, weights, a refused argument and an interrupted run.
+cd_path <- function(X, y, lambda, alpha, tol = 1e-10, max_pass = 1000L, weights = NULL)
+  .Call("bridge_cd_path", X, y, lambda, alpha, tol, max_pass, weights, PACKAGE = "Tarnwick")
+for (alpha in c(0.5, 1, 1.5))
+  invisible(cd_path(em_X, em_y, c(10, 1, 0.1), alpha, weights = if (alpha > 1) runif(20)))
+invisible(cd_path(t(em_X[1:3, ]), em_y[1:3], c(5, 0.5), 1))
+stopifnot(inherits(try(cd_path(em_X, em_y[-1], 1, 1), silent = TRUE), "try-error"))
+set.seed(4)
+big_X <- matrix(rnorm(40 * 3000), 40)
+stopifnot(interrupted(cd_path(big_X, rnorm(40), 10^seq(1, -12, length.out = 400), 0.5,
+                              tol = 1e-300, max_pass = 1000000L)) == "interrupt")
 
 # The triangle sampler: both drivers, every parameter sampled and all known,
 # the error before the run (no samples), and an interrupted run.
