@@ -53,10 +53,11 @@ cv_bridge_path <- function(x, ...) UseMethod("cv_bridge_path")
 #' @rdname cv_bridge_path
 #' @param formula,data,subset,na.action as in \code{\link{bridge_reg}}.
 #' @export
-cv_bridge_path.formula <- function(formula, data, subset, na.action, ...) {
+cv_bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
-  fit <- cv_bridge_path.default(design$x, design$y, ..., intercept = design$intercept)
+  fit <- cv_bridge_path.default(design$x, design$y, ..., intercept = design$intercept,
+                                offset = design$offset)
   fit$path <- keep_formula(fit$path, design, match.call())
   fit$call <- match.call()
   fit
@@ -66,11 +67,13 @@ cv_bridge_path.formula <- function(formula, data, subset, na.action, ...) {
 #' @param x the design matrix (for \code{plot}, a fit from
 #'   \code{cv_bridge_path}).
 #' @param y the response.
-#' @param intercept,tau,ntau as in \code{\link{bridge_path}}.
+#' @param intercept,tau,ntau,offset as in \code{\link{bridge_path}}; the
+#'   offset of the left-out observations is added to their predictions.
 #' @export
 cv_bridge_path.default <- function(x, y, tau = NULL, ntau = 50, nfolds = 10,
-                                   foldid = NULL, intercept = TRUE, ...) {
-  path <- bridge_path.default(x, y, tau = tau, ntau = ntau, intercept = intercept, ...)
+                                   foldid = NULL, intercept = TRUE, offset = NULL, ...) {
+  path <- bridge_path.default(x, y, tau = tau, ntau = ntau, intercept = intercept,
+                              offset = offset, ...)
   x <- as.matrix(x)
   n <- nrow(x)
   if (is.null(foldid)) {
@@ -90,9 +93,10 @@ cv_bridge_path.default <- function(x, y, tau = NULL, ntau = 50, nfolds = 10,
   for (k in seq_len(nfolds)) {
     out <- foldid == k
     fit <- bridge_path.default(x[!out, , drop = FALSE], y[!out], tau = path$tau,
-                               intercept = intercept, ...)
+                               intercept = intercept, offset = offset[!out], ...)
     predicted <- x[out, , drop = FALSE] %*% fit$beta
     if (intercept) predicted <- sweep(predicted, 2L, fit$intercept, "+")
+    if (!is.null(offset)) predicted <- predicted + offset[out]
     errors[k, ] <- colMeans((y[out] - predicted)^2)
   }
   weights <- tabulate(foldid, nfolds)

@@ -10,7 +10,7 @@
 \usage{
 cv_bridge_path(x, ...)
 
-\method{cv_bridge_path}{formula}(formula, data, subset, na.action, ...)
+\method{cv_bridge_path}{formula}(formula, data, subset, na.action, offset, ...)
 
 \method{cv_bridge_path}{default}(
   x,
@@ -20,6 +20,7 @@ cv_bridge_path(x, ...)
   nfolds = 10,
   foldid = NULL,
   intercept = TRUE,
+  offset = NULL,
   ...
 )
 
@@ -47,7 +48,8 @@ observations.}
 observation; by default they are assigned at random (set the seed
 beforehand to repeat a split).}
 
-\item{intercept, tau, ntau}{as in \code{\link{bridge_path}}.}
+\item{intercept, tau, ntau, offset}{as in \code{\link{bridge_path}}; the
+offset of the left-out observations is added to their predictions.}
 
 \item{object}{a fit from \code{cv_bridge_path}.}
 

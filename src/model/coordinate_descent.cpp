@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "host/interrupt.h"
-#include "linalg/blas_lapack.h"
 #include "model/bridge_coordinate.h"
 
 namespace {
 
 // Plain loops rather than BLAS calls: the vectors are short enough that a
-// threaded BLAS spends more on waking its threads than on the arithmetic.
+// threaded BLAS spends more on waking its threads than on the arithmetic,
+// and a Gram column is one dot product per predictor.
 // Four partial sums let the compiler keep several multiply-adds in flight.
 double dot(uint32_t n, const double* x, const double* y)
 {
@@ -76,10 +76,7 @@ const double* CoordinateDescent::gram_column(uint32_t j)
             for (uint32_t i = 0; i < N_; ++i) weighted[i] = w_[i] * xj[i];
             xj = weighted.data();
         }
-        // X' (W x_j) as one matrix-vector product.
-        rgemm('T', 'N', static_cast<int>(P_), 1, static_cast<int>(N_), 1.0,
-              const_cast<double*>(X_), static_cast<int>(N_), const_cast<double*>(xj),
-              static_cast<int>(N_), 0.0, column.data(), static_cast<int>(P_));
+        for (uint32_t k = 0; k < P_; ++k) column[k] = dot(N_, X_ + static_cast<size_t>(k) * N_, xj);
         slot_[j] = static_cast<int64_t>(columns_.size());
         columns_.push_back(std::move(column));
     }
