@@ -72,6 +72,9 @@ cv_bridge_path.formula <- function(formula, data, subset, na.action, offset, ...
 #' @export
 cv_bridge_path.default <- function(x, y, tau = NULL, ntau = 50, nfolds = 10,
                                    foldid = NULL, intercept = TRUE, offset = NULL, ...) {
+  if (inherits(x, "bridge_suffstat")) {
+    fail("cross-validation needs the observations themselves, not sufficient statistics")
+  }
   path <- bridge_path.default(x, y, tau = tau, ntau = ntau, intercept = intercept,
                               offset = offset, ...)
   x <- as.matrix(x)

@@ -155,4 +155,5 @@ test_that("cross-validation matches cv.glmnet on the same folds and grid", {
   expect_identical(plot(cv), cv)
   expect_error(cv_bridge_path(x, y, foldid = rep(1:2, 50)), "at least 3 folds")
   expect_error(cv_bridge_path(x, y, nfolds = 500), "more than the 100 observations")
+  expect_error(cv_bridge_path(bridge_suffstat(x, y)), "not sufficient statistics")
 })
