@@ -72,6 +72,8 @@ double middle_root(double z, double c, double lambda, double alpha)
 
 double bridge_penalty(double b, double alpha)
 {
+    if (alpha == 1.0) return std::fabs(b);
+    if (alpha == 2.0) return b * b;
     if (b == 0.0) return 0.0;
     return std::exp(alpha * std::log(std::fabs(b)));
 }

@@ -23,7 +23,8 @@ double bridge_coordinate_minimum(double z, double c, double lambda, double alpha
 // alpha = 1 it is lambda / c; for alpha > 1 it is 0.
 double bridge_zero_threshold(double c, double lambda, double alpha);
 
-// |b|^alpha, computed as exp(alpha ln |b|) (0 at b = 0).
+// |b|^alpha: |b| and b^2 for alpha = 1 and 2, otherwise exp(alpha ln |b|)
+// (0 at b = 0).
 double bridge_penalty(double b, double alpha);
 
 #endif
