@@ -33,13 +33,9 @@ draw_valid <- function(entry, n, valid, params) {
   m <- sum(valid)
   if (m > 0L) {
     p <- lapply(params, function(values) values[valid])
-    x[valid] <- if (length(p) == 3L) {
-      .C(entry, x = double(m), p[[1L]], p[[2L]], p[[3L]], n = m,
-         PACKAGE = "Tarnwick", NAOK = TRUE)$x
-    } else {
-      .C(entry, x = double(m), p[[1L]], p[[2L]], p[[3L]], p[[4L]], n = m,
-         PACKAGE = "Tarnwick", NAOK = TRUE)$x
-    }
+    args <- c(list(entry, x = double(m)), unname(p),
+              list(n = m, PACKAGE = "Tarnwick", NAOK = TRUE))
+    x[valid] <- do.call(.C, args)$x
   }
   x
 }
@@ -180,6 +176,52 @@ retstable <- function(n, alpha, V0 = 1, h = 1) {
   valid <- is.finite(p$alpha) & p$alpha > 0 & p$alpha <= 1 &
     is.finite(p$V0) & p$V0 >= 0 & is.finite(p$h) & p$h >= 0
   x <- draw_valid("retstable_LD", n, valid, p)
+  if (anyNA(x)) warning("NAs produced")
+  x
+}
+
+#' Polya-Gamma variates
+#'
+#' Draws from the Polya-Gamma distribution PG(\code{b}, \code{z}), the law
+#' of \eqn{\frac{1}{2\pi^2}\sum_{k\ge1} g_k / ((k - 1/2)^2 + z^2/(4\pi^2))}{(1 / (2 pi^2)) sum_k g_k / ((k - 1/2)^2 + z^2 / (4 pi^2))}
+#' with \eqn{g_k}{g_k} independent Gamma(\code{b}, 1) variables. Given
+#' Polya-Gamma latent variables the logistic likelihood is Gaussian in the
+#' linear predictor, which is how \code{\link{bridge_reg}} samples a
+#' logistic regression. PG(1, \code{z}) is drawn exactly by Devroye's
+#' alternating-series method, with a proposal that mixes an inverse
+#' Gaussian and an exponential piece; PG(\code{b}, \code{z}) for whole
+#' \code{b} is the sum of \code{b} such draws.
+#'
+#' The mean is \eqn{b\tanh(z/2)/(2z)}{b tanh(z/2) / (2z)} (\code{b / 4} at
+#' \code{z = 0}); the distribution depends on \code{z} only through
+#' \code{abs(z)}.
+#'
+#' Invalid parameters (\code{b} not a whole number from 0 to
+#' \eqn{2^{31} - 1}{2^31 - 1}, \code{z} not finite) give \code{NaN} with a
+#' warning. \code{b = 0} gives 0. A draw takes time in proportion to
+#' \code{b}.
+#'
+#' @inheritParams rtnorm
+#' @param b the shape, a whole number at least 0 (a count of summed PG(1, z)
+#'   variates).
+#' @param z the tilt, a finite number.
+#' @references Polson, N. G., Scott, J. G. and Windle, J. (2013). Bayesian
+#'   inference for logistic models using Polya-Gamma latent variables.
+#'   Journal of the American Statistical Association 108, 1339-1349.
+#'
+#'   Devroye, L. (1986). Non-Uniform Random Variate Generation. Springer,
+#'   New York (the series method, chapter IV.5).
+#' @return A numeric vector of length \code{n}.
+#' @examples
+#' rpg(5, b = 1, z = 0)
+#' mean(rpg(1000, b = 2, z = 3))  # about 2 * tanh(1.5) / 6
+#' @export
+rpg <- function(n, b = 1, z = 0) {
+  n <- variate_count(n)
+  p <- variate_parameters(n, b = b, z = z)
+  valid <- is.finite(p$b) & p$b >= 0 & p$b <= max_elements & p$b == round(p$b) &
+    is.finite(p$z)
+  x <- draw_valid("rpolya_gamma", n, valid, p)
   if (anyNA(x)) warning("NAs produced")
   x
 }

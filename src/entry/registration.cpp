@@ -53,6 +53,7 @@ const R_CMethodDef c_entries[] = {
     {"rtnorm", entry(rtnorm), 6, variate4_args},
     {"rrtgamma_rate", entry(rrtgamma_rate), 5, variate3_args},
     {"retstable_LD", entry(retstable_LD), 5, variate3_args},
+    {"rpolya_gamma", entry(rpolya_gamma), 4, variate2_args},
     {"mytest", entry(mytest), 2, mytest_args},
     {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
     {"bridge_reg_stable", entry(bridge_reg_stable), 22, bridge_reg_stable_args},

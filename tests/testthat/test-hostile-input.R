@@ -176,14 +176,19 @@ test_that("the variate functions end in a clear error or in draws within their b
     rtexp = list(base = list(n = 4), bounds = function(a) list(a$left, a$right)),
     rrtgamma = list(base = list(n = 4, shape = 2, right = 1),
                     bounds = function(a) list(0, a$right)),
-    retstable = list(base = list(n = 4, alpha = 0.5), bounds = function(a) list(0, Inf)))
+    retstable = list(base = list(n = 4, alpha = 0.5), bounds = function(a) list(0, Inf)),
+    # A draw of PG(b, z) sums b variates: its numbers stop short of a b
+    # that takes minutes; 2^31 and 1e10 among the hostile values are invalid.
+    rpg = list(base = list(n = 4), bounds = function(a) list(0, Inf),
+               numbers = setdiff(numbers, 1e8)))
   for (fn in names(draws)) {
+    fn_numbers <- if (is.null(draws[[fn]]$numbers)) numbers else draws[[fn]]$numbers
     f <- get(fn, envir = asNamespace("Tarnwick"))
     defaults <- formals(f)
     for (i in 1:60) {
       args <- draws[[fn]]$base
       for (a in sample(names(defaults), sample(1:2, 1))) {
-        args[a] <- list(if (i %% 2) hostile() else sample(numbers, 4, TRUE))
+        args[a] <- list(if (i %% 2) hostile() else sample(fn_numbers, 4, TRUE))
       }
       r <- outcome(do.call(f, args))
       full <- function() {
@@ -418,5 +423,52 @@ test_that("a fit leaves the caller's Box-Muller normal stream as it was", {
     set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind = "Inversion", sample.kind = "Rejection")
     expect_identical(Tarnwick:::chain_streams(seed, 1)[[1]], parallel::nextRNGStream(.Random.seed),
                      label = seed)
+  }
+})
+
+test_that("rtnorm far in a tail gives draws inside the interval, near its bound, and says nothing", {
+  # Bounds of every size, 1e2 to 1e12 standard deviations from the mean,
+  # on either side, so that sd t and the mean often cancel: each draw lies
+  # in the interval within 40 spreads (sd^2 / distance of the bound) of the
+  # bound nearer the mean, give or take two ulps of it; never the midpoint.
+  set.seed(810)
+  for (i in 1:150) {
+    sd <- 10^runif(1, -10, 3)
+    z <- 10^runif(1, 2, 12)
+    near <- sample(c(-1, 1), 1) * 10^runif(1, -6, 4)
+    mu <- near - z * sd
+    far <- if (runif(1) < 0.3) Inf else near + sd * 10^runif(1, -2, 3) / z * sample(c(1, 1e4), 1)
+    if (far == near) next
+    bounds <- if (runif(1) < 0.5) c(near, far) else -c(far, near)
+    m <- if (bounds[1] == near) mu else -mu
+    args <- list(n = 20, mean = m, sd = sd, left = bounds[1], right = bounds[2])
+    r <- outcome(capture.output(x <- do.call(rtnorm, args)))
+    label <- sprintf("rtnorm case %d (%s)", i, describe(args))
+    expect_identical(r$kind, "value", label = label)
+    expect_identical(c(r$value, r$warnings), character(0), label = label)
+    bound <- if (bounds[1] == near) near else -near
+    spread <- sd^2 / abs(bound - m)
+    expect_true(all(x >= bounds[1] & x <= bounds[2]), label = label)
+    expect_true(all(abs(x - bound) <= 40 * spread + 4 * .Machine$double.eps * abs(bound)),
+                label = label)
+  }
+})
+
+test_that("the triangle sampler on an exactly collinear design places every draw inside its box", {
+  # The boxes' truncated normals then have means and sds of 1e15 around
+  # boxes of width 1: sd t + mu rounded to steps of 0.125, or out of the
+  # box, which gave its midpoint with a console report that the fit hid.
+  set.seed(811)
+  x <- matrix(rnorm(150), 50, 3)
+  x[, 3] <- 2 * x[, 1]
+  y <- drop(x %*% c(1, -1, 0)) + rnorm(50)
+  for (niter in c(0, 3)) {
+    r <- outcome(capture.output(fit <- bridge_reg(x, y, nsamp = 1000, burn = 100, niter = niter,
+                                                  seed = 1, verbose = TRUE)))
+    label <- paste("niter =", niter)
+    expect_identical(r$kind, "value", label = label)
+    expect_false(any(grepl("not in bounds", r$value)), label = label)
+    expect_identical(r$warnings, character(0), label = label)
+    expect_true(all_finite(fit$draws), label = label)
   }
 })
