@@ -2,7 +2,10 @@
 // the bounds gets the exact rejection scheme whose acceptance rate stays
 // away from 0 there: the plain normal where the interval holds the centre
 // and is wide, the uniform proposal on short intervals, and the exponential
-// proposal with the optimal rate in the tails.
+// proposal with the optimal rate in the tails. Far in a tail, and on an
+// interval too narrow for its standardised bounds, a draw is placed on the
+// caller's scale from its bound, so that rounding cannot carry it out of
+// the interval.
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -22,11 +22,7 @@ test_that("every truncated-normal regime follows the exact distribution", {
   for (i in seq_len(nrow(regimes))) {
     r <- regimes[i, ]
     set.seed(100 + i)
-    x <- if (r$entry == "rtnorm_left") {
-      draw_entry(r$entry, n, r$left, r$mu, r$sd)
-    } else {
-      draw_entry(r$entry, n, r$left, r$right, r$mu, r$sd)
-    }
+    x <- draw_row(r, n)$x
     expect_true(all(x > r$left & x < r$right), label = r$name)
     p <- ks_p(x, function(q) ptnorm(q, r$left, r$right, r$mu, r$sd))
     expect_gt(p, 1e-4, label = r$name)
@@ -76,11 +72,7 @@ test_that("far-tail draws stay inside their interval and follow the truncated la
   for (i in seq_len(nrow(cases))) {
     c <- cases[i, ]
     set.seed(60 + i)
-    out <- if (c$entry == "rtnorm_left") {
-      draw_entry_text(c$entry, n, c$left, c$mu, c$sd)
-    } else {
-      draw_entry_text(c$entry, n, c$left, c$right, c$mu, c$sd)
-    }
+    out <- draw_row(c, n)
     label <- paste("row", i)
     expect_identical(out$text, character(0), label = label)
     expect_true(all(out$x >= c$left & out$x <= c$right), label = label)
