@@ -45,10 +45,12 @@
 #' @param sig2 the error variance, positive.
 #' @param lambda_max EM only: the ridge weight at which a coefficient is
 #'   dropped, positive (\code{Inf} keeps every coefficient).
-#' @param tol positive. Coordinate descent stops when a sweep over every
-#'   coefficient lowers the objective by at most \code{tol} times its
-#'   value; EM stops when the change of the coefficients has a Euclidean
-#'   norm of at most \code{tol}.
+#' @param tol positive, or \code{NULL} for the solver's default (1e-7 for
+#'   coordinate descent, 1e-9 for EM). Coordinate descent stops when a sweep
+#'   over every coefficient lowers the objective by at most \code{tol} times
+#'   its value; its default reaches the optimum more closely than
+#'   \pkg{glmnet}'s default does. EM stops when the change of the
+#'   coefficients has a Euclidean norm of at most \code{tol}.
 #' @param max_iter the largest number of EM iterations, or of coordinate
 #'   descent sweeps at each value of \eqn{\tau}{tau} (0 gives least
 #'   squares, by EM).
@@ -95,7 +97,7 @@ bridge_mode.formula <- function(formula, data, subset, na.action, offset, ...) {
 #' @rdname bridge_mode
 #' @export
 bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
-                                lambda_max = 1e8, tol = 1e-9, max_iter = 1000,
+                                lambda_max = 1e8, tol = NULL, max_iter = 1000,
                                 use_cg = FALSE, standardize = TRUE,
                                 intercept = TRUE, verbose = FALSE, offset = NULL,
                                 solver = c("cd", "em"), ...) {
@@ -151,7 +153,7 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
        P = data$P, N = nrow(design$x),
        x_sd = if (is.null(data$x)) data$x_sd else apply(data$x, 2L, stats::sd),
        lambda_max = as.double(lambda_max),
-       tol = check_real(tol, "tol", positive = TRUE),
+       tol = if (is.null(tol)) default_tol[[solver]] else check_real(tol, "tol", positive = TRUE),
        max_iter = check_count(max_iter, "max_iter"),
        use_cg = check_flag(use_cg, "use_cg"),
        verbose = check_flag(verbose, "verbose"))
@@ -281,7 +283,7 @@ bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
 #' @rdname bridge_path
 #' @export
 bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
-                                sig2 = 1, lambda_max = 1e8, tol = 1e-9,
+                                sig2 = 1, lambda_max = 1e8, tol = NULL,
                                 max_iter = 1000, use_cg = FALSE,
                                 standardize = TRUE, intercept = TRUE,
                                 verbose = FALSE, offset = NULL,

@@ -1,6 +1,11 @@
 # The posterior mode by coordinate descent, and what both mode solvers
 # share: the objective and the tau at which every coefficient is zero.
 
+# The tolerances of the two solvers when the caller gives none: EM's on
+# the change of the coefficients, coordinate descent's on the relative
+# decrease of the objective in a sweep.
+default_tol <- c(cd = 1e-7, em = 1e-9)
+
 # The objective on the standardised data divided by sigma, at the
 # coefficients beta (one column per value of tau):
 #   |Y - X b|^2 / 2 + sum_j |b_j / tau|^alpha.

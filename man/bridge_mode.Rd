@@ -18,7 +18,7 @@ bridge_mode(x, ...)
   alpha = 0.5,
   sig2 = 1,
   lambda_max = 1e+08,
-  tol = 1e-09,
+  tol = NULL,
   max_iter = 1000,
   use_cg = FALSE,
   standardize = TRUE,
@@ -66,10 +66,12 @@ lasso and 2 ridge regression.}
 \item{lambda_max}{EM only: the ridge weight at which a coefficient is
 dropped, positive (\code{Inf} keeps every coefficient).}
 
-\item{tol}{positive. Coordinate descent stops when a sweep over every
-coefficient lowers the objective by at most \code{tol} times its
-value; EM stops when the change of the coefficients has a Euclidean
-norm of at most \code{tol}.}
+\item{tol}{positive, or \code{NULL} for the solver's default (1e-7 for
+coordinate descent, 1e-9 for EM). Coordinate descent stops when a sweep
+over every coefficient lowers the objective by at most \code{tol} times
+its value; its default reaches the optimum more closely than
+\pkg{glmnet}'s default does. EM stops when the change of the
+coefficients has a Euclidean norm of at most \code{tol}.}
 
 \item{max_iter}{the largest number of EM iterations, or of coordinate
 descent sweeps at each value of \eqn{\tau}{tau} (0 gives least

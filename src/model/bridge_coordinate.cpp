@@ -46,6 +46,17 @@ double larger_root(double z, double c, double lambda, double alpha, double b_t)
     return b;
 }
 
+// For alpha = 1/2 the stationarity condition in s = sqrt(b) is the cubic
+// s^3 - z s + lambda / (2 c) = 0, whose largest root has the trigonometric
+// form 2 sqrt(z / 3) cos(theta / 3), cos theta = -(3 sqrt(3) / 4) lambda / (c z^(3/2)).
+// Above the threshold the argument lies in (-1, 0).
+double half_root(double z, double c, double lambda)
+{
+    const double argument = -0.75 * std::sqrt(3.0) * lambda / (c * z * std::sqrt(z));
+    const double s = 2.0 * std::sqrt(z / 3.0) * std::cos(std::acos(argument) / 3.0);
+    return s * s;
+}
+
 // The root for 1 < alpha < 2 in (0, z).
 double middle_root(double z, double c, double lambda, double alpha)
 {
@@ -74,6 +85,7 @@ double bridge_penalty(double b, double alpha)
 {
     if (alpha == 1.0) return std::fabs(b);
     if (alpha == 2.0) return b * b;
+    if (alpha == 0.5) return std::sqrt(std::fabs(b));
     if (b == 0.0) return 0.0;
     return std::exp(alpha * std::log(std::fabs(b)));
 }
@@ -103,8 +115,12 @@ double bridge_coordinate_minimum(double z, double c, double lambda, double alpha
     } else {
         const double z_t = bridge_zero_threshold(c, lambda, alpha);
         if (!(size > z_t)) return 0.0;
-        const double b_t = z_t * 2.0 * (1.0 - alpha) / (2.0 - alpha);
-        b = larger_root(size, c, lambda, alpha, b_t);
+        if (alpha == 0.5) {
+            b = half_root(size, c, lambda);
+        } else {
+            const double b_t = z_t * 2.0 * (1.0 - alpha) / (2.0 - alpha);
+            b = larger_root(size, c, lambda, alpha, b_t);
+        }
         // Right at the threshold rounding may tip the balance: keep 0 unless
         // the root really is lower.
         if (!(c * b * (0.5 * b - size) + lambda * bridge_penalty(b, alpha) < 0.0)) return 0.0;

@@ -13,7 +13,8 @@
 //                   between 0 and z, by safeguarded Newton;
 //   alpha < 1       0 when |z| <= bridge_zero_threshold(c, lambda, alpha), otherwise
 //                   the larger root of that equation between the threshold point
-//                   and z, by Newton from z (see bridge_coordinate.cpp).
+//                   and z, by Newton from z, or in closed form for alpha = 1/2
+//                   (see bridge_coordinate.cpp).
 // A zero curvature gives 0 (the penalty alone), a zero lambda gives z.
 double bridge_coordinate_minimum(double z, double c, double lambda, double alpha);
 
@@ -23,8 +24,8 @@ double bridge_coordinate_minimum(double z, double c, double lambda, double alpha
 // alpha = 1 it is lambda / c; for alpha > 1 it is 0.
 double bridge_zero_threshold(double c, double lambda, double alpha);
 
-// |b|^alpha: |b| and b^2 for alpha = 1 and 2, otherwise exp(alpha ln |b|)
-// (0 at b = 0).
+// |b|^alpha: |b|, b^2 and sqrt|b| for alpha = 1, 2 and 1/2, otherwise
+// exp(alpha ln |b|) (0 at b = 0).
 double bridge_penalty(double b, double alpha);
 
 #endif

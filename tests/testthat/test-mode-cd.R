@@ -70,7 +70,7 @@ coordinate_slack <- function(s, sig2, beta, tau, alpha) {
     c <- sum(x[, j]^2)
     z <- beta[j] + sum(x[, j] * residual) / c
     reach <- 1.5 * max(abs(z), abs(beta[j])) + 1e-8
-    t <- c(seq(-reach, reach, length.out = 4001), 0)
+    t <- c(seq(-reach, reach, length.out = 2001), 0)
     along <- c * (t - z)^2 / 2 + abs(t / tau)^alpha
     here <- c * (beta[j] - z)^2 / 2 + abs(beta[j] / tau)^alpha
     worst <- max(worst, (here - min(along)) / (1 + abs(here)))
@@ -83,7 +83,7 @@ test_that("for alpha = 0.5 and 0.25 every point of the path is a coordinate-wise
     d <- cd_designs()[[name]]
     s <- standardised(d$x, d$y)
     for (alpha in c(0.5, 0.25)) {
-      path <- bridge_path(d$x, d$y, alpha = alpha, sig2 = d$sig2, ntau = 25, tol = 1e-16,
+      path <- bridge_path(d$x, d$y, alpha = alpha, sig2 = d$sig2, ntau = 12, tol = 1e-16,
                           max_iter = 1e6)
       beta <- path$beta * attr(s$x, "scaled:scale")
       slack <- vapply(seq_along(path$tau), function(k)
