@@ -223,9 +223,11 @@ static double rescaled_draw(RNG& rng, double left, double right, double mu, doub
                             double nleft, double nright, double& tdraw)
 {
     tdraw = not_a_number;
-    const double width = (right - left) / sd;
+    // The standardised width errs by an ulp or two of the bounds, which
+    // does not matter to the test (NaN and infinite bounds fail it).
     const double near = nleft > 0 ? nleft : (nright < 0 ? -nright : 0.0);
-    if (std::isfinite(nleft) && std::isfinite(nright) && width < 0x1p-26 * std::max(1.0, near)) {
+    if (nright - nleft < 0x1p-26 * std::max(1.0, near)) {
+        const double width = (right - left) / sd;
         return clamp_rounding(narrow_draw(rng, left, right, near, width, nright < 0), left, right);
     }
 
