@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/interrupt.h"
+#include "linalg/blas_lapack.h"
 #include "model/bridge_coordinate.h"
 
 namespace {
@@ -32,13 +33,18 @@ void axpy(uint32_t n, double a, const double* x, double* y)
     for (uint32_t i = 0; i < n; ++i) y[i] += a * x[i];
 }
 
+// Past this many multiply-adds a Gram column is one BLAS product, which
+// then outruns the loops.
+constexpr double blas_work = 1e6;
+
 }
 
 CoordinateDescent::CoordinateDescent(const double* X, const double* y, uint32_t N, uint32_t P,
                                      const double* weights, const double* penalty,
                                      Storage storage)
     : X_(X), y_(y), w_(weights), N_(N), P_(P),
-      gram_(storage == Storage::gram || (storage == Storage::automatic && N >= P)),
+      gram_(storage == Storage::gram ||
+            (storage == Storage::automatic && N >= P && P <= gram_limit)),
       penalty_(P, 1.0), curvature_(P), beta_(P, 0.0)
 {
     if (penalty) penalty_.assign(penalty, penalty + P);
@@ -76,7 +82,14 @@ const double* CoordinateDescent::gram_column(uint32_t j)
             for (uint32_t i = 0; i < N_; ++i) weighted[i] = w_[i] * xj[i];
             xj = weighted.data();
         }
-        for (uint32_t k = 0; k < P_; ++k) column[k] = dot(N_, X_ + static_cast<size_t>(k) * N_, xj);
+        if (static_cast<double>(N_) * P_ < blas_work) {
+            for (uint32_t k = 0; k < P_; ++k) column[k] = dot(N_, X_ + static_cast<size_t>(k) * N_, xj);
+        } else {
+            // X' (W x_j); the BLAS takes non-const pointers but reads them only.
+            rgemm('T', 'N', static_cast<int>(P_), 1, static_cast<int>(N_), 1.0,
+                  const_cast<double*>(X_), static_cast<int>(N_), const_cast<double*>(xj),
+                  static_cast<int>(N_), 0.0, column.data(), static_cast<int>(P_));
+        }
         slot_[j] = static_cast<int64_t>(columns_.size());
         columns_.push_back(std::move(column));
     }

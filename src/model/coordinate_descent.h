@@ -20,7 +20,8 @@
 //             by the Gram column X'W x_j of a coordinate that moves. A column
 //             is formed (O(NP)) when its coordinate first moves and is kept,
 //             so a step costs O(P) when it moves and O(1) when it does not.
-//             The choice when N >= P.
+//             The automatic choice when N >= P and P <= gram_limit: beyond
+//             that the columns of a dense path cost more than they save.
 //   residual  the residual y - Xb; a step costs O(N). The choice when N < P.
 //
 // For a weighted problem solved repeatedly, such as IRLS for a logistic
@@ -29,6 +30,7 @@
 class CoordinateDescent {
 public:
     enum class Storage { automatic, gram, residual };
+    static constexpr uint32_t gram_limit = 2000;
 
     struct Result {
         int passes;      // sweeps made, over the candidates or the active set
