@@ -4,12 +4,16 @@
 # with N = 2P and N = P / 5: a correlated Gaussian design (every pair of
 # predictors correlated 0.5), a tenth of the coefficients non-zero.
 #   cd/glmnet        the lasso path (alpha = 1), target <= 2
+#   cd@1e-6/glmnet   the same at tol = 1e-6, where the objective already comes
+#                    closer to the optimum than glmnet's default does
 #   cd0.5/glmnet     the alpha = 0.5 path against glmnet's lasso, target <= 4
 #   em/glmnet        the EM path (solver "em") at P <= 1000; at P = 1000 timed
 #                    on 3 of the 100 values and scaled to 100 (marked ~)
 #   cv/cv.glmnet     cv_bridge_path against cv.glmnet, 10 folds, same folds
 # and, as checks that both solved the same problem, the largest difference
-# of the lasso coefficients and the relative difference of the objectives.
+# of the lasso coefficients, and the objective of coordinate descent over
+# glmnet's, less 1, at its largest and smallest over the grid (negative:
+# coordinate descent lower), at the default tolerance.
 # Then, on a table of designs, how often coordinate descent and EM each
 # reach the lower objective at the same tau for alpha = 0.5 and 0.25.
 # Usage: Rscript bench/path.R [library where Tarnwick is installed] [largest P]
@@ -51,6 +55,9 @@ objective <- function(d, beta, intercept, tau, alpha = 1) {
   colSums(r^2) / (2 * d$sig2) + colSums(abs(sweep(beta, 2L, tau, "/"))^alpha)
 }
 
+# glmnet leaves the rest of a path out once the fit stops improving; here
+# it computes every point of the grid, as coordinate descent does.
+glmnet::glmnet.control(fdev = 0, devmax = 1)
 rows <- list()
 for (p in c(100, 1000, 5000)[c(100, 1000, 5000) <= largest]) {
   for (n in c(2 * p, p / 5)) {
@@ -63,6 +70,8 @@ for (p in c(100, 1000, 5000)[c(100, 1000, 5000) <= largest]) {
       glmnet = function() fits$glmnet <<- glmnet::glmnet(d$x, d$y, lambda = lambda,
                                                          standardize = FALSE),
       cd = function() fits$cd <<- bridge_path(d$x, d$y, tau = grid, alpha = 1, sig2 = d$sig2),
+      cd_loose = function() fits$loose <<- bridge_path(d$x, d$y, tau = grid, alpha = 1,
+                                                       sig2 = d$sig2, tol = 1e-6),
       cd_half = function() fits$half <<- suppressWarnings(
         bridge_path(d$x, d$y, alpha = 0.5, sig2 = d$sig2, ntau = 100)))
     t <- medians(run, reps)
@@ -88,11 +97,15 @@ for (p in c(100, 1000, 5000)[c(100, 1000, 5000) <= largest]) {
     rows[[length(rows) + 1]] <- data.frame(
       P = p, N = n, glmnet_s = signif(t[["glmnet"]], 3), cd_s = signif(t[["cd"]], 3),
       `cd/glmnet` = round(t[["cd"]] / t[["glmnet"]], 2),
+      `cd@1e-6/glmnet` = round(t[["cd_loose"]] / t[["glmnet"]], 2),
       `cd0.5/glmnet` = round(t[["cd_half"]] / t[["glmnet"]], 2),
       `em/glmnet` = if (is.na(em)) "-" else paste0(em_note, signif(em / t[["glmnet"]], 3)),
       `cv/cv.glmnet` = round(cv[["cv"]] / cv[["cv.glmnet"]], 2),
       max_coef_diff = signif(max(abs(ours - theirs)), 2),
-      objective_gap = signif(max(abs(gap)), 2), check.names = FALSE)
+      gap_max = signif(max(gap), 2), gap_min = signif(min(gap), 2),
+      gap_max_1e6 = signif(max(objective(d, fits$loose$beta, fits$loose$intercept, grid) /
+                               objective(d, theirs, fits$glmnet$a0, grid) - 1), 2),
+      check.names = FALSE)
     print(rows[[length(rows)]], row.names = FALSE)
   }
 }
