@@ -18,8 +18,8 @@
 #' \eqn{\alpha > 1}{alpha > 1} the one root. It sweeps the non-zero
 #' coefficients until they settle, then all of them once more, and stops
 #' when a sweep over all lowers the objective by at most \code{tol} times
-#' its value at zero coefficients (at most \code{max_iter} sweeps). It is
-#' the fast choice, and exact at the tolerance for \eqn{\alpha \ge 1}{alpha >= 1}, where the
+#' its value (at most \code{max_iter} sweeps). It is the fast choice, and
+#' exact at the tolerance for \eqn{\alpha \ge 1}{alpha >= 1}, where the
 #' objective is convex.
 #' \code{solver = "em"} runs EM (iteratively reweighted ridge regression
 #' started at least squares) through the \code{bridge_EM} entry: a
@@ -48,11 +48,9 @@
 #' @param tol positive, or \code{NULL} for the solver's default (1e-7 for
 #'   coordinate descent, 1e-9 for EM). Coordinate descent stops when a sweep
 #'   over every coefficient lowers the objective by at most \code{tol} times
-#'   its value at zero coefficients, \eqn{\|y\|^2 / (2\sigma^2)}{|y|^2 / (2 sigma^2)}
-#'   on the centred data (as \pkg{glmnet} measures its passes against the
-#'   null deviance); smaller values reach the optimum more closely. EM stops
-#'   when the change of the coefficients has a Euclidean norm of at most
-#'   \code{tol}.
+#'   its value; its default reaches the optimum more closely than
+#'   \pkg{glmnet}'s default does. EM stops when the change of the
+#'   coefficients has a Euclidean norm of at most \code{tol}.
 #' @param max_iter the largest number of EM iterations, or of coordinate
 #'   descent sweeps at each value of \eqn{\tau}{tau} (0 gives least
 #'   squares, by EM).
@@ -153,7 +151,7 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
        alpha = alpha, sig2 = sig2, solver = solver,
        X = design$x / sqrt(sig2), Y = as.double(design$y / sqrt(sig2)),
        P = data$P, N = nrow(design$x),
-       x_sd = if (is.null(data$x)) data$x_sd else apply(data$x, 2L, stats::sd),
+       x_sd = predictor_sds(data),
        lambda_max = as.double(lambda_max),
        tol = if (is.null(tol)) default_tol[[solver]] else check_real(tol, "tol", positive = TRUE),
        max_iter = check_count(max_iter, "max_iter"),

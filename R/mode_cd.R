@@ -2,8 +2,8 @@
 # share: the objective and the tau at which every coefficient is zero.
 
 # The tolerances of the two solvers when the caller gives none: EM's on
-# the change of the coefficients, coordinate descent's on the decrease of
-# the objective in a sweep, relative to its value at zero coefficients.
+# the change of the coefficients, coordinate descent's on the relative
+# decrease of the objective in a sweep.
 default_tol <- c(cd = 1e-7, em = 1e-9)
 
 # The objective on the standardised data divided by sigma, at the

@@ -73,11 +73,9 @@ dropped, positive (\code{Inf} keeps every coefficient).}
 \item{tol}{positive, or \code{NULL} for the solver's default (1e-7 for
 coordinate descent, 1e-9 for EM). Coordinate descent stops when a sweep
 over every coefficient lowers the objective by at most \code{tol} times
-its value at zero coefficients, \eqn{\|y\|^2 / (2\sigma^2)}{|y|^2 / (2 sigma^2)}
-on the centred data (as \pkg{glmnet} measures its passes against the
-null deviance); smaller values reach the optimum more closely. EM stops
-when the change of the coefficients has a Euclidean norm of at most
-\code{tol}.}
+its value; its default reaches the optimum more closely than
+\pkg{glmnet}'s default does. EM stops when the change of the
+coefficients has a Euclidean norm of at most \code{tol}.}
 
 \item{max_iter}{the largest number of EM iterations, or of coordinate
 descent sweeps at each value of \eqn{\tau}{tau} (0 gives least

@@ -48,7 +48,6 @@ CoordinateDescent::CoordinateDescent(const double* X, const double* y, uint32_t 
       penalty_(P, 1.0), curvature_(P), beta_(P, 0.0)
 {
     if (penalty) penalty_.assign(penalty, penalty + P);
-    null_objective_ = 0.5 * weighted_dot(y_, y_);
     for (uint32_t j = 0; j < P_; ++j) {
         const double* x = X_ + static_cast<size_t>(j) * N_;
         curvature_[j] = weighted_dot(x, x);
@@ -190,11 +189,7 @@ CoordinateDescent::Result CoordinateDescent::solve(double lambda, double alpha, 
             poll_interrupt();
         }
     };
-    // The decrease is measured against the objective at b = 0, as the lasso
-    // solvers measure theirs against the null deviance: a fixed scale, so
-    // that a fit that is nearly exact does not have to converge to ever
-    // smaller absolute changes.
-    const double scale = tol * null_objective_;
+    double F = objective(lambda, alpha);
     int passes = 0;
     std::vector<uint32_t> active;
     while (passes < max_pass) {
@@ -203,8 +198,9 @@ CoordinateDescent::Result CoordinateDescent::solve(double lambda, double alpha, 
             if (all || candidate[j]) decrease += step(j, lambda, alpha);
         }
         ++passes;
+        F -= decrease;
         sweep_done(P_);
-        if (decrease <= scale) return {passes, true};
+        if (decrease <= tol * std::fabs(F)) return {passes, true};
         active.clear();
         for (uint32_t j = 0; j < P_; ++j) {
             if (beta_[j] != 0.0) active.push_back(j);
@@ -213,8 +209,9 @@ CoordinateDescent::Result CoordinateDescent::solve(double lambda, double alpha, 
             decrease = 0.0;
             for (uint32_t j : active) decrease += step(j, lambda, alpha);
             ++passes;
-                sweep_done(active.size());
-            if (decrease <= scale) break;
+            F -= decrease;
+            sweep_done(active.size());
+            if (decrease <= tol * std::fabs(F)) break;
         }
     }
     return {passes, false};

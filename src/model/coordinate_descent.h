@@ -45,10 +45,9 @@ public:
     // moving only the coordinates j with candidate[j] != 0 (all of them when
     // candidate is empty). Active-set cycling: one sweep over the
     // candidates, then sweeps over the non-zero ones until a sweep lowers F
-    // by at most tol * F(0), then a sweep over the candidates again. Stops
-    // when a sweep over the candidates lowers F by at most tol * F(0)
-    // (converged), or after max_pass sweeps. F(0) = y'Wy / 2 is the
-    // objective at b = 0, the fixed scale that glmnet's null deviance is. Polls the host for an interrupt between
+    // by at most tol * F, then a sweep over the candidates again. Stops when
+    // a sweep over the candidates lowers F by at most tol * F (converged),
+    // or after max_pass sweeps. Polls the host for an interrupt between
     // sweeps, every 2e7 multiply-adds or so (throws Interrupted).
     Result solve(double lambda, double alpha, double tol, int max_pass,
                  const std::vector<unsigned char>& candidate);
@@ -82,11 +81,10 @@ private:
     std::vector<double> penalty_;
     std::vector<double> curvature_;  // x_j'W x_j
     std::vector<double> beta_;
-    double null_objective_ = 0.0;    // F(0) = y'W y / 2
     // gram storage
     std::vector<double> xy_;         // X'W y
     std::vector<double> r_;          // X'W (y - Xb)
-    double ywy_ = 0.0;               // y'W y (gram storage)
+    double ywy_ = 0.0;               // y'W y
     std::vector<int64_t> slot_;      // index into columns_, or -1
     std::vector<std::vector<double>> columns_;
     // residual storage

@@ -24,7 +24,7 @@ test_that("with alpha = 1 the whole path is glmnet's lasso path", {
   skip_if_not_installed("glmnet")
   for (name in c("diabetes", "wide")) {
     d <- cd_designs()[[name]]
-    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 30, tol = 1e-18,
+    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 30, tol = 1e-16,
                         max_iter = 1e6)
     s <- standardised(d$x, d$y)
     lasso <- glmnet::glmnet(s$x, s$y, lambda = d$sig2 / (nrow(s$x) * path$tau),
@@ -48,7 +48,7 @@ test_that("with alpha = 2 the mode is the closed-form ridge solution", {
     d <- cd_designs()[[name]]
     s <- standardised(d$x, d$y)
     {
-      mode <- bridge_mode(d$x, d$y, tau = tau, alpha = 2, sig2 = d$sig2, tol = 1e-18,
+      mode <- bridge_mode(d$x, d$y, tau = tau, alpha = 2, sig2 = d$sig2, tol = 1e-16,
                           max_iter = 1e6)
       # |y - X b|^2 / (2 sig2) + |b|^2 / tau^2: (X'X + 2 sig2 / tau^2) b = X'y.
       ridge <- solve(crossprod(s$x) + diag(2 * d$sig2 / tau^2, ncol(s$x)), crossprod(s$x, s$y))
@@ -83,7 +83,7 @@ test_that("for alpha = 0.5 and 0.25 every point of the path is a coordinate-wise
     d <- cd_designs()[[name]]
     s <- standardised(d$x, d$y)
     for (alpha in c(0.5, 0.25)) {
-      path <- bridge_path(d$x, d$y, alpha = alpha, sig2 = d$sig2, ntau = 12, tol = 1e-18,
+      path <- bridge_path(d$x, d$y, alpha = alpha, sig2 = d$sig2, ntau = 12, tol = 1e-16,
                           max_iter = 1e6)
       beta <- path$beta * attr(s$x, "scaled:scale")
       slack <- vapply(seq_along(path$tau), function(k)
@@ -98,7 +98,7 @@ test_that("the objective reported is the objective, and at alpha = 1 EM does no 
   for (name in names(cd_designs())) {
     d <- cd_designs()[[name]]
     s <- standardised(d$x, d$y)
-    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 8, tol = 1e-18,
+    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 8, tol = 1e-16,
                         max_iter = 1e6)
     beta <- path$beta * attr(s$x, "scaled:scale")
     direct <- colSums((s$y - s$x %*% beta)^2) / (2 * d$sig2) +
@@ -113,10 +113,10 @@ test_that("the objective reported is the objective, and at alpha = 1 EM does no 
 test_that("the mode by coordinate descent is the path's point and reaches EM by name", {
   d <- small_data(n = 60)
   path <- bridge_path(y ~ a + b + c, data = d$frame, alpha = 0.7, sig2 = 4, ntau = 20,
-                      tol = 1e-15, max_iter = 1e5)
+                      tol = 1e-16, max_iter = 1e5)
   expect_identical(path$solver, "cd")
   one <- bridge_mode(y ~ a + b + c, data = d$frame, tau = path$tau[12], alpha = 0.7, sig2 = 4,
-                     tol = 1e-15, max_iter = 1e5)
+                     tol = 1e-16, max_iter = 1e5)
   expect_equal(coef(path)[, 12], coef(one), tolerance = 1e-6, ignore_attr = TRUE)
   expect_output(print(one), "posterior mode \\(coordinate descent\\)")
   em <- bridge_mode(y ~ a + b + c, data = d$frame, tau = path$tau[12], alpha = 0.7, sig2 = 4,
@@ -138,7 +138,7 @@ test_that("cross-validation matches cv.glmnet on the same folds and grid", {
   y <- drop(x %*% c(2, -1, 1, 0, 0, 0, 0, 0.5) + rnorm(n))
   foldid <- rep_len(1:5, n)
   cv <- cv_bridge_path(x, y, alpha = 1, sig2 = 1, foldid = foldid, standardize = FALSE,
-                       ntau = 30, tol = 1e-18, max_iter = 1e6)
+                       ntau = 30, tol = 1e-16, max_iter = 1e6)
   # With equal folds every training set has 80 observations, and tau
   # corresponds to one glmnet lambda on all of them.
   theirs <- glmnet::cv.glmnet(x, y, foldid = foldid, lambda = 1 / (80 * cv$tau),
