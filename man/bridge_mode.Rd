@@ -98,7 +98,8 @@ An object of class \code{"bridge_mode"} with the elements
   coordinate descent the sweeps made; for EM its work count: the number
   of coefficients solved for, summed over the start and every iteration,
   or the conjugate-gradient steps taken); methods
-  \code{print}, \code{coef}, \code{fitted} and \code{predict}.
+  \code{print}, \code{coef}, \code{fitted}, \code{residuals},
+  \code{predict} and \code{nobs}.
 }
 \description{
 Finds the mode of the bridge posterior for given \eqn{\tau}{tau},
@@ -138,14 +139,16 @@ non-zero; \code{\link{bridge_path}} shows the whole range and
 \code{\link{cv_bridge_path}} picks a value by cross-validation.
 }
 \examples{
-mode <- bridge_mode(y ~ ., data = diabetes, tau = 1e-3, alpha = 0.5,
+mode <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
                     sig2 = 3000)
-coef(mode)
+mode                  # 2 of the 10 coefficients non-zero
+residuals(mode)[1:5]
 # alpha = 1 is the lasso
-coef(bridge_mode(y ~ ., data = diabetes, tau = 0.05, alpha = 1, sig2 = 3000))
+coef(bridge_mode(y ~ ., data = diabetes, tau = 1, alpha = 1, sig2 = 3000))
 # the same mode by EM; for alpha < 1 the two may find different local
-# modes, and the lower objective is the better one
-em <- bridge_mode(y ~ ., data = diabetes, tau = 1e-3, alpha = 0.5,
+# modes (here EM keeps a third coefficient), and the lower objective is
+# the better one
+em <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
                   sig2 = 3000, solver = "em")
 c(cd = mode$objective, em = em$objective)
 }

@@ -94,7 +94,9 @@ sufficient statistics the default follows their formula, if any.}
 \item{solver}{\code{"cd"} (coordinate descent, the default) or
 \code{"em"}; see Details.}
 
-\item{label}{write the predictors' names at the right end of their paths.}
+\item{label}{write the predictors' names at the right end of their paths
+(spread so that they do not overlap; with more than 30 predictors, only
+the 30 largest there).}
 
 \item{standardized}{plot the coefficients of the standardised predictors
 (each multiplied by its predictor's standard deviation).}
@@ -105,7 +107,8 @@ An object of class \code{"bridge_path"} with \code{tau} (sorted
   of \code{tau}, original scale), \code{intercept}, \code{alpha},
   \code{sig2}, \code{objective} (one value per \code{tau}, as in
   \code{\link{bridge_mode}}), \code{solver} and \code{work} (per
-  \code{tau}); methods \code{print}, \code{coef} and \code{plot}.
+  \code{tau}); methods \code{print}, \code{coef}, \code{predict} (one
+  column per value of \code{tau}), \code{nobs} and \code{plot}.
 }
 \description{
 Computes the posterior mode (\code{\link{bridge_mode}}) at every value of
