@@ -123,7 +123,7 @@ test_that("the mode by coordinate descent is the path's point and reaches EM by 
                     solver = "em")
   expect_identical(em$solver, "em")
   expect_output(print(em), "posterior mode \\(EM\\)")
-  expect_error(bridge_mode(d$x, d$y, tau = 1, solver = "newton"), "'arg' should be one of")
+  expect_error(bridge_mode(d$x, d$y, tau = 1, solver = "newton"), "'solver' must be one of")
   expect_error(bridge_mode(d$x, d$y, tau = 1, solver = 1), "'solver' must be one of")
   # Out of sweeps: a warning, and the best point so far.
   expect_warning(bridge_path(d$x, d$y, alpha = 1, ntau = 5, tol = 1e-300, max_iter = 1),
