@@ -18,13 +18,14 @@ bridge_mode(x, ...)
   alpha = 0.5,
   sig2 = 1,
   lambda_max = 1e+08,
-  tol = 1e-09,
+  tol = NULL,
   max_iter = 1000,
   use_cg = FALSE,
   standardize = TRUE,
   intercept = TRUE,
   verbose = FALSE,
   offset = NULL,
+  solver = c("cd", "em"),
   ...
 )
 
@@ -62,17 +63,22 @@ lasso and 2 ridge regression.}
 
 \item{sig2}{the error variance, positive.}
 
-\item{lambda_max}{the ridge weight at which a coefficient is dropped,
-positive (\code{Inf} keeps every coefficient).}
+\item{lambda_max}{EM only: the ridge weight at which a coefficient is
+dropped, positive (\code{Inf} keeps every coefficient).}
 
-\item{tol}{the iteration stops when the change of the coefficients has a
-Euclidean norm of at most \code{tol}, positive.}
+\item{tol}{positive, or \code{NULL} for the solver's default (1e-7 for
+coordinate descent, 1e-9 for EM). Coordinate descent stops when a sweep
+over every coefficient lowers the objective by at most \code{tol} times
+its value; its default reaches the optimum more closely than
+\pkg{glmnet}'s default does. EM stops when the change of the
+coefficients has a Euclidean norm of at most \code{tol}.}
 
-\item{max_iter}{the largest number of EM iterations (0 gives least
-squares).}
+\item{max_iter}{the largest number of EM iterations, or of coordinate
+descent sweeps at each value of \eqn{\tau}{tau} (0 gives least
+squares, by EM).}
 
-\item{use_cg}{solve the ridge systems by conjugate gradients instead of
-Cholesky factors.}
+\item{use_cg}{EM only: solve the ridge systems by conjugate gradients
+instead of Cholesky factors.}
 
 \item{standardize}{scale the predictors to unit standard deviation.}
 
@@ -80,13 +86,18 @@ Cholesky factors.}
 sufficient statistics the default follows their formula, if any.}
 
 \item{verbose}{show the console output of the computation.}
+
+\item{solver}{\code{"cd"} (coordinate descent, the default) or
+\code{"em"}; see Details.}
 }
 \value{
 An object of class \code{"bridge_mode"} with the elements
   \code{coefficients} (intercept first, original scale), \code{tau},
-  \code{alpha}, \code{sig2} and \code{work} (the iteration's work count:
-  the number of coefficients solved for, summed over the start and every
-  iteration, or the conjugate-gradient steps taken); methods
+  \code{alpha}, \code{sig2}, \code{objective} (the value of the
+  objective above at the solution), \code{solver} and \code{work} (for
+  coordinate descent the sweeps made; for EM its work count: the number
+  of coefficients solved for, summed over the start and every iteration,
+  or the conjugate-gradient steps taken); methods
   \code{print}, \code{coef}, \code{fitted}, \code{residuals},
   \code{predict} and \code{nobs}.
 }
@@ -94,22 +105,52 @@ An object of class \code{"bridge_mode"} with the elements
 Finds the mode of the bridge posterior for given \eqn{\tau}{tau},
 \eqn{\alpha}{alpha} and \eqn{\sigma^2}{sigma^2}, that is the minimiser of
 \deqn{\frac{1}{2\sigma^2}\|y - X\beta\|^2 + \sum_j |\beta_j/\tau|^\alpha,}{|y - X b|^2 / (2 sigma^2) + sum_j |b_j/tau|^alpha,}
-by EM (iteratively reweighted ridge regression started at least
-squares). A coefficient whose ridge weight reaches \code{lambda_max}
-is set to zero and leaves the iteration, so the mode selects predictors.
-For \eqn{\alpha < 1}{alpha < 1} the objective is not convex and EM finds
-the local mode that it reaches from least squares. Intercept and scaling
+by coordinate descent (the default) or by EM. Intercept and scaling
 work as in \code{\link{bridge_reg}}: \eqn{\tau}{tau} refers to the
 coefficients of the standardised predictors, the result to the original
 scale.
 }
+\details{
+\strong{Solvers.} \code{solver = "cd"} minimises over one coefficient at
+a time, exactly: soft thresholding for \eqn{\alpha = 1}{alpha = 1}, for
+\eqn{\alpha < 1}{alpha < 1} zero below a closed-form threshold and
+otherwise the larger root of the stationarity condition, for
+\eqn{\alpha > 1}{alpha > 1} the one root. It sweeps the non-zero
+coefficients until they settle, then all of them once more, and stops
+when a sweep over all lowers the objective by at most \code{tol} times
+its value (at most \code{max_iter} sweeps). It is the fast choice, and
+exact at the tolerance for \eqn{\alpha \ge 1}{alpha >= 1}, where the
+objective is convex.
+\code{solver = "em"} runs EM (iteratively reweighted ridge regression
+started at least squares) through the \code{bridge_EM} entry: a
+coefficient whose ridge weight reaches \code{lambda_max} is set to zero
+and leaves the iteration, which stops when the change of the coefficients
+has norm at most \code{tol}; each iteration solves a ridge system.
+
+For \eqn{\alpha < 1}{alpha < 1} the objective has many local minima and
+the solvers may end in different ones: EM in the one it reaches from
+least squares, coordinate descent in the one it reaches by following
+the path from the \eqn{\tau}{tau} at which every coefficient is zero
+(20 values of \eqn{\tau}{tau}, each solution started from the one
+before). \code{objective} tells which is lower.
+
+\strong{Choosing tau.} \eqn{\tau}{tau} sets how many coefficients are
+non-zero; \code{\link{bridge_path}} shows the whole range and
+\code{\link{cv_bridge_path}} picks a value by cross-validation.
+}
 \examples{
 mode <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
                     sig2 = 3000)
-mode                  # 3 of the 10 coefficients non-zero
+mode                  # 2 of the 10 coefficients non-zero
 residuals(mode)[1:5]
 # alpha = 1 is the lasso
 coef(bridge_mode(y ~ ., data = diabetes, tau = 1, alpha = 1, sig2 = 3000))
+# the same mode by EM; for alpha < 1 the two may find different local
+# modes (here EM keeps a third coefficient), and the lower objective is
+# the better one
+em <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
+                  sig2 = 3000, solver = "em")
+c(cd = mode$objective, em = em$objective)
 }
 \seealso{
 \code{\link{bridge_path}}, \code{\link{bridge_reg}}

@@ -20,13 +20,14 @@ bridge_path(x, ...)
   ntau = 50,
   sig2 = 1,
   lambda_max = 1e+08,
-  tol = 1e-09,
+  tol = NULL,
   max_iter = 1000,
   use_cg = FALSE,
   standardize = TRUE,
   intercept = TRUE,
   verbose = FALSE,
   offset = NULL,
+  solver = c("cd", "em"),
   ...
 )
 
@@ -66,17 +67,22 @@ lasso and 2 ridge regression.}
 
 \item{sig2}{the error variance, positive.}
 
-\item{lambda_max}{the ridge weight at which a coefficient is dropped,
-positive (\code{Inf} keeps every coefficient).}
+\item{lambda_max}{EM only: the ridge weight at which a coefficient is
+dropped, positive (\code{Inf} keeps every coefficient).}
 
-\item{tol}{the iteration stops when the change of the coefficients has a
-Euclidean norm of at most \code{tol}, positive.}
+\item{tol}{positive, or \code{NULL} for the solver's default (1e-7 for
+coordinate descent, 1e-9 for EM). Coordinate descent stops when a sweep
+over every coefficient lowers the objective by at most \code{tol} times
+its value; its default reaches the optimum more closely than
+\pkg{glmnet}'s default does. EM stops when the change of the
+coefficients has a Euclidean norm of at most \code{tol}.}
 
-\item{max_iter}{the largest number of EM iterations (0 gives least
-squares).}
+\item{max_iter}{the largest number of EM iterations, or of coordinate
+descent sweeps at each value of \eqn{\tau}{tau} (0 gives least
+squares, by EM).}
 
-\item{use_cg}{solve the ridge systems by conjugate gradients instead of
-Cholesky factors.}
+\item{use_cg}{EM only: solve the ridge systems by conjugate gradients
+instead of Cholesky factors.}
 
 \item{standardize}{scale the predictors to unit standard deviation.}
 
@@ -84,6 +90,9 @@ Cholesky factors.}
 sufficient statistics the default follows their formula, if any.}
 
 \item{verbose}{show the console output of the computation.}
+
+\item{solver}{\code{"cd"} (coordinate descent, the default) or
+\code{"em"}; see Details.}
 
 \item{label}{write the predictors' names at the right end of their paths
 (up to 10 spread so that they do not overlap; with more, those of the
@@ -96,31 +105,52 @@ largest ends that fit beside their own paths).}
 An object of class \code{"bridge_path"} with \code{tau} (sorted
   increasing), \code{beta} (one row per predictor, one column per value
   of \code{tau}, original scale), \code{intercept}, \code{alpha},
-  \code{sig2} and \code{work}; methods \code{print}, \code{coef},
-  \code{predict} (one column per value of \code{tau}), \code{nobs} and
-  \code{plot}.
+  \code{sig2}, \code{objective} (one value per \code{tau}, as in
+  \code{\link{bridge_mode}}), \code{solver} and \code{work} (per
+  \code{tau}); methods \code{print}, \code{coef}, \code{predict} (one
+  column per value of \code{tau}), \code{nobs} and \code{plot}.
 }
 \description{
 Computes the posterior mode (\code{\link{bridge_mode}}) at every value of
 a grid of \eqn{\tau}{tau} and plots the coefficients against
 \eqn{\log\tau}{log tau}, as \pkg{glmnet} users know it: small
 \eqn{\tau}{tau} shrinks every coefficient to zero, large \eqn{\tau}{tau}
-gives least squares. Every mode is computed independently, from least
-squares, since EM takes no starting value.
+gives least squares.
 }
 \details{
+With \code{solver = "cd"} (the default) the path is computed in one call
+with warm starts, as the fastest lasso solvers do: the data are set up
+once, \eqn{\tau}{tau} increases from the smallest value, and every
+solution starts from the one before. The solver keeps the Gram columns
+of the coefficients that have moved when there are at least as many
+observations as predictors, and the residual otherwise; for
+\eqn{\alpha = 1}{alpha = 1} it screens predictors by the strong rule and
+checks the optimality conditions after each solution. With
+\code{solver = "em"} every mode is computed independently, from least
+squares, since EM takes no starting value. For
+\eqn{\alpha < 1}{alpha < 1} the two may end in different local modes;
+\code{objective} holds the value reached at every \eqn{\tau}{tau}.
+
 The default grid holds \code{ntau} values, evenly spaced on the log
-scale, from the \eqn{\tau}{tau} at which, one predictor at a time, every
-coefficient is set to zero, to the \eqn{\tau}{tau} with \eqn{10^4}{10^4}
-times less penalty. Like \eqn{\tau}{tau} itself it refers to the
-standardised predictors.
+scale, from the \eqn{\tau}{tau} at which every coefficient is zero (for
+coordinate descent with \eqn{\alpha \le 1}{alpha <= 1} exactly the
+largest such value, otherwise a value where, one predictor at a time,
+the solver leaves every coefficient zero) to the \eqn{\tau}{tau} with
+\eqn{10^4}{10^4} times less penalty weight \eqn{\tau^{-\alpha}}{tau^(-alpha)}.
+Like \eqn{\tau}{tau} itself it refers to the standardised predictors.
+To choose \eqn{\tau}{tau} from the path, see \code{\link{cv_bridge_path}}.
 }
 \examples{
 path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5, sig2 = 3000)
 path
 plot(path)
 plot(path, standardized = TRUE)
+# the lasso path, and the same by EM (slower: one ridge fit per iteration)
+lasso <- bridge_path(y ~ ., data = diabetes, alpha = 1, sig2 = 3000)
+em <- bridge_path(y ~ ., data = diabetes, alpha = 1, sig2 = 3000,
+                  tau = lasso$tau[c(10, 30)], solver = "em")
+cbind(cd = lasso$objective[c(10, 30)], em = em$objective)
 }
 \seealso{
-\code{\link{bridge_mode}}
+\code{\link{bridge_mode}}, \code{\link{cv_bridge_path}}
 }

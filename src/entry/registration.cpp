@@ -3,6 +3,7 @@
 #include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
+#include "entry/call_entries.h"
 #include "entry/entries.h"
 #include "entry/registration.h"
 
@@ -71,10 +72,14 @@ const R_CMethodDef c_entries[] = {
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 
+const R_CallMethodDef call_entries[] = {
+    {"bridge_cd_path", entry(bridge_cd_path), 7},
+    {nullptr, nullptr, 0}};
+
 }
 
 void register_entries(DllInfo* dll)
 {
-    R_registerRoutines(dll, c_entries, nullptr, nullptr, nullptr);
+    R_registerRoutines(dll, c_entries, call_entries, nullptr, nullptr);
     R_useDynamicSymbols(dll, TRUE);
 }

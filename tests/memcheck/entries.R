@@ -52,6 +52,18 @@ for (use_cg in c(FALSE, TRUE))
 cg_X <- diag(sqrt(seq_len(400)))
 stopifnot(interrupted(C("bridge_EM", double(400), rnorm(400), cg_X, 1e3, 0.5, 400L, 400L, Inf,
                         5e-324, 100000000L, TRUE)) == "time limit")
+# The mode path by coordinate descent: Gram and residual storage, the
+# lasso's screening, weights, a refused argument and an interrupted run.
+cd_path <- function(X, y, lambda, alpha, tol = 1e-10, max_pass = 1000L, weights = NULL)
+  .Call("bridge_cd_path", X, y, lambda, alpha, tol, max_pass, weights, PACKAGE = "Tarnwick")
+for (alpha in c(0.5, 1, 1.5))
+  invisible(cd_path(em_X, em_y, c(10, 1, 0.1), alpha, weights = if (alpha > 1) runif(20)))
+invisible(cd_path(t(em_X[1:3, ]), em_y[1:3], c(5, 0.5), 1))
+stopifnot(inherits(try(cd_path(em_X, em_y[-1], 1, 1), silent = TRUE), "try-error"))
+set.seed(4)
+big_X <- matrix(rnorm(40 * 3000), 40)
+stopifnot(interrupted(cd_path(big_X, rnorm(40), 10^seq(1, -12, length.out = 400), 0.5,
+                              tol = 1e-300, max_pass = 1000000L)) == "time limit")
 
 # The triangle sampler: both drivers, every parameter sampled and all known,
 # the error before the run (no samples), and an interrupted run.

@@ -49,7 +49,8 @@ test_that("nobs, vcov, confint and the na.exclude padding follow lm's convention
   fit <- suppressWarnings(bridge_reg(y ~ ., data = frame, na.action = na.exclude,
                                      nsamp = 200, chains = 2, seed = 2))
   mode <- bridge_mode(y ~ ., data = frame, na.action = na.exclude, tau = 1, sig2 = 4)
-  path <- bridge_path(y ~ ., data = frame, na.action = na.exclude, sig2 = 4, ntau = 4)
+  path <- bridge_path(y ~ ., data = frame, na.action = na.exclude, sig2 = 4, ntau = 4,
+                      solver = "em")
   for (m in list(fit, mode, path)) expect_identical(nobs(m), 38L)
   for (m in list(fit, mode)) {
     expect_length(fitted(m), 40)
@@ -69,8 +70,9 @@ test_that("nobs, vcov, confint and the na.exclude padding follow lm's convention
   expect_equal(ci["sig2", ], quantile(fit$draws$sig2, c(0.1, 0.9)), ignore_attr = TRUE)
   expect_error(confint(fit, "nope"), "'parm'")
 
-  # a path predicts as the modes at its values of tau
-  at <- bridge_mode(y ~ ., data = frame, tau = path$tau[3], sig2 = 4)
+  # a path predicts as the modes at its values of tau (by EM, which
+  # computes each mode on its own, so that the two agree exactly)
+  at <- bridge_mode(y ~ ., data = frame, tau = path$tau[3], sig2 = 4, solver = "em")
   expect_equal(predict(path, d$frame[1:3, ])[, 3], predict(at, d$frame[1:3, ]))
 })
 
