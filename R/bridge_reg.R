@@ -181,8 +181,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   design <- standardise(data$x, data$y, standardize, data$intercept)
   check_proper(job, nrow(data$x) - data$intercept, P)
   if (job$ortho) check_orthogonal(design$x)
-  job$X <- as.double(design$x)
+  job$X <- design$x
   job$y <- as.double(design$y)
+  job$thin <- 1L
+  job$keep_latent <- TRUE
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
   if (verbose && job$fast_draw) {

@@ -1,54 +1,47 @@
-# The two Gibbs samplers, one .C call each. A job holds the checked and
-# converted arguments; every array handed over has the length that the
-# entry's counts give it.
+# The two Gibbs samplers, one .Call each. A job holds the checked and
+# converted arguments; the entries read y and the design matrix X in place
+# and return the chains in vectors that the samplers wrote directly.
 #
 # The entries count burn-in differently: the triangle sampler stores the
 # state after 'burn' iterations as its first draw, the normal-mixture sampler
 # the state after 'burn' + 1. Both are called so that the first stored draw
 # follows burn + 1 iterations, that is 'burn' discarded draws.
 
+# The priors in the order the entries read them.
+prior_vector <- function(prior) {
+  c(prior$sig2_shape, prior$sig2_scale, prior$nu_shape, prior$nu_rate,
+    prior$alpha_a, prior$alpha_b)
+}
+
+# Runs a sampler entry; an error raised inside it ends the chain.
+call_sampler <- function(entry, job, burn, ...) {
+  tryCatch(
+    .Call(entry, job$y, job$X, prior_vector(job$prior), c(job$sig2, job$tau, job$alpha),
+          job$nsamp, burn, job$ortho, ..., job$thin, job$keep_latent, PACKAGE = "Tarnwick"),
+    error = function(e) fail("the sampler stopped early: %s", conditionMessage(e)))
+}
+
+# The entry's chains as draws: one row per stored draw. Latent variables
+# not kept come back as their last state only and are dropped.
+chain_draws <- function(out, latent, job) {
+  draws <- list(beta = t(out$beta))
+  if (isTRUE(job$keep_latent)) {
+    for (name in latent) draws[[name]] <- t(out[[name]])
+  }
+  c(draws, list(sig2 = out$sig2, tau = out$tau, alpha = out$alpha, runtime = out$runtime))
+}
+
 sample_triangles <- function(job) {
-  P <- job$P
-  n <- job$nsamp
-  out <- .C("bridge_regression",
-            beta = double(P * n), u = double(P * n), omega = double(P * n),
-            shape = double(P * n), sig2 = double(n), tau = double(n),
-            alpha = double(n), y = job$y, X = job$X,
-            sig2_shape = job$prior$sig2_shape, sig2_scale = job$prior$sig2_scale,
-            nu_shape = job$prior$nu_shape, nu_rate = job$prior$nu_rate,
-            alpha_a = job$prior$alpha_a, alpha_b = job$prior$alpha_b,
-            sig2_true = job$sig2, tau_true = job$tau, alpha_true = job$alpha,
-            P = P, N = job$N, nsamp = n, burn = job$burn + 1L,
-            runtime = 0, ortho = job$ortho, niter = job$niter, use_hmc = FALSE,
-            PACKAGE = "Tarnwick")
-  list(beta = matrix(out$beta, n, P, byrow = TRUE),
-       u = matrix(out$u, n, P, byrow = TRUE),
-       omega = matrix(out$omega, n, P, byrow = TRUE),
-       shape = matrix(out$shape, n, P, byrow = TRUE),
-       sig2 = out$sig2, tau = out$tau, alpha = out$alpha,
-       runtime = out$runtime)
+  out <- call_sampler("bridge_regression_call", job, job$burn + 1L, job$niter)
+  chain_draws(out, latent_names$triangles, job)
 }
 
 # With job$fast_draw the coefficients are drawn by the entry's O(N^2 P)
 # algorithm instead of through the P x P Cholesky factor: the same chain
 # in law, far cheaper when P > N (the stream of draws differs).
 sample_normals <- function(job) {
-  P <- job$P
-  n <- job$nsamp
-  out <- .C(if (isTRUE(job$fast_draw)) "bridge_reg_stable_fast" else "bridge_reg_stable",
-            beta = double(P * n), lambda = double(P * n), sig2 = double(n),
-            tau = double(n), alpha = double(n), y = job$y, X = job$X,
-            sig2_shape = job$prior$sig2_shape, sig2_scale = job$prior$sig2_scale,
-            nu_shape = job$prior$nu_shape, nu_rate = job$prior$nu_rate,
-            alpha_a = job$prior$alpha_a, alpha_b = job$prior$alpha_b,
-            sig2_true = job$sig2, tau_true = job$tau, alpha_true = job$alpha,
-            P = P, N = job$N, nsamp = n, burn = job$burn,
-            runtime = 0, ortho = job$ortho,
-            PACKAGE = "Tarnwick")
-  list(beta = matrix(out$beta, n, P, byrow = TRUE),
-       lambda = matrix(out$lambda, n, P, byrow = TRUE),
-       sig2 = out$sig2, tau = out$tau, alpha = out$alpha,
-       runtime = out$runtime)
+  out <- call_sampler("bridge_reg_stable_call", job, job$burn, isTRUE(job$fast_draw))
+  chain_draws(out, latent_names$normals, job)
 }
 
 # The latent variables each sampler reports, one per coefficient and draw.

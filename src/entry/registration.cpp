@@ -3,6 +3,7 @@
 #include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
+#include "entry/call_entries.h"
 #include "entry/entries.h"
 #include "entry/registration.h"
 
@@ -59,10 +60,23 @@ const R_CMethodDef c_entries[] = {
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 
+// The .Call entries of the R layer, with their argument counts.
+template <class Function>
+DL_FUNC call(Function* function)
+{
+    return reinterpret_cast<DL_FUNC>(function);
+}
+
+const R_CallMethodDef call_entries[] = {
+    {"bridge_regression_call", call(bridge_regression_call), 10},
+    {"bridge_reg_stable_call", call(bridge_reg_stable_call), 10},
+    {"bridge_EM_call", call(bridge_EM_call), 8},
+    {nullptr, nullptr, 0}};
+
 }
 
 void register_entries(DllInfo* dll)
 {
-    R_registerRoutines(dll, c_entries, nullptr, nullptr, nullptr);
+    R_registerRoutines(dll, c_entries, call_entries, nullptr, nullptr);
     R_useDynamicSymbols(dll, TRUE);
 }

@@ -107,4 +107,32 @@ invisible(fast(4, 2, Xf = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2), yf = c
 stopifnot(interrupted(fast(2, 2e9)) == "interrupt")
 invisible(fast(0, 2))
 
+# The .Call entries of the R layer: both samplers with every driver, kept
+# and dropped latents, thinning, an error raised inside the body (which
+# must free what the body made), and an interrupted run.
+Xm <- X + 0
+prior <- c(2, 1, 2, 2, 1, 1)
+tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y)
+  .Call("bridge_regression_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
+        as.integer(burn), ortho, 1L, thin, keep, PACKAGE = "Tarnwick")
+stable_call <- function(nsamp, burn, ortho, fast = FALSE, thin = 1L, keep = TRUE, Xc = Xm, yc = y)
+  .Call("bridge_reg_stable_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
+        as.integer(burn), ortho, fast, thin, keep, PACKAGE = "Tarnwick")
+for (ortho in c(FALSE, TRUE)) {
+  invisible(tri_call(4, 2, ortho, thin = 2L, keep = FALSE))
+  invisible(stable_call(4, 2, ortho, thin = 2L, keep = FALSE))
+  stopifnot(interrupted(tri_call(2, 2e9, ortho)) == "interrupt")
+  stopifnot(interrupted(stable_call(2, 2e9, ortho)) == "interrupt")
+}
+invisible(stable_call(3, 2, FALSE, fast = TRUE))
+invisible(stable_call(3, 2, FALSE, fast = TRUE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
+                      yc = c(1, -0.5)))
+stopifnot(interrupted(stable_call(2, 2e9, FALSE, fast = TRUE)) == "interrupt")
+invisible(tri_call(0, 2, FALSE))
+stopifnot(interrupted(tri_call(3, 2, FALSE, thin = 0L)) == "error")
+stopifnot(interrupted(stable_call(3, 2, FALSE, Xc = as.vector(Xm))) == "error")
+invisible(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, TRUE, PACKAGE = "Tarnwick"))
+stopifnot(interrupted(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, NA,
+                            PACKAGE = "Tarnwick")) == "error")
+
 cat("memcheck script complete\n")
