@@ -44,11 +44,12 @@
 #' law. \code{verbose} output says so, and the fit records it in
 #' \code{fast_draw}.
 #'
-#' @section Burn-in:
+#' @section Burn-in and thinning:
 #' Each chain starts at the least-squares coefficients (the minimum-norm
 #' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
-#' \code{burn} iterations that are discarded, and then stores the next
-#' \code{nsamp}.
+#' \code{burn} iterations that are discarded, and then stores \code{nsamp}
+#' draws, one every \code{thin} iterations; the draws in between are never
+#' stored.
 #'
 #' @param x a numeric matrix or data frame of predictors (one column per
 #'   predictor, no intercept column), or for the formula method a formula.
@@ -61,6 +62,10 @@
 #' @param method \code{"triangles"} (the default) or \code{"normals"}.
 #' @param nsamp number of draws stored per chain, at least 1.
 #' @param burn number of burn-in iterations discarded per chain, at least 0.
+#' @param thin iterations per stored draw, at least 1.
+#' @param keep_latent also store the latent variables of every stored draw
+#'   (\code{u}, \code{omega} and \code{shape}, or \code{lambda}), each as
+#'   large as the coefficient draws.
 #' @param ortho \code{TRUE} uses the samplers for a design whose
 #'   (centred and scaled) columns are orthogonal, which is checked.
 #' @param niter extra sweeps of the coefficient update per iteration; the
@@ -95,9 +100,9 @@
 #'   \item{draws}{the draws by name, each with one row per iteration and one
 #'     column per chain: \code{beta} (a third dimension for the predictors,
 #'     original scale), \code{intercept}, \code{sig2}, \code{tau},
-#'     \code{alpha}, and the latent variables \code{u}, \code{omega},
-#'     \code{shape} (triangles) or \code{lambda} (normals), each with a third
-#'     dimension for the predictors.}
+#'     \code{alpha}, and with \code{keep_latent} the latent variables
+#'     \code{u}, \code{omega}, \code{shape} (triangles) or \code{lambda}
+#'     (normals), each with a third dimension for the predictors.}
 #'   \item{fixed}{the values at which \code{sig2}, \code{tau} and
 #'     \code{alpha} were held (\code{NULL} when sampled).}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
@@ -139,7 +144,8 @@ bridge_reg.formula <- function(formula, data, subset, na.action, ...) {
 #' @rdname bridge_reg
 #' @export
 bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
-                               nsamp = 1000, burn = 500, ortho = FALSE,
+                               nsamp = 1000, burn = 500, thin = 1,
+                               keep_latent = FALSE, ortho = FALSE,
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
@@ -183,10 +189,12 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   if (job$ortho) check_orthogonal(design$x)
   job$X <- design$x
   job$y <- as.double(design$y)
-  job$thin <- 1L
-  job$keep_latent <- TRUE
+  job$thin <- check_count(thin, "thin", lower = 1)
+  job$keep_latent <- check_flag(keep_latent, "keep_latent")
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
+  # The model reads the design in place; the fast draw needs no P x P matrix.
+  job$build <- if (job$fast_draw) "wide" else "lean"
   if (verbose && job$fast_draw) {
     cat(sprintf("P = %d > N = %d: the coefficients are drawn by the fast Gaussian draw, in O(N^2 P).\n",
                 job$P, job$N))
@@ -196,10 +204,11 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L))) {
     replay_console(runs)
   }
-  fit <- collect_draws(runs, method, design, data$intercept)
+  fit <- collect_draws(runs, if (job$keep_latent) latent_names[[method]], design,
+                       data$intercept)
   fit$call <- match.call()
   fit <- c(fit, list(
-    method = method, nsamp = nsamp, burn = burn, chains = chains,
+    method = method, nsamp = nsamp, burn = burn, thin = job$thin, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
     prior = structure(job$prior, class = "bridge_prior"),
@@ -258,8 +267,9 @@ check_orthogonal <- function(x) {
 }
 
 # Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
-# puts the coefficients back on the original scale.
-collect_draws <- function(runs, method, design, intercept) {
+# puts the coefficients back on the original scale; `latent` names the
+# latent variables kept.
+collect_draws <- function(runs, latent, design, intercept) {
   chains <- length(runs)
   n <- nrow(runs[[1L]]$beta)
   names <- names(design$x_scale)
@@ -271,14 +281,14 @@ collect_draws <- function(runs, method, design, intercept) {
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
   draws <- list(beta = per_coef(), intercept = if (intercept) per_draw(),
                 sig2 = per_draw(), tau = per_draw(), alpha = per_draw())
-  for (latent in latent_names[[method]]) draws[[latent]] <- per_coef()
+  for (name in latent) draws[[name]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
     original <- original_scale(run$beta, design)
     draws$beta[, k, ] <- original$beta
     if (intercept) draws$intercept[, k] <- original$intercept
     for (scalar in c("sig2", "tau", "alpha")) draws[[scalar]][, k] <- run[[scalar]]
-    for (latent in latent_names[[method]]) draws[[latent]][, k, ] <- run[[latent]]
+    for (name in latent) draws[[name]][, k, ] <- run[[name]]
   }
   list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)
 }

@@ -134,10 +134,19 @@ fixed_label <- function(fixed) {
   paste0("Held fixed: ", paste(names(held), unlist(held), sep = " = ", collapse = ", "), "\n")
 }
 
+ordinal <- function(k) {
+  suffix <- if (k %% 100L %in% 11:13) "th" else switch(as.character(k %% 10L), "1" = "st",
+                                                       "2" = "nd", "3" = "rd", "th")
+  paste0(k, suffix)
+}
+
 header <- function(x) {
   cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
-  cat(sprintf("%d chain%s of %d draws after %d burn-in iterations\n",
-              x$chains, if (x$chains > 1L) "s" else "", x$nsamp, x$burn))
+  thin <- if (!is.null(x$thin) && x$thin > 1L) {
+    sprintf(", every %s iteration,", ordinal(x$thin))
+  } else ""
+  cat(sprintf("%d chain%s of %d draws%s after %d burn-in iterations\n",
+              x$chains, if (x$chains > 1L) "s" else "", x$nsamp, thin, x$burn))
   cat(fixed_label(x$fixed))
   if (isTRUE(x$fast_draw)) cat("Coefficients by the fast Gaussian draw for P > N\n")
 }

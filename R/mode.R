@@ -117,7 +117,7 @@ run_em <- function(setup, tau) {
     tryCatch(
       .Call("bridge_EM_call", setup$Y, setup$X, as.double(tau), setup$alpha,
             setup$lambda_max * tau^2, setup$tol, setup$max_iter, setup$use_cg,
-            PACKAGE = "Tarnwick"),
+            "lean", PACKAGE = "Tarnwick"),
       error = function(e) fail("EM stopped early: %s", conditionMessage(e))),
     show = setup$verbose)
   list(beta = run$value$beta, work = run$value$work)

@@ -17,7 +17,8 @@ prior_vector <- function(prior) {
 call_sampler <- function(entry, job, burn, ...) {
   tryCatch(
     .Call(entry, job$y, job$X, prior_vector(job$prior), c(job$sig2, job$tau, job$alpha),
-          job$nsamp, burn, job$ortho, ..., job$thin, job$keep_latent, PACKAGE = "Tarnwick"),
+          job$nsamp, burn, job$ortho, ..., job$thin, job$keep_latent, job$build,
+          PACKAGE = "Tarnwick"),
     error = function(e) fail("the sampler stopped early: %s", conditionMessage(e)))
 }
 

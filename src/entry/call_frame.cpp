@@ -106,6 +106,13 @@ bool flag_arg(SEXP x, const char* name)
     return LOGICAL(x)[0] != 0;
 }
 
+std::string string_arg(SEXP x, const char* name)
+{
+    if (TYPEOF(x) != STRSXP || XLENGTH(x) != 1 || STRING_ELT(x, 0) == NA_STRING)
+        refuse(name, "a single string");
+    return std::string(CHAR(STRING_ELT(x, 0)));
+}
+
 SEXP call_frame_detail::protected_call(SEXP (*fn)(void*), void* data)
 {
     if (unwind_token == nullptr) throw std::logic_error("r_call() outside call_entry()");

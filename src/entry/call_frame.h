@@ -70,6 +70,8 @@ int int_scalar(SEXP x, const char* name, int lower = INT32_MIN + 1);
 uint32_t count_arg(SEXP x, const char* name);
 // TRUE or FALSE (a logical of length 1, not NA).
 bool flag_arg(SEXP x, const char* name);
+// One string, not NA.
+std::string string_arg(SEXP x, const char* name);
 
 // ---- R calls that may jump --------------------------------------------
 

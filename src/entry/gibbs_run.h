@@ -118,7 +118,7 @@ double run_gibbs(Scheme& scheme, const GibbsLayout& layout, const GibbsChain& ch
                  const GibbsParameters& par, const Frame<double>& y, const Frame<double>& X,
                  const GibbsControl& control = GibbsControl())
 {
-    BridgeRegression model(X, y);
+    BridgeRegression model(X, y, control.build);
     const uint32_t nsamp = chain.beta.mats;
 
     console_printf("%s", layout.title);

@@ -61,16 +61,10 @@ const R_CMethodDef c_entries[] = {
     {nullptr, nullptr, 0, nullptr}};
 
 // The .Call entries of the R layer, with their argument counts.
-template <class Function>
-DL_FUNC call(Function* function)
-{
-    return reinterpret_cast<DL_FUNC>(function);
-}
-
 const R_CallMethodDef call_entries[] = {
-    {"bridge_regression_call", call(bridge_regression_call), 10},
-    {"bridge_reg_stable_call", call(bridge_reg_stable_call), 10},
-    {"bridge_EM_call", call(bridge_EM_call), 8},
+    {"bridge_regression_call", entry(bridge_regression_call), 11},
+    {"bridge_reg_stable_call", entry(bridge_reg_stable_call), 11},
+    {"bridge_EM_call", entry(bridge_EM_call), 9},
     {nullptr, nullptr, 0}};
 
 }

@@ -8,10 +8,15 @@
 // (sig2, tau, alpha; a value > 0 holds the parameter), nsamp, burn (as the
 // drivers count it), ortho, thin (iterations per stored draw) and
 // keep_latent (whether the latent variables are returned for every stored
-// draw, or only their last state). Each returns a list of its chains:
+// draw, or only their last state) and build: "standard" builds the model
+// as the host entries do (the same draws), "lean" and "wide" as
+// ModelBuild says (model/bridge_regression.h). Each returns a list of its
+// chains:
 // P x nsamp matrices for per-coefficient quantities, vectors for scalars,
 // and runtime. An error of the sampling phase is an R error.
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "entry/call_frame.h"
 #include "entry/call_entries.h"
@@ -24,6 +29,15 @@
 
 namespace {
 
+ModelBuild build_arg(SEXP x)
+{
+    const std::string build = string_arg(x, "build");
+    if (build == "standard") return ModelBuild::standard;
+    if (build == "lean") return ModelBuild::lean;
+    if (build == "wide") return ModelBuild::wide;
+    throw std::invalid_argument("'build' must be \"standard\", \"lean\" or \"wide\"");
+}
+
 // The arguments that every sampler call reads.
 struct SamplerArguments {
     Frame<double> X, y, prior, known;
@@ -32,7 +46,7 @@ struct SamplerArguments {
     GibbsControl control;
 
     SamplerArguments(SEXP y_, SEXP X_, SEXP prior_, SEXP known_, SEXP nsamp_, SEXP burn_,
-                     SEXP ortho_, SEXP thin_, SEXP keep_latent_)
+                     SEXP ortho_, SEXP thin_, SEXP keep_latent_, SEXP build_)
         : X(real_matrix(X_, "X")), y(real_vector(y_, "y", X.rows)), prior(real_vector(prior_, "prior", 6)),
           known(real_vector(known_, "known", 3)), nsamp(count_arg(nsamp_, "nsamp")),
           burn(count_arg(burn_, "burn")), ortho(flag_arg(ortho_, "ortho")),
@@ -40,6 +54,7 @@ struct SamplerArguments {
     {
         control.thin = static_cast<uint32_t>(int_scalar(thin_, "thin", 1));
         control.raise_errors = true;
+        control.build = build_arg(build_);
     }
 
     uint32_t P() const { return X.cols; }
@@ -51,11 +66,11 @@ struct SamplerArguments {
 
 extern "C" SEXP bridge_regression_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known_, SEXP nsamp_,
                                        SEXP burn_, SEXP ortho_, SEXP niter_, SEXP thin_,
-                                       SEXP keep_latent_)
+                                       SEXP keep_latent_, SEXP build_)
 {
     return call_entry([&](CallOutputs& out) {
         const SamplerArguments a(y_, X_, prior_, known_, nsamp_, burn_, ortho_, thin_,
-                                 keep_latent_);
+                                 keep_latent_, build_);
         const int niter = int_scalar(niter_, "niter");
         const Frame<double>& p = a.prior;
         const Frame<double>& k = a.known;
@@ -82,11 +97,11 @@ extern "C" SEXP bridge_regression_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known
 
 extern "C" SEXP bridge_reg_stable_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known_, SEXP nsamp_,
                                        SEXP burn_, SEXP ortho_, SEXP fast_, SEXP thin_,
-                                       SEXP keep_latent_)
+                                       SEXP keep_latent_, SEXP build_)
 {
     return call_entry([&](CallOutputs& out) {
         const SamplerArguments a(y_, X_, prior_, known_, nsamp_, burn_, ortho_, thin_,
-                                 keep_latent_);
+                                 keep_latent_, build_);
         const bool fast = flag_arg(fast_, "fast");
         const Frame<double>& p = a.prior;
         const Frame<double>& k = a.known;
@@ -107,7 +122,7 @@ extern "C" SEXP bridge_reg_stable_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known
 }
 
 extern "C" SEXP bridge_EM_call(SEXP y_, SEXP X_, SEXP tau_, SEXP alpha_, SEXP lambda_max_,
-                               SEXP tol_, SEXP max_iter_, SEXP use_cg_)
+                               SEXP tol_, SEXP max_iter_, SEXP use_cg_, SEXP build_)
 {
     return call_entry([&](CallOutputs& out) {
         const Frame<double> X = real_matrix(X_, "X");
@@ -120,7 +135,7 @@ extern "C" SEXP bridge_EM_call(SEXP y_, SEXP X_, SEXP tau_, SEXP alpha_, SEXP la
         Frame<double> beta = out.vector("beta", X.cols, 0.0);
         int& work = out.integer("work", 0);
         if (use_cg) console_printf("Using conjugate gradient method.\n");
-        BridgeRegression model(X, y);
+        BridgeRegression model(X, y, build_arg(build_));
         Block<double> estimate(X.cols, 1, 1);
         work = model.EM(estimate, 1.0, tau, alpha, lambda_max, tol, max_iter, use_cg);
         if (X.cols != 0) beta.copy(estimate);

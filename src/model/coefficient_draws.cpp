@@ -29,6 +29,7 @@ void rotated_sweep(BridgeRegression& m, const Frame<double>& beta, const Frame<d
     idxcheck(bounds.size() != 0);
     idxcheck(m.d.size() != 0);
     idxcheck(m.tV.size() != 0);
+    dimcheck(m.tV.rows == m.P && m.tV.cols == m.P);
     idxcheck(m.a.size() != 0);
     idxcheck(beta.size() != 0);
     int P = static_cast<int>(m.P);

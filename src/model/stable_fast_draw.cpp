@@ -11,6 +11,7 @@
 // independent, v = Phi u + delta and w the solution of
 // (Phi D Phi' + I_N) w = w0 - v, the vector u + D Phi' w has that law.
 #include <cmath>
+#include <stdexcept>
 
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
@@ -21,6 +22,8 @@ void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, d
                                                double tau, RNG& r)
 {
     (void)alpha;
+    if (!has_rows() && P > 0 && this->N > 0)
+        throw std::runtime_error("the fast coefficient draw needs the rows of X");
     const uint32_t N = X.rows;
     // The products below need a design with rows and columns.
     idxcheck(N > 0 && P > 0);

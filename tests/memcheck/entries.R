@@ -112,12 +112,14 @@ invisible(fast(0, 2))
 # must free what the body made), and an interrupted run.
 Xm <- X + 0
 prior <- c(2, 1, 2, 2, 1, 1)
-tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y)
+tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y,
+                     build = "lean")
   .Call("bridge_regression_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
-        as.integer(burn), ortho, 1L, thin, keep, PACKAGE = "Tarnwick")
-stable_call <- function(nsamp, burn, ortho, fast = FALSE, thin = 1L, keep = TRUE, Xc = Xm, yc = y)
+        as.integer(burn), ortho, 1L, thin, keep, build, PACKAGE = "Tarnwick")
+stable_call <- function(nsamp, burn, ortho, fast = FALSE, thin = 1L, keep = TRUE, Xc = Xm,
+                        yc = y, build = "lean")
   .Call("bridge_reg_stable_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
-        as.integer(burn), ortho, fast, thin, keep, PACKAGE = "Tarnwick")
+        as.integer(burn), ortho, fast, thin, keep, build, PACKAGE = "Tarnwick")
 for (ortho in c(FALSE, TRUE)) {
   invisible(tri_call(4, 2, ortho, thin = 2L, keep = FALSE))
   invisible(stable_call(4, 2, ortho, thin = 2L, keep = FALSE))
@@ -125,14 +127,23 @@ for (ortho in c(FALSE, TRUE)) {
   stopifnot(interrupted(stable_call(2, 2e9, ortho)) == "interrupt")
 }
 invisible(stable_call(3, 2, FALSE, fast = TRUE))
-invisible(stable_call(3, 2, FALSE, fast = TRUE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
-                      yc = c(1, -0.5)))
+for (build in c("standard", "wide"))
+  invisible(stable_call(3, 2, FALSE, fast = TRUE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
+                        yc = c(1, -0.5), build = build))
+invisible(tri_call(3, 2, FALSE, build = "standard"))
+# A tall design, whose lean model comes from X'X, and the EM on it.
+X_tall <- matrix(rnorm(200), 40, 5)
+y_tall <- drop(X_tall %*% c(1, 0, 0, -1, 0.5)) + rnorm(40)
+invisible(tri_call(3, 2, FALSE, Xc = X_tall, yc = y_tall))
+invisible(stable_call(3, 2, FALSE, Xc = X_tall, yc = y_tall))
+invisible(.Call("bridge_EM_call", y_tall, X_tall, 0.1, 0.5, 1e3, 1e-8, 200L, FALSE, "lean",
+                PACKAGE = "Tarnwick"))
 stopifnot(interrupted(stable_call(2, 2e9, FALSE, fast = TRUE)) == "interrupt")
-invisible(tri_call(0, 2, FALSE))
+stopifnot(interrupted(tri_call(0, 2, FALSE)) == "error")
 stopifnot(interrupted(tri_call(3, 2, FALSE, thin = 0L)) == "error")
 stopifnot(interrupted(stable_call(3, 2, FALSE, Xc = as.vector(Xm))) == "error")
-invisible(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, TRUE, PACKAGE = "Tarnwick"))
-stopifnot(interrupted(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, NA,
+invisible(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, TRUE, "lean", PACKAGE = "Tarnwick"))
+stopifnot(interrupted(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, NA, "lean",
                             PACKAGE = "Tarnwick")) == "error")
 
 cat("memcheck script complete\n")

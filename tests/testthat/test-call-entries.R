@@ -5,7 +5,7 @@
 
 call_chain <- function(entry, X, y, nsamp, burn, ortho, known, extra) {
   .Call(entry, as.double(y), X, c(2, 1, 2, 2, 1, 1), known, as.integer(nsamp),
-        as.integer(burn), ortho, extra, 1L, TRUE, PACKAGE = "Tarnwick")
+        as.integer(burn), ortho, extra, 1L, TRUE, "standard", PACKAGE = "Tarnwick")
 }
 
 test_that("the sampler calls give the draws of the host entries, element for element", {
@@ -68,7 +68,7 @@ test_that("the EM call gives the estimate and work count of the host entry", {
     host <- .C("bridge_EM", beta = double(3), y, as.double(X), case$tau, 0.5, 3L, 30L, 1e6,
                1e-10, max_iter = 200L, case$cg, PACKAGE = "Tarnwick")
     capture.output(out <- .Call("bridge_EM_call", y, X, case$tau, 0.5, 1e6, 1e-10, 200L,
-                                case$cg, PACKAGE = "Tarnwick"))
+                                case$cg, "standard", PACKAGE = "Tarnwick"))
     expect_identical(out$beta, host$beta)
     expect_identical(out$work, host$max_iter)
   }
@@ -86,7 +86,7 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
     a <- modifyList(list(thin = 1L, ortho = FALSE), case$args[-(1:2)])
     call <- function() .Call("bridge_reg_stable_call", case$args[[1]], case$args[[2]],
                              c(2, 1, 2, 2, 1, 1), c(0, 0, 0), 5L, 2L, a$ortho, FALSE, a$thin,
-                             TRUE, PACKAGE = "Tarnwick")
+                             TRUE, "lean", PACKAGE = "Tarnwick")
     expect_error(call(), case$message, fixed = TRUE)
   }
   set.seed(3)
@@ -120,7 +120,7 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
   run <- function(entry, extra, nsamp, thin, keep_latent, known = c(0, 0, 0)) {
     set.seed(21)
     capture.output(out <- .Call(entry, d$y, X, c(2, 1, 2, 2, 1, 1), known, as.integer(nsamp),
-                                3L, FALSE, extra, as.integer(thin), keep_latent,
+                                3L, FALSE, extra, as.integer(thin), keep_latent, "lean",
                                 PACKAGE = "Tarnwick"))
     out
   }
@@ -148,5 +148,29 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
     for (name in case$latent) {
       expect_identical(lean[[name]], full[[name]][, 10, drop = FALSE], label = paste(label, name))
     }
+  }
+})
+
+test_that("the lean builds give the normal-mixture chains of the standard build up to rounding", {
+  set.seed(30)
+  tall <- matrix(rnorm(400), 80, 5)
+  wide <- matrix(rnorm(60), 6, 10)
+  cases <- list(list(X = tall, build = "lean", fast = FALSE),
+                list(X = tall[1:12, ], build = "lean", fast = FALSE),
+                list(X = wide, build = "wide", fast = TRUE))
+  for (case in cases) {
+    y <- drop(case$X %*% rep(c(1, -0.5), length.out = ncol(case$X))) + rnorm(nrow(case$X))
+    run <- function(build) {
+      set.seed(31)
+      capture.output(out <- .Call("bridge_reg_stable_call", y, case$X, c(2, 1, 2, 2, 1, 1),
+                                  c(0, 0, 0), 20L, 5L, FALSE, case$fast, 1L, FALSE, build,
+                                  PACKAGE = "Tarnwick"))
+      out
+    }
+    standard <- run("standard")
+    lean <- run(case$build)
+    label <- paste(case$build, nrow(case$X), "x", ncol(case$X))
+    expect_equal(lean$beta, standard$beta, tolerance = 1e-7, label = label)
+    expect_equal(lean$sig2, standard$sig2, tolerance = 1e-7, label = label)
   }
 })
