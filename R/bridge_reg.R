@@ -60,7 +60,7 @@
 #'   variables of the formula are found, which rows to use, and what to do
 #'   with missing values (by default \code{getOption("na.action")}).
 #' @param method \code{"triangles"} (the default) or \code{"normals"}.
-#' @param nsamp number of draws stored per chain, at least 1.
+#' @param nsamp number of draws stored per chain, at least 2.
 #' @param burn number of burn-in iterations discarded per chain, at least 0.
 #' @param thin iterations per stored draw, at least 1.
 #' @param keep_latent also store the latent variables of every stored draw
@@ -89,6 +89,11 @@
 #'   from the session's generator. The fit records the seed used.
 #' @param standardize scale the predictors to unit standard deviation.
 #' @param intercept fit an intercept (centre y and the predictors).
+#' @param offset \code{NULL}, or a known part of the linear predictor, one
+#'   value per observation, as in \code{\link[stats]{lm}}: the model is
+#'   fitted to the response less the offset, and \code{fitted} and
+#'   \code{predict} add it back. With a formula, \code{offset()} terms add
+#'   to it; it is evaluated in \code{data}.
 #' @param verbose show the samplers' console output (banners and timings);
 #'   chains run elsewhere are shown after they finish.
 #' @param ... for the formula method, the arguments of the default method
@@ -134,10 +139,11 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 
 #' @rdname bridge_reg
 #' @export
-bridge_reg.formula <- function(formula, data, subset, na.action, ...) {
+bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
-  fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept)
+  fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept,
+                            offset = design$offset)
   keep_formula(fit, design, match.call())
 }
 
@@ -149,12 +155,12 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
-                               intercept = TRUE, verbose = FALSE, ...) {
+                               intercept = TRUE, verbose = FALSE, offset = NULL, ...) {
   reject_unknown(...)
   method <- check_choice(method, c("triangles", "normals"), "method")
-  data <- matrix_design(x, y, intercept)
+  data <- matrix_design(x, y, intercept, offset)
   P <- ncol(data$x)
-  nsamp <- check_count(nsamp, "nsamp", lower = 1)
+  nsamp <- check_count(nsamp, "nsamp", lower = 2)
   burn <- check_count(burn, "burn")
   if (burn == max_elements) {
     fail("'burn' must be smaller than 2^31 - 1")
@@ -184,9 +190,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   standardize <- check_flag(standardize, "standardize")
   verbose <- check_flag(verbose, "verbose")
 
-  design <- standardise(data$x, data$y, standardize, data$intercept)
+  design <- standardise(data$x, data$y_fit, standardize, data$intercept)
   check_proper(job, nrow(data$x) - data$intercept, P)
-  if (job$ortho) check_orthogonal(design$x)
+  check_residuals(job, design, data$y_fit)
+  if (job$ortho) check_orthogonal(design$x, data$x)
   job$X <- design$x
   job$y <- as.double(design$y)
   job$thin <- check_count(thin, "thin", lower = 1)
@@ -215,7 +222,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     runtime = vapply(runs, function(run) run$runtime, 0),
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,
-    y_center = design$y_center, x = data$x, y = data$y))
+    y_center = design$y_center, x = data$x, y = data$y, offset = data$offset))
   structure(fit, class = "bridge_reg")
 }
 
@@ -242,6 +249,23 @@ check_proper <- function(job, dof, P) {
   }
 }
 
+# Data that the predictors fit exactly (a constant response, or one without
+# noise) leave residuals of rounding size at the least-squares fit; with a
+# prior scale of 0 the posterior of sigma^2 then piles up at 0, and every
+# draw of sigma^2 is 0 or rounding noise. 'y' is the response fitted, before
+# centring: the size of its values sets the rounding level of the residuals.
+check_residuals <- function(job, design, y) {
+  if (job$sig2 != 0 || job$prior$sig2_scale != 0) return(invisible())
+  decomposition <- qr(design$x)
+  residuals <- qr.resid(decomposition, design$y)
+  b <- qr.coef(decomposition, design$y)
+  b[is.na(b)] <- 0
+  level <- max(abs(y)) + max(abs(design$x) %*% abs(b))
+  if (sqrt(mean(residuals^2)) <= 1e4 * .Machine$double.eps * level) {
+    fail("the predictors fit the response exactly (the residuals of the least-squares fit are zero up to rounding), so a prior on sigma^2 with scale 0 gives a posterior of sigma^2 collapsed at 0; check the response, use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'")
+  }
+}
+
 check_seed <- function(seed) {
   if (is.null(seed)) {
     return(sample.int(max_elements, 1L))
@@ -254,10 +278,18 @@ check_seed <- function(seed) {
 }
 
 # The samplers for orthogonal designs assume X'X diagonal; a design that is
-# not would be sampled from the wrong posterior without any sign of it.
-check_orthogonal <- function(x) {
+# not would be sampled from the wrong posterior without any sign of it. They
+# also divide by the length of every column, which a constant column (zero
+# once centred, up to rounding) does not have. 'raw' is the design before
+# centring.
+check_orthogonal <- function(x, raw) {
   xx <- crossprod(x)
   scale <- sqrt(diag(xx))
+  flat <- scale <= sqrt(.Machine$double.eps) * sqrt(colSums(raw^2))
+  if (any(flat)) {
+    fail("'ortho' = TRUE: 'x' column '%s' is %s, and the samplers for orthogonal designs need every column of positive length; drop it",
+         colnames(raw)[flat][1], if (any(x != raw)) "constant" else "zero")
+  }
   cosines <- xx / outer(scale, scale)
   diag(cosines) <- 0
   if (max(abs(cosines)) > 1e-8) {

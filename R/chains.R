@@ -18,15 +18,32 @@ put_seed <- function(seed) {
   }
 }
 
+# The .Random.seed that set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind =
+# "Inversion", sample.kind = "Rejection") makes, computed as R's seeding
+# does (50 scrambling steps of the congruential generator 69069 s + 1 mod
+# 2^32, then one step per seed value, skipping values at or above the
+# second modulus), so that the caller's generator is never re-seeded:
+# set.seed() also discards the deviate that the Box-Muller normal generator
+# keeps for its next call, which no restoring of .Random.seed brings back.
+lecuyer_state <- function(seed) {
+  step <- function(s) (69069 * s + 1) %% 4294967296
+  s <- as.double(seed) %% 4294967296
+  for (j in 1:50) s <- step(s)
+  state <- double(6L)
+  for (j in 1:6) {
+    s <- step(s)
+    while (s >= 4294944443) s <- step(s)
+    state[j] <- s
+  }
+  # The kind code: L'Ecuyer-CMRG (7), Inversion (3), Rejection (1).
+  c(10407L, as.integer(ifelse(state >= 2^31, state - 2^32, state)))
+}
+
 # One stream per chain, as parallel::clusterSetRNGStream() hands them to
 # workers: chain k starts k streams after the seed. The caller's generator
 # is left as it was.
 chain_streams <- function(seed, chains) {
-  saved <- get_seed()
-  on.exit(put_seed(saved))
-  set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind = "Inversion",
-           sample.kind = "Rejection")
-  stream <- get_seed()
+  stream <- lecuyer_state(seed)
   lapply(seq_len(chains), function(k) {
     stream <<- parallel::nextRNGStream(stream)
     stream

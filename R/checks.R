@@ -137,9 +137,12 @@ check_xy <- function(x, y) {
   if (as.double(nrow(x)) * ncol(x) > max_elements) {
     fail("'x' has %.0f elements, more than 2^31 - 1", as.double(nrow(x)) * ncol(x))
   }
-  if (is.null(colnames(x))) {
-    colnames(x) <- paste0("x", seq_len(ncol(x)))
-  }
+  # Columns without a name (all, or some: NA or "") are named by position.
+  names <- colnames(x)
+  if (is.null(names)) names <- rep(NA_character_, ncol(x))
+  nameless <- is.na(names) | names == ""
+  names[nameless] <- paste0("x", which(nameless))
+  colnames(x) <- names
   storage.mode(x) <- "double"
   list(x = x, y = as.double(y))
 }

@@ -7,7 +7,7 @@ formula_design <- function(call, env) {
   if (!inherits(eval(call$formula, env), "formula")) {
     fail("'formula' must be a formula")
   }
-  keep <- match(c("formula", "data", "subset", "na.action"), names(call), 0L)
+  keep <- match(c("formula", "data", "subset", "na.action", "offset"), names(call), 0L)
   mf <- call[c(1L, keep)]
   mf$drop.unused.levels <- TRUE
   mf[[1L]] <- quote(stats::model.frame)
@@ -25,14 +25,18 @@ formula_design <- function(call, env) {
   x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
   checked <- check_xy(x, y)
   list(x = checked$x, y = checked$y, intercept = intercept, terms = terms,
+       offset = stats::model.offset(mf),
        xlevels = stats::.getXlevels(terms, mf),
        contrasts = attr(mm, "contrasts"),
        na.action = attr(mf, "na.action"))
 }
 
-matrix_design <- function(x, y, intercept) {
+# y_fit is the response the model is fitted to: y less the offset.
+matrix_design <- function(x, y, intercept, offset = NULL) {
   checked <- check_xy(x, y)
-  c(checked, list(intercept = check_flag(intercept, "intercept")))
+  offset <- check_offset(offset, length(checked$y))
+  c(checked, list(intercept = check_flag(intercept, "intercept"), offset = offset,
+                  y_fit = if (is.null(offset)) checked$y else checked$y - offset))
 }
 
 # The design of new data for a fitted object: through the terms of a
@@ -53,7 +57,10 @@ new_design <- function(object, newdata) {
     if (!is.matrix(x) || !is.numeric(x)) {
       fail("'newdata' must be a numeric matrix or data frame")
     }
-    if (!is.null(colnames(x)) && all(object$coef_names %in% colnames(x))) {
+    # Columns are matched by name when the fit's names tell them apart;
+    # duplicated names leave only their position.
+    if (!is.null(colnames(x)) && !anyDuplicated(object$coef_names) &&
+        all(object$coef_names %in% colnames(x))) {
       x <- x[, object$coef_names, drop = FALSE]
     }
   }

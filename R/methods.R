@@ -7,6 +7,21 @@ sampled_scalars <- function(object) {
   names[vapply(names, function(name) is.null(object$fixed[[name]]), TRUE)]
 }
 
+# The names of the parameters of as.array(): the intercept, the
+# coefficients and the sampled scalars, unique even when predictors are
+# named like a parameter or like one another. The parameters keep their own
+# names; a predictor's name that clashes gets a suffix (make.unique). The
+# draws themselves are found by position, never by these names.
+parameter_names <- function(x) {
+  reserved <- c(if (x$intercept) "(Intercept)", sampled_scalars(x))
+  coefs <- make.unique(c(reserved, x$coef_names))[length(reserved) + seq_along(x$coef_names)]
+  c(if (x$intercept) "(Intercept)", coefs, sampled_scalars(x))
+}
+
+coefficient_names <- function(x) {
+  parameter_names(x)[x$intercept + seq_along(x$coef_names)]
+}
+
 #' Draws of a bridge regression as an array or as coda chains
 #'
 #' \code{as.array} gives the draws as an iterations x chains x parameters
@@ -14,7 +29,9 @@ sampled_scalars <- function(object) {
 #' \code{as.mcmc.list} gives one \code{\link[coda]{mcmc}} object per chain.
 #' The parameters are the intercept (when fitted), the coefficients on the
 #' original scale, and those of \code{sig2}, \code{tau} and \code{alpha}
-#' that were sampled. The latent variables are in \code{x$draws}.
+#' that were sampled. The latent variables are in \code{x$draws}. A
+#' predictor named like another one or like a parameter gets a suffix, as
+#' \code{\link{make.unique}} gives it (\code{sig2.1}).
 #'
 #' @param x a fit from \code{\link{bridge_reg}}.
 #' @param ... not used.
@@ -28,14 +45,14 @@ sampled_scalars <- function(object) {
 #' @export
 as.array.bridge_reg <- function(x, ...) {
   d <- x$draws
-  blocks <- list()
-  if (!is.null(d$intercept)) blocks[["(Intercept)"]] <- d$intercept
-  for (j in seq_along(x$coef_names)) blocks[[x$coef_names[j]]] <- d$beta[, , j]
-  for (name in sampled_scalars(x)) blocks[[name]] <- d[[name]]
+  blocks <- c(if (x$intercept) list(d$intercept),
+              lapply(seq_along(x$coef_names), function(j) d$beta[, , j]),
+              lapply(sampled_scalars(x), function(name) d[[name]]))
+  names <- parameter_names(x)
   out <- array(unlist(blocks, use.names = FALSE),
-               c(x$nsamp, x$chains, length(blocks)))
+               c(x$nsamp, x$chains, length(names)))
   dimnames(out) <- list(iteration = NULL, chain = seq_len(x$chains),
-                        variable = names(blocks))
+                        variable = names)
   out
 }
 
@@ -183,7 +200,8 @@ print.bridge_reg <- function(x, digits = 3, ...) {
 #' coefficients on the original scale; \code{fitted} and \code{residuals}
 #' the posterior mean of the linear predictor on the data of the fit and the
 #' differences from the response. \code{predict} gives the posterior mean of
-#' the linear predictor at new data, with a credible interval for it or a
+#' the linear predictor at new data (the offset included, if the fit has
+#' one), with a credible interval for it or a
 #' prediction interval for a new observation (which adds the error
 #' \eqn{N(0, \sigma^2)}{N(0, sigma^2)} of every draw; its limits are the
 #' exact quantiles of that mixture of normals, found without random draws).
@@ -193,6 +211,9 @@ print.bridge_reg <- function(x, digits = 3, ...) {
 #'   predictors' columns; the data of the fit when missing.
 #' @param interval \code{"none"}, \code{"credible"} or \code{"prediction"}.
 #' @param level the probability of the interval.
+#' @param offset for a fit with an offset from the matrix interface, the
+#'   offset of the rows of \code{newdata}; a formula fit computes it from
+#'   \code{newdata}, as \code{\link[stats]{predict.lm}} does.
 #' @param ... not used.
 #' @return \code{coef}: a named vector. \code{fitted}, \code{residuals} and
 #'   \code{predict} with \code{interval = "none"}: a vector; otherwise a
@@ -246,12 +267,13 @@ mixture_quantile <- function(p, mean, sd) {
 #' @export
 predict.bridge_reg <- function(object, newdata,
                                interval = c("none", "credible", "prediction"),
-                               level = 0.95, ...) {
+                               level = 0.95, offset = NULL, ...) {
   interval <- check_choice(interval, c("none", "credible", "prediction"), "interval")
   level <- check_real(level, "level")
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
   x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)
+  eta <- sweep(eta, 2L, prediction_offset(object, newdata, offset, nrow(x)), "+")
   fit <- colMeans(eta)
   names(fit) <- rownames(x)
   if (interval == "none") return(fit)

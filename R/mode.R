@@ -48,10 +48,11 @@ bridge_mode <- function(x, ...) UseMethod("bridge_mode")
 
 #' @rdname bridge_mode
 #' @export
-bridge_mode.formula <- function(formula, data, subset, na.action, ...) {
+bridge_mode.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
-  fit <- bridge_mode.default(design$x, design$y, ..., intercept = design$intercept)
+  fit <- bridge_mode.default(design$x, design$y, ..., intercept = design$intercept,
+                             offset = design$offset)
   keep_formula(fit, design, match.call())
 }
 
@@ -60,11 +61,11 @@ bridge_mode.formula <- function(formula, data, subset, na.action, ...) {
 bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
                                 lambda_max = 1e8, tol = 1e-9, max_iter = 1000,
                                 use_cg = FALSE, standardize = TRUE,
-                                intercept = TRUE, verbose = FALSE, ...) {
+                                intercept = TRUE, verbose = FALSE, offset = NULL, ...) {
   reject_unknown(...)
   if (missing(tau)) fail("'tau' is missing; give the scale of the prior")
   setup <- mode_setup(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
-                      standardize, intercept, verbose)
+                      standardize, intercept, verbose, offset)
   tau <- check_real(tau, "tau", positive = TRUE)
   mode <- run_em(setup, tau)
   original <- original_scale(matrix(mode$beta, nrow = 1L), setup$design)
@@ -76,15 +77,16 @@ bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
                  coef_names = setup$names, intercept = setup$intercept,
                  standardize = setup$standardize,
                  x_center = setup$design$x_center, x_scale = setup$design$x_scale,
-                 y_center = setup$design$y_center, x = setup$x, y = setup$y),
+                 y_center = setup$design$y_center, x = setup$x, y = setup$y,
+                 offset = setup$offset),
             class = "bridge_mode")
 }
 
 # Checks and converts everything but tau, shared by the mode and the path.
 # The error variance enters by dividing the centred data by sigma.
 mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
-                       standardize, intercept, verbose) {
-  data <- matrix_design(x, y, intercept)
+                       standardize, intercept, verbose, offset = NULL) {
+  data <- matrix_design(x, y, intercept, offset)
   alpha <- check_real(alpha, "alpha", positive = TRUE)
   if (alpha > 2) fail("'alpha' must be in (0, 2], not %s", format(alpha))
   sig2 <- check_real(sig2, "sig2", positive = TRUE)
@@ -92,11 +94,12 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
     fail("'lambda_max' must be a single positive number (Inf keeps every coefficient)")
   }
   standardize <- check_flag(standardize, "standardize")
-  design <- standardise(data$x, data$y, standardize, data$intercept)
+  design <- standardise(data$x, data$y_fit, standardize, data$intercept)
   if (max(abs(design$x), abs(design$y)) / sqrt(sig2) > 1e150) {
     fail("'sig2' = %g is too small: the data divided by its square root overflow", sig2)
   }
-  list(x = data$x, y = data$y, names = colnames(data$x), design = design,
+  list(x = data$x, y = data$y, offset = data$offset, names = colnames(data$x),
+       design = design,
        intercept = data$intercept, standardize = standardize,
        alpha = alpha, sig2 = sig2,
        X = design$x / sqrt(sig2), Y = as.double(design$y / sqrt(sig2)),
@@ -128,7 +131,7 @@ print.bridge_mode <- function(x, digits = 4, ...) {
   cat(sprintf("Bridge regression posterior mode (EM): tau = %g, alpha = %g, sigma^2 = %g\n",
               x$tau, x$alpha, x$sig2))
   cat(sprintf("%d of %d coefficients non-zero\n\n",
-              sum(x$coefficients[x$coef_names] != 0), length(x$coef_names)))
+              sum(mode_coefficients(x) != 0), length(x$coef_names)))
   print(signif(x$coefficients, digits))
   invisible(x)
 }
@@ -136,12 +139,18 @@ print.bridge_mode <- function(x, digits = 4, ...) {
 #' @export
 coef.bridge_mode <- function(object, ...) object$coefficients
 
+# The coefficients of the predictors, by position (a predictor may be
+# named "(Intercept)", or like another).
+mode_coefficients <- function(object) {
+  object$coefficients[object$intercept + seq_along(object$coef_names)]
+}
+
 #' @export
-predict.bridge_mode <- function(object, newdata, ...) {
+predict.bridge_mode <- function(object, newdata, offset = NULL, ...) {
   x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
-  beta <- object$coefficients[object$coef_names]
-  fit <- drop(x %*% beta)
-  if (object$intercept) fit <- fit + object$coefficients[["(Intercept)"]]
+  fit <- drop(x %*% mode_coefficients(object)) +
+    prediction_offset(object, newdata, offset, nrow(x))
+  if (object$intercept) fit <- fit + object$coefficients[[1L]]
   names(fit) <- rownames(x)
   fit
 }
@@ -184,10 +193,11 @@ bridge_path <- function(x, ...) UseMethod("bridge_path")
 
 #' @rdname bridge_path
 #' @export
-bridge_path.formula <- function(formula, data, subset, na.action, ...) {
+bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
-  fit <- bridge_path.default(design$x, design$y, ..., intercept = design$intercept)
+  fit <- bridge_path.default(design$x, design$y, ..., intercept = design$intercept,
+                             offset = design$offset)
   keep_formula(fit, design, match.call())
 }
 
@@ -197,10 +207,10 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                                 sig2 = 1, lambda_max = 1e8, tol = 1e-9,
                                 max_iter = 1000, use_cg = FALSE,
                                 standardize = TRUE, intercept = TRUE,
-                                verbose = FALSE, ...) {
+                                verbose = FALSE, offset = NULL, ...) {
   reject_unknown(...)
   setup <- mode_setup(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
-                      standardize, intercept, verbose)
+                      standardize, intercept, verbose, offset)
   if (is.null(tau)) {
     tau <- default_tau_grid(setup, check_count(ntau, "ntau", lower = 2))
   } else if (!is.numeric(tau) || length(tau) < 1L || anyNA(tau) ||

@@ -47,11 +47,12 @@ plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
   draws <- as.array(x)
   available <- dimnames(draws)$variable
   if (type == "intervals") {
-    pars <- select_pars(available, if (is.null(pars)) x$coef_names else pars)
+    coef_names <- coefficient_names(x)
+    pars <- select_pars(available, if (is.null(pars)) coef_names else pars)
     label <- "coefficient"
     if (check_flag(standardized, "standardized")) {
-      coefs <- intersect(pars, x$coef_names)
-      sds <- apply(x$x[, coefs, drop = FALSE], 2L, stats::sd)
+      coefs <- intersect(pars, coef_names)
+      sds <- apply(x$x[, match(coefs, coef_names), drop = FALSE], 2L, stats::sd)
       draws[, , coefs] <- sweep(draws[, , coefs, drop = FALSE], 3L, sds, "*")
       label <- "coefficient x sd of predictor"
     }

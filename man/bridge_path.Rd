@@ -9,7 +9,7 @@
 \usage{
 bridge_path(x, ...)
 
-\method{bridge_path}{formula}(formula, data, subset, na.action, ...)
+\method{bridge_path}{formula}(formula, data, subset, na.action, offset, ...)
 
 \method{bridge_path}{default}(
   x,
@@ -25,6 +25,7 @@ bridge_path(x, ...)
   standardize = TRUE,
   intercept = TRUE,
   verbose = FALSE,
+  offset = NULL,
   ...
 )
 
@@ -42,6 +43,12 @@ follows the formula (\code{y ~ x - 1} leaves it out).}
 \item{data, subset, na.action}{as in \code{\link[stats]{lm}}: where the
 variables of the formula are found, which rows to use, and what to do
 with missing values (by default \code{getOption("na.action")}).}
+
+\item{offset}{\code{NULL}, or a known part of the linear predictor, one
+value per observation, as in \code{\link[stats]{lm}}: the model is
+fitted to the response less the offset, and \code{fitted} and
+\code{predict} add it back. With a formula, \code{offset()} terms add
+to it; it is evaluated in \code{data}.}
 
 \item{y}{the numeric response, one value per row of \code{x}.}
 

@@ -8,7 +8,7 @@
 \usage{
 bridge_reg(x, ...)
 
-\method{bridge_reg}{formula}(formula, data, subset, na.action, ...)
+\method{bridge_reg}{formula}(formula, data, subset, na.action, offset, ...)
 
 \method{bridge_reg}{default}(
   x,
@@ -31,6 +31,7 @@ bridge_reg(x, ...)
   standardize = TRUE,
   intercept = TRUE,
   verbose = FALSE,
+  offset = NULL,
   ...
 )
 }
@@ -49,11 +50,17 @@ follows the formula (\code{y ~ x - 1} leaves it out).}
 variables of the formula are found, which rows to use, and what to do
 with missing values (by default \code{getOption("na.action")}).}
 
+\item{offset}{\code{NULL}, or a known part of the linear predictor, one
+value per observation, as in \code{\link[stats]{lm}}: the model is
+fitted to the response less the offset, and \code{fitted} and
+\code{predict} add it back. With a formula, \code{offset()} terms add
+to it; it is evaluated in \code{data}.}
+
 \item{y}{the numeric response, one value per row of \code{x}.}
 
 \item{method}{\code{"triangles"} (the default) or \code{"normals"}.}
 
-\item{nsamp}{number of draws stored per chain, at least 1.}
+\item{nsamp}{number of draws stored per chain, at least 2.}
 
 \item{burn}{number of burn-in iterations discarded per chain, at least 0.}
 

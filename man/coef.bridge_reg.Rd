@@ -18,6 +18,7 @@
   newdata,
   interval = c("none", "credible", "prediction"),
   level = 0.95,
+  offset = NULL,
   ...
 )
 }
@@ -32,6 +33,10 @@ predictors' columns; the data of the fit when missing.}
 \item{interval}{\code{"none"}, \code{"credible"} or \code{"prediction"}.}
 
 \item{level}{the probability of the interval.}
+
+\item{offset}{for a fit with an offset from the matrix interface, the
+offset of the rows of \code{newdata}; a formula fit computes it from
+\code{newdata}, as \code{\link[stats]{predict.lm}} does.}
 }
 \value{
 \code{coef}: a named vector. \code{fitted}, \code{residuals} and
@@ -43,7 +48,8 @@ predictors' columns; the data of the fit when missing.}
 coefficients on the original scale; \code{fitted} and \code{residuals}
 the posterior mean of the linear predictor on the data of the fit and the
 differences from the response. \code{predict} gives the posterior mean of
-the linear predictor at new data, with a credible interval for it or a
+the linear predictor at new data (the offset included, if the fit has
+one), with a credible interval for it or a
 prediction interval for a new observation (which adds the error
 \eqn{N(0, \sigma^2)}{N(0, sigma^2)} of every draw; its limits are the
 exact quantiles of that mixture of normals, found without random draws).

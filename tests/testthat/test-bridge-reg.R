@@ -264,7 +264,7 @@ test_that("bad input stops with a message naming the argument", {
     list(quote(bridge_reg(x, y[-1])), "'x' has 40 rows but 'y' has 39"),
     list(quote(bridge_reg(x[1, , drop = FALSE], y[1])), "at least 2 observations"),
     list(quote(bridge_reg(cbind(x, k = 2), y)), "column 'k' is constant"),
-    list(quote(bridge_reg(x, y, nsamp = 0)), "'nsamp' must be at least 1"),
+    list(quote(bridge_reg(x, y, nsamp = 0)), "'nsamp' must be at least 2"),
     list(quote(bridge_reg(x, y, nsamp = 10.5)), "'nsamp' must be a whole number"),
     list(quote(bridge_reg(x, y, nsamp = "10")), "'nsamp' must be a single number"),
     list(quote(bridge_reg(x, y, burn = -1)), "'burn' must be at least 0"),

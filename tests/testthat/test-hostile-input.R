@@ -260,3 +260,163 @@ test_that("the methods of the fits end in a clear error or a finite result", {
     }
   }
 })
+
+# Inputs that gave silently wrong results: offsets, predictors named like a
+# parameter or like one another, data that the predictors fit exactly, and
+# corner values of the arguments.
+
+test_that("offsets are subtracted for fitting and added back in fitted and predict, as lm does", {
+  set.seed(807)
+  x <- matrix(rnorm(150), 50, dimnames = list(NULL, c("a", "b", "c")))
+  z <- rnorm(50)
+  d <- data.frame(x, z, y = drop(x %*% c(2, -1, 0)) + rnorm(50) + 5 * z)
+  new <- d[1:4, ]
+  # Every way of giving the offset 5 z, and the fit it must equal: the same
+  # model fitted to y - 5 z without an offset.
+  ways <- list(
+    term = function(f, ...) f(y ~ a + b + c + offset(5 * z), data = d, ...),
+    argument = function(f, ...) f(y ~ a + b + c, data = d, offset = 5 * z, ...),
+    both = function(f, ...) f(y ~ a + b + c + offset(4 * z), data = d, offset = z, ...),
+    matrix = function(f, ...) f(x, d$y, offset = 5 * z, ...))
+  plain <- function(f, ...) f(x, d$y - 5 * z, ...)
+  fits <- list(
+    triangles = function(way) way(bridge_reg, nsamp = 30, burn = 5, seed = 1),
+    normals = function(way) way(bridge_reg, method = "normals", nsamp = 30, burn = 5, seed = 1),
+    mode = function(way) way(bridge_mode, tau = 0.5, alpha = 0.7),
+    path = function(way) way(bridge_path, ntau = 3))
+  estimate <- function(fit) if (inherits(fit, "bridge_reg")) fit$draws else coef(fit)
+  for (what in names(fits)) {
+    reference <- fits[[what]](plain)
+    for (way in names(ways)) {
+      label <- paste(what, "with the offset as", way)
+      fit <- fits[[what]](ways[[way]])
+      expect_identical(estimate(fit), estimate(reference), label = label)
+      if (what == "path") next
+      expect_equal(fitted(fit), fitted(reference) + 5 * z, ignore_attr = TRUE, label = label)
+      if (what != "mode") {
+        expect_equal(residuals(fit), d$y - fitted(fit), ignore_attr = TRUE, label = label)
+      }
+      at_new <- if (way == "matrix") predict(fit, x[1:4, ], offset = 5 * z[1:4]) else predict(fit, new)
+      expect_equal(at_new, predict(reference, x[1:4, ]) + 5 * z[1:4], ignore_attr = TRUE,
+                   label = label)
+    }
+  }
+  # With a negligible penalty the mode is least squares: lm's coefficients.
+  mode <- bridge_mode(y ~ a + b + c + offset(5 * z), data = d, tau = 1e6, alpha = 1)
+  expect_equal(coef(mode), coef(lm(y ~ a + b + c + offset(5 * z), data = d)), tolerance = 1e-6)
+  # An offset that cannot be honoured is refused, never dropped.
+  matrix_fit <- ways$matrix(bridge_mode, tau = 1)
+  refusals <- list(
+    list(quote(predict(matrix_fit, x[1:4, ])), "the fit has an offset"),
+    list(quote(bridge_reg(x, d$y, offset = z[-1])), "'offset' must be NULL or a numeric vector"),
+    list(quote(bridge_mode(x, d$y, tau = 1, offset = replace(z, 3, NA))), "'offset' contains missing"),
+    list(quote(bridge_path(x, d$y, offset = "z")), "'offset' must be NULL"),
+    list(quote(predict(fits$mode(ways$term), new, offset = 1:4)), "computed from 'newdata'"))
+  for (case in refusals) {
+    expect_error(eval(case[[1]]), case[[2]], info = deparse(case[[1]]))
+  }
+})
+
+test_that("predictors named like a parameter or like one another keep their own draws", {
+  set.seed(808)
+  x <- matrix(rnorm(120), 40, 3)
+  y <- drop(x %*% c(3, -2, 0.5)) + rnorm(40)
+  namings <- list(c("sig2", "tau", "alpha"), c("(Intercept)", "b", "b"), c("a", "a", "a"),
+                  c("tau", "tau.1", "tau"), c("a", NA, ""))
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  for (naming in namings) {
+    colnames(x) <- naming
+    for (method in c("triangles", "normals")) {
+      label <- sprintf("%s, predictors %s", method, paste(naming, collapse = " "))
+      fit <- bridge_reg(x, y, method = method, nsamp = 30, burn = 5, chains = 2, seed = 1)
+      d <- fit$draws
+      # The parameters by position, whatever the predictors' names.
+      expected <- array(c(d$intercept, d$beta, d$sig2, d$tau, d$alpha), c(30, 2, 7))
+      arr <- as.array(fit)
+      vars <- dimnames(arr)$variable
+      expect_identical(unname(arr), expected, label = label)
+      expect_false(anyDuplicated(vars) > 0 || anyNA(vars), label = label)
+      expect_identical(vars[c(1, 5:7)], c("(Intercept)", "sig2", "tau", "alpha"), label = label)
+      s <- summary(fit)
+      expect_identical(rownames(s$table), vars, label = label)
+      expect_equal(s$table$mean, apply(expected, 3, mean), label = label)
+      expect_identical(coda::varnames(as.mcmc.list(fit)), vars, label = label)
+      expect_output(print(fit), "tau", label = label)
+      for (type in c("trace", "density", "intervals")) {
+        expect_identical(plot(fit, type = type, pars = if (type != "intervals") vars), fit,
+                         label = paste(label, type))
+      }
+      expect_equal(predict(fit, x), fitted(fit), ignore_attr = TRUE, label = label)
+      expect_equal(fitted(fit), drop(cbind(1, x) %*% coef(fit)), ignore_attr = TRUE,
+                   label = label)
+    }
+    mode <- bridge_mode(x, y, tau = 1)
+    expect_equal(predict(mode, x), drop(cbind(1, x) %*% coef(mode)), ignore_attr = TRUE,
+                 label = paste(naming, collapse = " "))
+    expect_output(print(mode), "3 of 3 coefficients non-zero")
+  }
+})
+
+test_that("data that the predictors fit exactly and corner arguments are refused clearly", {
+  set.seed(809)
+  x <- cbind(a = rnorm(30), b = rnorm(30), k = 2)
+  exact <- drop(x[, 1:2] %*% c(1e3, -2)) + 7
+  cases <- list(
+    list(quote(bridge_reg(x[, 1:2], rep(2.5, 30), method = m)), "fit the response exactly"),
+    list(quote(bridge_reg(x[, 1:2], exact, method = m)), "fit the response exactly"),
+    list(quote(bridge_reg(x[, 1:2], exact - 7, intercept = FALSE, method = m)),
+         "fit the response exactly"),
+    list(quote(bridge_reg(y ~ a, data = data.frame(x, y = 1e6 + 0.1), method = m)),
+         "fit the response exactly"),
+    list(quote(bridge_reg(x[, 1:2], exact, nsamp = 1, method = m)), "'nsamp' must be at least 2"),
+    list(quote(bridge_reg(x, exact + rnorm(30), ortho = TRUE, standardize = FALSE, method = m)),
+         "column 'k' is constant"),
+    list(quote(bridge_reg(cbind(a = x[, 1], k = 0), exact + rnorm(30), ortho = TRUE,
+                          standardize = FALSE, intercept = FALSE, method = m)),
+         "column 'k' is zero"))
+  for (m in c("triangles", "normals")) {
+    for (case in cases) {
+      r <- outcome(eval(case[[1]]))
+      expect_identical(r$kind, "error", label = paste(m, deparse(case[[1]])))
+      expect_true(clear_error(r) && grepl(case[[2]], r$message),
+                  label = paste(m, deparse(case[[1]]), r$message))
+    }
+    # The posterior of sigma^2 stays proper with a proper prior, and there
+    # is none with sigma^2 fixed: those fits stand.
+    for (extra in list(list(sig2 = 1), list(prior = bridge_prior(sig2_shape = 1, sig2_scale = 1)))) {
+      fit <- do.call(bridge_reg, c(list(x[, 1:2], exact, method = m, nsamp = 20, burn = 5,
+                                        seed = 1), extra))
+      expect_true(all_finite(fit$draws) && all(fit$draws$sig2 > 0), label = names(extra))
+    }
+  }
+  # Data with a large mean and a small spread are not fitted exactly.
+  noisy <- 1e6 + 1e-3 * rnorm(30)
+  expect_s3_class(bridge_reg(x[, 1:2], noisy, nsamp = 20, burn = 5, seed = 1), "bridge_reg")
+})
+
+test_that("a fit leaves the caller's Box-Muller normal stream as it was", {
+  kinds <- RNGkind(normal.kind = "Box-Muller")
+  on.exit(RNGkind(kinds[1], kinds[2], kinds[3]))
+  x <- matrix(rnorm(60), 20)
+  y <- rnorm(20)
+  fits <- list(serial = function() bridge_reg(x, y, nsamp = 5, burn = 1, chains = 2, seed = 1),
+               forked = function() bridge_reg(x, y, method = "normals", nsamp = 5, burn = 1,
+                                              chains = 2, cores = 2, seed = 1))
+  for (name in names(fits)) {
+    set.seed(9)
+    rnorm(1)
+    expected <- rnorm(2)  # the kept second deviate, then a fresh pair's first
+    set.seed(9)
+    rnorm(1)
+    fits[[name]]()
+    expect_identical(rnorm(2), expected, label = name)
+  }
+  # The chains' streams are those that set.seed() gives the L'Ecuyer-CMRG
+  # generator, including seeds whose seeding skips values.
+  for (seed in c(-2147483647L, -1L, 0L, 1L, 2071L, 26238L, 123456789L, 2147483647L)) {
+    set.seed(seed, kind = "L'Ecuyer-CMRG", normal.kind = "Inversion", sample.kind = "Rejection")
+    expect_identical(Tarnwick:::chain_streams(seed, 1)[[1]], parallel::nextRNGStream(.Random.seed),
+                     label = seed)
+  }
+})
