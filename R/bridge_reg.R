@@ -27,11 +27,19 @@
 #' Chain \eqn{k} runs on the \eqn{k}-th L'Ecuyer-CMRG stream after
 #' \code{seed} (as \code{\link[parallel]{clusterSetRNGStream}} hands them
 #' out), so a seed gives the same draws whether the chains run one after the
-#' other, on \code{cores} forked processes, or on the workers of a cluster
+#' other, on \code{cores} forked processes, on the workers of a cluster
 #' \code{cl} made by \code{\link[parallel]{makeCluster}}, which may span
 #' several machines (each needs this package installed, of the same
-#' version). The caller's random-number state is left as it was, except that
-#' a missing \code{seed} is drawn from it.
+#' version), or on a \pkg{future} backend. The caller's random-number state
+#' is left as it was, except that a missing \code{seed} is drawn from it.
+#'
+#' When neither \code{cl} nor \code{cores > 1} is given and the session has
+#' set a \pkg{future} plan other than \code{sequential}
+#' (\code{future::plan(multisession)}, a cluster of hosts, or a scheduler
+#' through \pkg{future.batchtools}), every chain is sent to the plan as one
+#' future, through \pkg{future.apply}; under \code{plan(sequential)} (the
+#' default) the chains run in this session. Every backend gives the same
+#' draws for a seed.
 #'
 #' @section More predictors than observations:
 #' The mixture of normals draws its coefficients jointly from a Gaussian.
@@ -52,7 +60,9 @@
 #' stored.
 #'
 #' @param x a numeric matrix or data frame of predictors (one column per
-#'   predictor, no intercept column), or for the formula method a formula.
+#'   predictor, no intercept column), or sufficient statistics from
+#'   \code{\link{bridge_suffstat}} (without \code{y}), or for the formula
+#'   method a formula.
 #' @param y the numeric response, one value per row of \code{x}.
 #' @param formula a formula \code{response ~ predictors}; the intercept
 #'   follows the formula (\code{y ~ x - 1} leaves it out).
@@ -88,12 +98,14 @@
 #' @param seed an integer seed for the chains' streams; \code{NULL} draws one
 #'   from the session's generator. The fit records the seed used.
 #' @param standardize scale the predictors to unit standard deviation.
-#' @param intercept fit an intercept (centre y and the predictors).
+#' @param intercept fit an intercept (centre y and the predictors). For
+#'   sufficient statistics the default follows their formula, if any.
 #' @param offset \code{NULL}, or a known part of the linear predictor, one
 #'   value per observation, as in \code{\link[stats]{lm}}: the model is
 #'   fitted to the response less the offset, and \code{fitted} and
 #'   \code{predict} add it back. With a formula, \code{offset()} terms add
-#'   to it; it is evaluated in \code{data}.
+#'   to it; it is evaluated in \code{data}. Not with sufficient statistics,
+#'   whose response can be taken less the offset before they are formed.
 #' @param verbose show the samplers' console output (banners and timings);
 #'   chains run elsewhere are shown after they finish.
 #' @param ... for the formula method, the arguments of the default method
@@ -159,7 +171,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   reject_unknown(...)
   method <- check_choice(method, c("triangles", "normals"), "method")
   data <- matrix_design(x, y, intercept, offset)
-  P <- ncol(data$x)
+  P <- data$P
   nsamp <- check_count(nsamp, "nsamp", lower = 2)
   burn <- check_count(burn, "burn")
   if (burn == max_elements) {
@@ -169,9 +181,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
          nsamp, P, as.double(nsamp) * P)
   }
-  job <- list(sampler = switch(method, triangles = sample_triangles,
+  job <- list(method = method,
+              sampler = switch(method, triangles = sample_triangles,
                                normals = sample_normals),
-              P = P, N = nrow(data$x), nsamp = nsamp, burn = burn,
+              P = P, N = data$N, nsamp = nsamp, burn = burn,
               niter = check_count(niter, "niter"),
               ortho = check_flag(ortho, "ortho"),
               sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
@@ -190,14 +203,17 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   standardize <- check_flag(standardize, "standardize")
   verbose <- check_flag(verbose, "verbose")
 
-  design <- standardise(data$x, data$y_fit, standardize, data$intercept)
-  check_proper(job, nrow(data$x) - data$intercept, P)
-  check_residuals(job, design, data$y_fit)
-  if (job$ortho) check_orthogonal(design$x, data$x)
+  design <- model_design(data, standardize)
+  check_proper(job, data$N - data$intercept, P)
+  check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
+  if (job$ortho) check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x)
   job$X <- design$x
   job$y <- as.double(design$y)
+  job$N <- nrow(design$x)
   job$thin <- check_count(thin, "thin", lower = 1)
   job$keep_latent <- check_flag(keep_latent, "keep_latent")
+  prior <- job$prior
+  job$prior <- rows_prior(prior, data, job$N)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
   # The model reads the design in place; the fast draw needs no P x P matrix.
@@ -208,7 +224,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   }
 
   runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
-  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L))) {
+  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
   fit <- collect_draws(runs, if (job$keep_latent) latent_names[[method]], design,
@@ -218,7 +234,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     method = method, nsamp = nsamp, burn = burn, thin = job$thin, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
-    prior = structure(job$prior, class = "bridge_prior"),
+    prior = structure(prior, class = "bridge_prior"),
     runtime = vapply(runs, function(run) run$runtime, 0),
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,

@@ -104,7 +104,9 @@ prepare_cluster <- function(cl) {
 
 # Runs every chain: on the cluster 'cl' when one is given, on 'cores'
 # forked processes when cores > 1 (a local socket cluster where forking is
-# unavailable), else one after the other in this session.
+# unavailable), on the session's future plan when one other than
+# sequential is set (R/backends.R), else one after the other in this
+# session.
 run_chains <- function(streams, job, cores, cl) {
   if (!is.null(cl)) {
     prepare_cluster(cl)
@@ -128,6 +130,7 @@ run_chains <- function(streams, job, cores, cl) {
     }
     return(runs)
   }
+  if (future_plan_active()) return(run_chains_future(streams, job))
   lapply(streams, run_chain, job = job)
 }
 

@@ -31,12 +31,21 @@ formula_design <- function(call, env) {
        na.action = attr(mf, "na.action"))
 }
 
-# y_fit is the response the model is fitted to: y less the offset.
+# The data of the matrix interfaces: rows, or sufficient statistics
+# (R/suffstat_fit.R). y_fit is the response the model is fitted to: y less
+# the offset.
 matrix_design <- function(x, y, intercept, offset = NULL) {
+  if (inherits(x, "bridge_suffstat")) {
+    if (!is.null(offset)) {
+      fail("'offset' needs the rows of the data; form the sufficient statistics of the response less the offset instead")
+    }
+    return(suffstat_data(x, y, intercept))
+  }
   checked <- check_xy(x, y)
   offset <- check_offset(offset, length(checked$y))
   c(checked, list(intercept = check_flag(intercept, "intercept"), offset = offset,
-                  y_fit = if (is.null(offset)) checked$y else checked$y - offset))
+                  y_fit = if (is.null(offset)) checked$y else checked$y - offset,
+                  N = nrow(checked$x), P = ncol(checked$x), names = colnames(checked$x)))
 }
 
 # The design of new data for a fitted object: through the terms of a

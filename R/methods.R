@@ -242,6 +242,7 @@ fitted.bridge_reg <- function(object, ...) {
 #' @rdname coef.bridge_reg
 #' @export
 residuals.bridge_reg <- function(object, ...) {
+  fit_rows(object, "residuals")
   object$y - stats::fitted(object)
 }
 
@@ -271,7 +272,11 @@ predict.bridge_reg <- function(object, newdata,
   interval <- check_choice(interval, c("none", "credible", "prediction"), "interval")
   level <- check_real(level, "level")
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
-  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
+  x <- if (missing(newdata) || is.null(newdata)) {
+    fit_rows(object, "fitted values without 'newdata'")
+  } else {
+    new_design(object, newdata)
+  }
   eta <- linear_predictor_draws(object, x)
   eta <- sweep(eta, 2L, prediction_offset(object, newdata, offset, nrow(x)), "+")
   fit <- colMeans(eta)

@@ -94,16 +94,18 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
     fail("'lambda_max' must be a single positive number (Inf keeps every coefficient)")
   }
   standardize <- check_flag(standardize, "standardize")
-  design <- standardise(data$x, data$y_fit, standardize, data$intercept)
+  design <- model_design(data, standardize)
   if (max(abs(design$x), abs(design$y)) / sqrt(sig2) > 1e150) {
     fail("'sig2' = %g is too small: the data divided by its square root overflow", sig2)
   }
-  list(x = data$x, y = data$y, offset = data$offset, names = colnames(data$x),
+  list(x = data$x, y = data$y, offset = data$offset, names = data$names,
        design = design,
        intercept = data$intercept, standardize = standardize,
        alpha = alpha, sig2 = sig2,
        X = design$x / sqrt(sig2), Y = as.double(design$y / sqrt(sig2)),
-       P = ncol(data$x), N = nrow(data$x), lambda_max = as.double(lambda_max),
+       P = data$P, N = nrow(design$x),
+       x_sd = if (is.null(data$x)) data$x_sd else apply(data$x, 2L, stats::sd),
+       lambda_max = as.double(lambda_max),
        tol = check_real(tol, "tol", positive = TRUE),
        max_iter = check_count(max_iter, "max_iter"),
        use_cg = check_flag(use_cg, "use_cg"),
@@ -147,7 +149,11 @@ mode_coefficients <- function(object) {
 
 #' @export
 predict.bridge_mode <- function(object, newdata, offset = NULL, ...) {
-  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
+  x <- if (missing(newdata) || is.null(newdata)) {
+    fit_rows(object, "fitted values without 'newdata'")
+  } else {
+    new_design(object, newdata)
+  }
   fit <- drop(x %*% mode_coefficients(object)) +
     prediction_offset(object, newdata, offset, nrow(x))
   if (object$intercept) fit <- fit + object$coefficients[[1L]]
@@ -228,7 +234,7 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                  alpha = setup$alpha, sig2 = setup$sig2,
                  work = vapply(modes, function(m) m$work, 0L),
                  call = match.call(), coef_names = setup$names,
-                 x_sd = apply(setup$x, 2L, stats::sd)),
+                 x_sd = setup$x_sd),
             class = "bridge_path")
 }
 

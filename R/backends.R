@@ -1,0 +1,39 @@
+# Chains on a future backend. When the session has set a plan other than
+# sequential (future::plan(multisession), a cluster of hosts,
+# future.batchtools for a scheduler), bridge_reg() hands every chain to it
+# as one future, through future.apply; without a plan, or with
+# plan(sequential), the chains run here as before. The streams are made
+# here, so the draws are the same on every backend.
+
+# Whether the session's current plan runs futures elsewhere. A plan can
+# only have been set when future is loaded, so nothing is loaded to ask.
+future_plan_active <- function() {
+  isNamespaceLoaded("future") && !inherits(future::plan(), "sequential")
+}
+
+# Runs every chain as one future. The job is sent without functions of this
+# package (so that nothing needs the package before the worker has found
+# it), and the worker first looks for the package in the libraries of this
+# session, as prepare_cluster() does for a cluster.
+run_chains_future <- function(streams, job) {
+  if (!requireNamespace("future.apply", quietly = TRUE)) {
+    fail("a future plan is set, and running chains on it needs the package future.apply")
+  }
+  job$show <- FALSE
+  job$sampler <- NULL
+  libs <- unique(c(dirname(getNamespaceInfo("Tarnwick", "path")), .libPaths()))
+  future.apply::future_lapply(streams, future_chain, job = job, libs = libs,
+                              future.seed = FALSE, future.chunk.size = 1L,
+                              future.packages = character())
+}
+
+# The worker's side; its environment is set to the global one below, so
+# that sending it does not need the package.
+future_chain <- function(stream, job, libs) {
+  libs <- libs[dir.exists(libs)]
+  .libPaths(c(libs, .libPaths()))
+  ns <- asNamespace("Tarnwick")
+  job$sampler <- get(paste0("sample_", job$method), envir = ns)
+  get("run_chain", envir = ns)(stream, job)
+}
+environment(future_chain) <- globalenv()

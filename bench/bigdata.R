@@ -1,0 +1,196 @@
+# Data that does not fit in memory: a design of --rows x --cols (1e7 x 20 by
+# default) written to a CSV file and to an SQLite database, summarised by
+# bridge_suffstat() in chunks of --chunk rows (1e5), then --nsamp draws
+# (10,000) from the statistics; and a 4-chain fit on plan(multisession,
+# workers = 4) against the same fit run serially. Not a test.
+#
+#   Rscript bench/bigdata.R [--lib=DIR] [--rows=N] [--cols=P] [--chunk=K]
+#                           [--nsamp=S] [--dir=DIR] [--reps=R]
+#
+# Every measurement runs in a fresh R process, which prints its peak
+# resident memory (VmHWM of /proc/self/status) before and after the work,
+# so the growth is what the work added to a bare R process with the
+# package loaded. The target: growth below the size of one chunk plus
+# 100 MB. --dir keeps the data files (by default a temporary directory,
+# removed at the end); the multisession and serial fits are each timed
+# --reps times (3), interleaved, and their medians compared.
+
+args <- commandArgs(trailingOnly = TRUE)
+option <- function(name, default = NULL) {
+  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
+  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
+}
+script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[[1]]))
+lib <- option("lib", "")
+rows <- as.numeric(option("rows", "1e7"))
+cols <- as.integer(option("cols", "20"))
+chunk <- as.numeric(option("chunk", "1e5"))
+nsamp <- as.integer(option("nsamp", "10000"))
+reps <- as.integer(option("reps", "3"))
+task <- option("child")
+
+load_build <- function(lib) {
+  suppressPackageStartupMessages(
+    if (identical(lib, "")) library(Tarnwick) else library(Tarnwick, lib.loc = lib))
+}
+
+peak_mb <- function() {
+  status <- readLines("/proc/self/status")
+  as.numeric(sub("[^0-9]*([0-9]+).*", "\\1", grep("^VmHWM", status, value = TRUE))) / 1024
+}
+
+# ---- What a child process does ----------------------------------------
+
+# A reader of the CSV file: lines are read --chunk at a time from an open
+# connection and parsed by data.table::fread.
+csv_reader <- function(file) {
+  con <- file(file, "r")
+  header <- strsplit(readLines(con, n = 1L), ",", fixed = TRUE)[[1L]]
+  function() {
+    lines <- readLines(con, n = chunk)
+    if (length(lines) > 0L) return(data.table::fread(text = lines, header = FALSE,
+                                                     col.names = header))
+    close(con)
+    NULL
+  }
+}
+
+summarise_csv <- function(file) bridge_suffstat(csv_reader(file), response = "y")
+
+# The reader alone, to tell its memory from that of the summary.
+read_csv_only <- function(file) {
+  next_chunk <- csv_reader(file)
+  while (!is.null(next_chunk())) NULL
+}
+
+summarise_sqlite <- function(file) {
+  con <- DBI::dbConnect(RSQLite::SQLite(), file)
+  on.exit(DBI::dbDisconnect(con))
+  bridge_suffstat(con, table = "design", response = "y")
+}
+
+child <- function(task, dir) {
+  load_build(lib)
+  before <- peak_mb()
+  if (task == "read") {
+    seconds <- system.time(read_csv_only(file.path(dir, "design.csv")))[["elapsed"]]
+    return(c(before = before, after = peak_mb(), seconds = seconds))
+  }
+  if (task %in% c("csv", "sqlite")) {
+    file <- file.path(dir, if (task == "csv") "design.csv" else "design.sqlite")
+    summarise <- if (task == "csv") summarise_csv else summarise_sqlite
+    summary_seconds <- system.time(ss <- summarise(file))[["elapsed"]]
+    after_summary <- peak_mb()
+    saveRDS(ss, file.path(dir, paste0("suffstat-", task, ".rds")))
+    out <- c(before = before, after_summary = after_summary, summary_seconds = summary_seconds)
+    for (method in c("triangles", "normals")) {
+      sampling <- system.time(
+        fit <- bridge_reg(ss, method = method, nsamp = nsamp, burn = 500, seed = 1))
+      out[[paste0(method, "_seconds")]] <- sampling[["elapsed"]]
+      out[[paste0(method, "_after")]] <- peak_mb()
+      rm(fit)
+    }
+    return(out)
+  }
+  # The chain comparison, from the statistics saved by the csv task.
+  ss <- readRDS(file.path(dir, "suffstat-csv.rds"))
+  fit_once <- function() {
+    system.time(bridge_reg(ss, method = "normals", nsamp = nsamp, burn = 500, chains = 4,
+                           seed = 2))[["elapsed"]]
+  }
+  serial <- multisession <- numeric(reps)
+  for (r in seq_len(reps)) {
+    future::plan(future::sequential)
+    serial[r] <- fit_once()
+    future::plan(future::multisession, workers = 4)
+    multisession[r] <- fit_once()  # includes starting the workers
+    future::plan(future::sequential)
+  }
+  c(serial = stats::median(serial), multisession = stats::median(multisession))
+}
+
+if (!is.null(task)) {
+  result <- child(task, option("dir"))
+  cat("RESULT", paste(names(result), result, sep = "=", collapse = " "), "\n")
+  quit(save = "no")
+}
+
+# ---- The parent: write the data, run the children, print --------------
+
+run_child <- function(task, dir) {
+  out <- system2(file.path(R.home("bin"), "Rscript"),
+                 c(shQuote(script), paste0("--child=", task), paste0("--dir=", dir),
+                   paste0("--lib=", lib), paste0("--rows=", rows), paste0("--chunk=", chunk),
+                   paste0("--nsamp=", nsamp), paste0("--reps=", reps)),
+                 stdout = TRUE)
+  line <- grep("^RESULT", out, value = TRUE)
+  if (length(line) != 1L) stop("the child '", task, "' failed:\n", paste(out, collapse = "\n"))
+  fields <- strsplit(sub("^RESULT ", "", trimws(line)), " ")[[1L]]
+  stats::setNames(as.numeric(sub(".*=", "", fields)), sub("=.*", "", fields))
+}
+
+# Writes the design chunk by chunk, so the parent never holds it either:
+# columns with means from 0 to 1e6 and a response with 10 non-zero effects.
+write_design <- function(dir) {
+  csv <- file.path(dir, "design.csv")
+  db <- DBI::dbConnect(RSQLite::SQLite(), file.path(dir, "design.sqlite"))
+  on.exit(DBI::dbDisconnect(db))
+  set.seed(1)
+  centres <- 10^seq(0, 6, length.out = cols)
+  beta <- c(rnorm(min(cols, 10)), rep(0, max(cols - 10, 0)))
+  left <- rows
+  first <- TRUE
+  while (left > 0) {
+    n <- min(chunk, left)
+    x <- matrix(rnorm(n * cols), n, cols)
+    d <- as.data.frame(sweep(x, 2L, centres, "+"))
+    names(d) <- paste0("x", seq_len(cols))
+    d$y <- as.double(x %*% beta + rnorm(n))
+    data.table::fwrite(d, csv, append = !first)
+    if (first) DBI::dbWriteTable(db, "design", d) else DBI::dbAppendTable(db, "design", d)
+    first <- FALSE
+    left <- left - n
+  }
+}
+
+for (pkg in c("data.table", "DBI", "RSQLite", "future", "future.apply")) {
+  if (!requireNamespace(pkg, quietly = TRUE)) stop("this benchmark needs the package ", pkg)
+}
+dir <- option("dir")
+keep <- !is.null(dir)
+if (!keep) dir <- tempfile("bigdata")
+dir.create(dir, showWarnings = FALSE, recursive = TRUE)
+if (!file.exists(file.path(dir, "design.csv")) || !file.exists(file.path(dir, "design.sqlite"))) {
+  cat(sprintf("writing %.0f x %d to %s ...\n", rows, cols, dir))
+  seconds <- system.time(write_design(dir))[["elapsed"]]
+  cat(sprintf("  %.0f s; CSV %.0f MB, SQLite %.0f MB\n", seconds,
+              file.size(file.path(dir, "design.csv")) / 2^20,
+              file.size(file.path(dir, "design.sqlite")) / 2^20))
+}
+
+chunk_mb <- chunk * (cols + 1) * 8 / 2^20
+text_mb <- file.size(file.path(dir, "design.csv")) / rows * chunk / 2^20
+cat(sprintf("\n%.0f rows x %d predictors, chunks of %.0f rows (%.1f MB as doubles, %.1f MB as CSV text), %d draws\n\n",
+            rows, cols, chunk, chunk_mb, text_mb, nsamp))
+r <- run_child("read", dir)
+cat(sprintf("reading the CSV alone (readLines + fread, no summary): %.1f s, growth %.1f MB\n\n",
+            r[["seconds"]], r[["after"]] - r[["before"]]))
+cat(sprintf("%-8s %12s %12s %12s %12s %12s %12s\n", "source", "summary s", "growth MB",
+            "target MB", "triangles s", "normals s", "final MB"))
+for (task in c("csv", "sqlite")) {
+  r <- run_child(task, dir)
+  growth <- r[["after_summary"]] - r[["before"]]
+  cat(sprintf("%-8s %12.1f %12.1f %12.1f %12.2f %12.2f %12.1f\n", task, r[["summary_seconds"]],
+              growth, chunk_mb + text_mb + 100, r[["triangles_seconds"]], r[["normals_seconds"]],
+              r[["normals_after"]] - r[["before"]]))
+}
+cat("(growth: peak resident memory after summarising minus the bare process with the\n",
+    "package loaded; target: one chunk, as text and as doubles, plus 100 MB; final: the\n",
+    "growth after both fits)\n", sep = "")
+
+r <- run_child("chains", dir)
+cat(sprintf("\n4 chains x %d draws (normals, from the statistics), medians of %d:\n", nsamp, reps))
+cat(sprintf("  serial %.2f s, plan(multisession, workers = 4) %.2f s: ratio %.2f (speed-up %.2fx)\n",
+            r[["serial"]], r[["multisession"]], r[["multisession"]] / r[["serial"]],
+            r[["serial"]] / r[["multisession"]]))
+if (!keep) unlink(dir, recursive = TRUE)
