@@ -15,6 +15,12 @@ SEXP bridge_reg_stable_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp, 
                             SEXP ortho, SEXP fast, SEXP thin, SEXP keep_latent, SEXP build);
 SEXP bridge_EM_call(SEXP y, SEXP X, SEXP tau, SEXP alpha, SEXP lambda_max, SEXP tol,
                     SEXP max_iter, SEXP use_cg, SEXP build);
+
+// variate_calls.cpp
+SEXP rtnorm_call(SEXP n, SEXP mean, SEXP sd, SEXP left, SEXP right);
+SEXP rtexp_call(SEXP n, SEXP rate, SEXP left, SEXP right);
+SEXP rrtgamma_call(SEXP n, SEXP shape, SEXP rate, SEXP right);
+SEXP retstable_call(SEXP n, SEXP alpha, SEXP V0, SEXP h);
 }
 
 #endif

@@ -223,8 +223,18 @@ int& CallOutputs::integer(const char* name, int value)
 
 void CallOutputs::value(const char* name, SEXP x) { keep(name, x); }
 
+Frame<double> CallOutputs::result_vector(uint32_t n)
+{
+    check_extent("result", n);
+    result_ = r_call(Allocation{REALSXP, R_xlen_t(n)});
+    PROTECT(result_);
+    ++protected_;
+    return Frame<double>(n ? REAL(result_) : nullptr, n, 1, 1);
+}
+
 SEXP CallOutputs::list()
 {
+    if (result_ != nullptr) return result_;
     const R_xlen_t n = static_cast<R_xlen_t>(values_.size());
     SEXP out = keep("", r_call(Allocation{VECSXP, n}));
     SEXP names = keep("", r_call(Allocation{STRSXP, n}));

@@ -137,10 +137,15 @@ public:
     // through.
     void value(const char* name, SEXP x);
 
+    // A double vector of n elements, not initialised, which the entry
+    // returns itself instead of the list.
+    Frame<double> result_vector(uint32_t n);
+
     // Raises `message` as an R warning once the body has returned.
     void warn(const char* message) { warning_ = message; }
 
-    // The named list of the outputs; protected until the destructor runs.
+    // The named list of the outputs, or the result vector; protected until
+    // the destructor runs.
     SEXP list();
     const char* warning() const { return warning_; }
 
@@ -149,6 +154,7 @@ private:
     std::vector<SEXP> values_;
     std::vector<std::string> names_;
     int protected_ = 0;
+    SEXP result_ = nullptr;
     const char* warning_ = nullptr;
 };
 

@@ -65,6 +65,10 @@ const R_CallMethodDef call_entries[] = {
     {"bridge_regression_call", entry(bridge_regression_call), 11},
     {"bridge_reg_stable_call", entry(bridge_reg_stable_call), 11},
     {"bridge_EM_call", entry(bridge_EM_call), 9},
+    {"rtnorm_call", entry(rtnorm_call), 5},
+    {"rtexp_call", entry(rtexp_call), 4},
+    {"rrtgamma_call", entry(rrtgamma_call), 4},
+    {"retstable_call", entry(retstable_call), 4},
     {nullptr, nullptr, 0}};
 
 }

@@ -146,4 +146,15 @@ invisible(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, TRUE, "
 stopifnot(interrupted(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, NA, "lean",
                             PACKAGE = "Tarnwick")) == "error")
 
+# The variate functions through their .Call entries: invalid elements,
+# recycling, a parameter that is not numeric, and an interrupt between
+# elements.
+set.seed(5)
+invisible(suppressWarnings(rtnorm(6, mean = c(0, NA, 1), sd = c(1, -1, 0, 2), left = c(-Inf, 1, 2))))
+invisible(suppressWarnings(rtexp(4, rate = c(1, -1), left = c(0, 1, Inf, 2), right = c(Inf, 3))))
+invisible(suppressWarnings(rrtgamma(3, shape = c(2, 0, 0.5), right = c(1, 1, 0.2))))
+invisible(suppressWarnings(retstable(3, alpha = c(0.5, 2, 0.7), h = c(0, 1, NA))))
+stopifnot(interrupted(.Call("rtnorm_call", 2L, "a", 1, 0, 1, PACKAGE = "Tarnwick")) == "error")
+stopifnot(interrupted(rrtgamma(1e5, 1e8, 1, 1e8)) == "interrupt")
+
 cat("memcheck script complete\n")
