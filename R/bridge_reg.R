@@ -272,12 +272,11 @@ check_proper <- function(job, dof, P) {
 # centring: the size of its values sets the rounding level of the residuals.
 check_residuals <- function(job, design, y) {
   if (job$sig2 != 0 || job$prior$sig2_scale != 0) return(invisible())
-  decomposition <- qr(design$x)
-  residuals <- qr.resid(decomposition, design$y)
-  b <- qr.coef(decomposition, design$y)
-  b[is.na(b)] <- 0
-  level <- max(abs(y)) + max(abs(design$x) %*% abs(b))
-  if (sqrt(mean(residuals^2)) <= 1e4 * .Machine$double.eps * level) {
+  # The residual sum of squares of the least-squares fit and the size of
+  # the terms it comes from, without a copy of the design.
+  fit <- .Call("residual_check_call", as.double(design$y), design$x, PACKAGE = "Tarnwick")
+  level <- max(abs(y)) + fit[2L]
+  if (sqrt(fit[1L] / length(design$y)) <= 1e4 * .Machine$double.eps * level) {
     fail("the predictors fit the response exactly (the residuals of the least-squares fit are zero up to rounding), so a prior on sigma^2 with scale 0 gives a posterior of sigma^2 collapsed at 0; check the response, use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'")
   }
 }

@@ -21,6 +21,12 @@ SEXP rtnorm_call(SEXP n, SEXP mean, SEXP sd, SEXP left, SEXP right);
 SEXP rtexp_call(SEXP n, SEXP rate, SEXP left, SEXP right);
 SEXP rrtgamma_call(SEXP n, SEXP shape, SEXP rate, SEXP right);
 SEXP retstable_call(SEXP n, SEXP alpha, SEXP V0, SEXP h);
+
+// design_calls.cpp
+SEXP design_scan_call(SEXP x);
+SEXP column_moments_call(SEXP x, SEXP center);
+SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale);
+SEXP residual_check_call(SEXP y, SEXP X);
 }
 
 #endif

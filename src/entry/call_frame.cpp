@@ -232,6 +232,23 @@ Frame<double> CallOutputs::result_vector(uint32_t n)
     return Frame<double>(n ? REAL(result_) : nullptr, n, 1, 1);
 }
 
+Frame<double> CallOutputs::result_matrix(uint32_t rows, uint32_t cols, SEXP like)
+{
+    check_extent("result", uint64_t(rows) * cols);
+    if (rows > uint32_t(INT32_MAX) || cols > uint32_t(INT32_MAX))
+        throw std::length_error("output 'result' is too large");
+    result_ = r_call(MatrixAllocation{rows, cols});
+    PROTECT(result_);
+    ++protected_;
+    SEXP target = result_;
+    r_call([target, like] {
+        SEXP names = Rf_getAttrib(like, R_DimNamesSymbol);
+        if (names != R_NilValue) Rf_setAttrib(target, R_DimNamesSymbol, names);
+        return R_NilValue;
+    });
+    return Frame<double>(uint64_t(rows) * cols ? REAL(result_) : nullptr, rows, cols, 1);
+}
+
 SEXP CallOutputs::list()
 {
     if (result_ != nullptr) return result_;

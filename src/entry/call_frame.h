@@ -140,6 +140,9 @@ public:
     // A double vector of n elements, not initialised, which the entry
     // returns itself instead of the list.
     Frame<double> result_vector(uint32_t n);
+    // The same for a rows x cols double matrix, which takes the dimnames of
+    // `like` (a matrix of that shape); shown as rows x cols.
+    Frame<double> result_matrix(uint32_t rows, uint32_t cols, SEXP like);
 
     // Raises `message` as an R warning once the body has returned.
     void warn(const char* message) { warning_ = message; }

@@ -69,6 +69,10 @@ const R_CallMethodDef call_entries[] = {
     {"rtexp_call", entry(rtexp_call), 4},
     {"rrtgamma_call", entry(rrtgamma_call), 4},
     {"retstable_call", entry(retstable_call), 4},
+    {"design_scan_call", entry(design_scan_call), 1},
+    {"column_moments_call", entry(column_moments_call), 2},
+    {"scale_columns_call", entry(scale_columns_call), 3},
+    {"residual_check_call", entry(residual_check_call), 2},
     {nullptr, nullptr, 0}};
 
 }

@@ -157,4 +157,11 @@ invisible(suppressWarnings(retstable(3, alpha = c(0.5, 2, 0.7), h = c(0, 1, NA))
 stopifnot(interrupted(.Call("rtnorm_call", 2L, "a", 1, 0, 1, PACKAGE = "Tarnwick")) == "error")
 stopifnot(interrupted(rrtgamma(1e5, 1e8, 1, 1e8)) == "interrupt")
 
+# The design checks and standardisation, and the least-squares residual.
+invisible(.Call("design_scan_call", c(1, Inf, -3), PACKAGE = "Tarnwick"))
+invisible(.Call("column_moments_call", X_tall, TRUE, PACKAGE = "Tarnwick"))
+invisible(.Call("scale_columns_call", X_tall, rep(0.1, 5), rep(2, 5), PACKAGE = "Tarnwick"))
+invisible(.Call("residual_check_call", y_tall, X_tall, PACKAGE = "Tarnwick"))
+stopifnot(interrupted(.Call("scale_columns_call", X_tall, 1, 1, PACKAGE = "Tarnwick")) == "error")
+
 cat("memcheck script complete\n")
