@@ -144,3 +144,45 @@ retstable <- function(n, alpha, V0 = 1, h = 1) {
   check_numeric(alpha = alpha, V0 = V0, h = h)
   .Call("retstable_call", n, alpha, V0, h, PACKAGE = "Tarnwick")
 }
+
+#' Polya-Gamma variates
+#'
+#' Draws from the Polya-Gamma distribution PG(\code{b}, \code{z}), the law
+#' of \eqn{\frac{1}{2\pi^2}\sum_{k\ge1} g_k / ((k - 1/2)^2 + z^2/(4\pi^2))}{(1 / (2 pi^2)) sum_k g_k / ((k - 1/2)^2 + z^2 / (4 pi^2))}
+#' with \eqn{g_k}{g_k} independent Gamma(\code{b}, 1) variables. Given
+#' Polya-Gamma latent variables the logistic likelihood is Gaussian in the
+#' linear predictor, which is how \code{\link{bridge_reg}} samples a
+#' logistic regression. PG(1, \code{z}) is drawn exactly by Devroye's
+#' alternating-series method, with a proposal that mixes an inverse
+#' Gaussian and an exponential piece; PG(\code{b}, \code{z}) for whole
+#' \code{b} is the sum of \code{b} such draws.
+#'
+#' The mean is \eqn{b\tanh(z/2)/(2z)}{b tanh(z/2) / (2z)} (\code{b / 4} at
+#' \code{z = 0}); the distribution depends on \code{z} only through
+#' \code{abs(z)}.
+#'
+#' Invalid parameters (\code{b} not a whole number from 0 to
+#' \eqn{2^{31} - 1}{2^31 - 1}, \code{z} not finite) give \code{NaN} with a
+#' warning. \code{b = 0} gives 0. A draw takes time in proportion to
+#' \code{b}.
+#'
+#' @inheritParams rtnorm
+#' @param b the shape, a whole number at least 0 (a count of summed PG(1, z)
+#'   variates).
+#' @param z the tilt, a finite number.
+#' @references Polson, N. G., Scott, J. G. and Windle, J. (2013). Bayesian
+#'   inference for logistic models using Polya-Gamma latent variables.
+#'   Journal of the American Statistical Association 108, 1339-1349.
+#'
+#'   Devroye, L. (1986). Non-Uniform Random Variate Generation. Springer,
+#'   New York (the series method, chapter IV.5).
+#' @return A numeric vector of length \code{n}.
+#' @examples
+#' rpg(5, b = 1, z = 0)
+#' mean(rpg(1000, b = 2, z = 3))  # about 2 * tanh(1.5) / 6
+#' @export
+rpg <- function(n, b = 1, z = 0) {
+  n <- variate_count(n)
+  check_numeric(b = b, z = z)
+  .Call("rpg_call", n, b, z, PACKAGE = "Tarnwick")
+}

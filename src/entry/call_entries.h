@@ -21,6 +21,7 @@ SEXP rtnorm_call(SEXP n, SEXP mean, SEXP sd, SEXP left, SEXP right);
 SEXP rtexp_call(SEXP n, SEXP rate, SEXP left, SEXP right);
 SEXP rrtgamma_call(SEXP n, SEXP shape, SEXP rate, SEXP right);
 SEXP retstable_call(SEXP n, SEXP alpha, SEXP V0, SEXP h);
+SEXP rpg_call(SEXP n, SEXP b, SEXP z);
 
 // design_calls.cpp
 SEXP design_scan_call(SEXP x);

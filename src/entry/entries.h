@@ -44,6 +44,8 @@ void rtnorm(double* x, const double* left, const double* right, const double* mu
 void rrtgamma_rate(double* x, const double* shape, const double* rate, const double* right, const int* n);
 // Beside the C++ function of the same name, which takes h first and V0 last.
 void retstable_LD(double* x, const double* alpha, const double* V0, const double* h, const int* n);
+// Polya-Gamma PG(b, z) for whole b >= 0.
+void rpolya_gamma(double* x, const double* b, const double* z, const int* n);
 
 // Classifies x against the host's special values; turns a zero into NA.
 void mytest(int* code, double* x);

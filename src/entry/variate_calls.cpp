@@ -1,9 +1,10 @@
 // The .Call entries of the R layer's variate functions: rtnorm_call,
-// rtexp_call, rrtgamma_call and retstable_call. Each takes the count n and
+// rtexp_call, rrtgamma_call, retstable_call and rpg_call. Each takes the count n and
 // its parameters (double or integer vectors, recycled along the output;
 // an empty one reads NA), checks each element's parameters, draws the
 // valid ones in order with the kernels of the host entries rtnorm,
-// rtexpon_rate, rrtgamma_rate and retstable_LD, so that the stream is
+// rtexpon_rate, rrtgamma_rate, retstable_LD and rpolya_gamma, so that the
+// stream is
 // theirs, and gives NaN for the others, with one warning "NAs produced"
 // when the result holds any NaN. One pass, no temporary vectors.
 #include <array>
@@ -18,6 +19,7 @@
 #include "entry/call_entries.h"
 #include "entry/call_frame.h"
 #include "host/interrupt.h"
+#include "rng/polya_gamma.h"
 #include "rng/rng.h"
 #include "rng/tilted_stable.h"
 
@@ -148,4 +150,15 @@ extern "C" SEXP retstable_call(SEXP n, SEXP alpha, SEXP V0, SEXP h)
                                    return R_NaN;
                                return retstable_LD(h, alpha, rng, V0);
                            });
+}
+
+extern "C" SEXP rpg_call(SEXP n, SEXP b, SEXP z)
+{
+    return variate_call<2>(n, {b, z}, {"b", "z"}, [](RNG& rng, const std::array<double, 2>& v) {
+        const double b = v[0], z = v[1];
+        if (!(std::isfinite(b) && b >= 0.0 && b <= 2147483647.0 && b == std::round(b) &&
+              std::isfinite(z)))
+            return R_NaN;
+        return polya_gamma(b, z, rng);
+    });
 }

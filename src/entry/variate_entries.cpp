@@ -1,5 +1,5 @@
 // The host entries that fill a vector with truncated-normal, truncated-
-// exponential, truncated-gamma and tilted stable variates, and the
+// exponential, truncated-gamma, tilted stable and Polya-Gamma variates, and the
 // classifier of special values. Element i of the output is drawn from element i of each
 // parameter array.
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "entry/entries.h"
 #include "entry/variate_frame.h"
 #include "host/console.h"
+#include "rng/polya_gamma.h"
 #include "rng/tilted_stable.h"
 
 extern "C" void rtexpon_rate_left(double* x, const double* left, const double* rate, const int* n)
@@ -93,4 +94,9 @@ extern "C" void retstable_LD(double* x, const double* alpha, const double* V0, c
 {
     // The host passes alpha, V0, h; the sampler takes h first and V0 last.
     variate_frame(x, n, [&](RNG& rng, int i) { return retstable_LD(h[i], alpha[i], rng, V0[i]); });
+}
+
+extern "C" void rpolya_gamma(double* x, const double* b, const double* z, const int* n)
+{
+    variate_frame(x, n, [&](RNG& rng, int i) { return polya_gamma(b[i], z[i], rng); });
 }

@@ -22,6 +22,7 @@ invisible(C("rtnorm_both", double(3), c(-1, 5, 1), c(1, 5.1, 0.5), rep(0, 3), re
 invisible(C("rtnorm", double(4), c(-Inf, 0, NA, 2), c(Inf, 1, 1, Inf), rep(0, 4), rep(1, 4), 4L))
 invisible(C("rrtgamma_rate", double(3), c(2, 2, 0.5), c(1, 1, 3), c(10, 1.5, 0.2), 3L))
 invisible(C("retstable_LD", double(4), c(0.5, 0.5, 1, 0.5), c(1, 3, 2, 1), c(0, 1, 1, -1), 4L))
+invisible(C("rpolya_gamma", double(4), c(1, 2, 1.5, 1), c(0, -3, 1, Inf), 4L))
 C("mytest", 0L, 0)
 # A sampler interrupted inside its loop, and an entry between elements.
 set.seed(27)

@@ -176,14 +176,19 @@ test_that("the variate functions end in a clear error or in draws within their b
     rtexp = list(base = list(n = 4), bounds = function(a) list(a$left, a$right)),
     rrtgamma = list(base = list(n = 4, shape = 2, right = 1),
                     bounds = function(a) list(0, a$right)),
-    retstable = list(base = list(n = 4, alpha = 0.5), bounds = function(a) list(0, Inf)))
+    retstable = list(base = list(n = 4, alpha = 0.5), bounds = function(a) list(0, Inf)),
+    # A draw of PG(b, z) sums b variates: its numbers stop short of a b
+    # that takes minutes; 2^31 and 1e10 among the hostile values are invalid.
+    rpg = list(base = list(n = 4), bounds = function(a) list(0, Inf),
+               numbers = setdiff(numbers, 1e8)))
   for (fn in names(draws)) {
+    fn_numbers <- if (is.null(draws[[fn]]$numbers)) numbers else draws[[fn]]$numbers
     f <- get(fn, envir = asNamespace("Tarnwick"))
     defaults <- formals(f)
     for (i in 1:60) {
       args <- draws[[fn]]$base
       for (a in sample(names(defaults), sample(1:2, 1))) {
-        args[a] <- list(if (i %% 2) hostile() else sample(numbers, 4, TRUE))
+        args[a] <- list(if (i %% 2) hostile() else sample(fn_numbers, 4, TRUE))
       }
       r <- outcome(do.call(f, args))
       full <- function() {
