@@ -26,8 +26,8 @@ script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), valu
 cases <- list(
   "triangles N=1e6 P=50" = list(kind = "fit", method = "triangles", N = 1e6, P = 50, nsamp = 1000),
   "normals N=1e6 P=50" = list(kind = "fit", method = "normals", N = 1e6, P = 50, nsamp = 1000),
-  "triangles N=1000 P=2000" = list(kind = "fit", method = "triangles", N = 1000, P = 2000, nsamp = 1000),
-  "normals N=1000 P=2000" = list(kind = "fit", method = "normals", N = 1000, P = 2000, nsamp = 1000),
+  "triangles N=1000 P=2000" = list(kind = "fit", method = "triangles", N = 1000, P = 2000, nsamp = 200),
+  "normals N=1000 P=2000" = list(kind = "fit", method = "normals", N = 1000, P = 2000, nsamp = 200),
   "normals fast N=100 P=5000" = list(kind = "fit", method = "normals", N = 100, P = 5000, nsamp = 200),
   "normals fast N=100 P=20000" = list(kind = "fit", method = "normals", N = 100, P = 20000, nsamp = 200),
   "rnorm(1e7)" = list(kind = "rnorm", n = 1e7),
