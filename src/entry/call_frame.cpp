@@ -246,7 +246,8 @@ Frame<double> CallOutputs::result_matrix(uint32_t rows, uint32_t cols, SEXP like
         if (names != R_NilValue) Rf_setAttrib(target, R_DimNamesSymbol, names);
         return R_NilValue;
     });
-    return Frame<double>(uint64_t(rows) * cols ? REAL(result_) : nullptr, rows, cols, 1);
+    const bool empty = rows == 0 || cols == 0;
+    return Frame<double>(empty ? nullptr : REAL(result_), rows, cols, 1);
 }
 
 SEXP CallOutputs::list()
