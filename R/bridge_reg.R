@@ -224,6 +224,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   }
 
   runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
+  warn_out_of_bounds(runs)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }

@@ -83,6 +83,24 @@ run_chain <- function(stream, job) {
   run$value
 }
 
+# The truncated normal reports on the console a draw that it cannot place
+# inside its interval, and answers it with the interval's midpoint; the
+# chains' consoles are captured, so the count reaches the caller as a
+# warning instead.
+warn_out_of_bounds <- function(runs) {
+  counts <- vapply(runs, function(run) {
+    sum(run$console == "Error in tnorm: draw not in bounds.")
+  }, 0L)
+  if (any(counts > 0L)) {
+    warning(sprintf("%d truncated-normal draw%s could not be placed inside %s interval and %s replaced by the interval's midpoint (chain%s %s)",
+                    sum(counts), if (sum(counts) > 1L) "s" else "",
+                    if (sum(counts) > 1L) "their" else "its",
+                    if (sum(counts) > 1L) "were" else "was",
+                    if (sum(counts > 0L) > 1L) "s" else "",
+                    paste(which(counts > 0L), collapse = ", ")), call. = FALSE)
+  }
+}
+
 # Makes sure that every worker of a cluster can load this package, looking
 # first in the libraries of this session (where they exist on the worker).
 # The worker function carries the global environment, so that sending it

@@ -52,7 +52,7 @@ plot.bridge_reg <- function(x, type = c("trace", "density", "intervals"),
     label <- "coefficient"
     if (check_flag(standardized, "standardized")) {
       coefs <- intersect(pars, coef_names)
-      sds <- apply(x$x[, match(coefs, coef_names), drop = FALSE], 2L, stats::sd)
+      sds <- predictor_sds(x)[match(coefs, coef_names)]
       draws[, , coefs] <- sweep(draws[, , coefs, drop = FALSE], 3L, sds, "*")
       label <- "coefficient x sd of predictor"
     }

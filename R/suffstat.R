@@ -53,6 +53,14 @@
 #' columns shifted by these means; the small correction for the shift is
 #' applied in R.
 #'
+#' The residual sum of squares of the least-squares fit, which the draws of
+#' \eqn{\sigma^2}{sigma^2} start from, would follow from the statistics as
+#' \eqn{y'y - \hat b'X'y}{y'y - b'X'y}, which cancels when the fit is close.
+#' So a second pass over the rows (a third query in a database) sums the
+#' squared residuals themselves, with and without intercept; the fits use
+#' these. A function that returns chunks is read only once, and its
+#' statistics go without (\code{rss} is \code{NULL}).
+#'
 #' @section Databases:
 #' The sums are computed by the database (\code{SUM}, \code{AVG},
 #' \code{MAX}), so no row leaves it. Rows with a \code{NULL} in any of the
@@ -99,7 +107,10 @@
 #' @return An object of class \code{"bridge_suffstat"}: a list with
 #'   \code{n}, \code{x_mean}, \code{y_mean}, \code{xx} (the centred
 #'   \eqn{X'X}), \code{xy}, \code{yy}, \code{x_sd}, \code{x_max} (largest
-#'   absolute value of every predictor), \code{y_max}, \code{intercept} (the
+#'   absolute value of every predictor), \code{y_max}, \code{rss} (the
+#'   residual sums of squares of the least-squares fits with and without
+#'   intercept, \code{NULL} when they were not summed or \eqn{X'X}{X'X} is
+#'   singular), \code{intercept} (the
 #'   default of the fits: \code{FALSE} for a formula without intercept) and,
 #'   for a formula, its terms.
 #' @seealso \code{\link{bridge_reg}}, \code{\link{bridge_mode}}
@@ -120,8 +131,9 @@ bridge_suffstat <- function(x, ...) UseMethod("bridge_suffstat")
 bridge_suffstat.default <- function(x, y, ...) {
   reject_unknown(...)
   checked <- check_xy(x, y)
-  moments <- chunk_moments(cbind(checked$x, y = checked$y))
-  suffstat_from_moments(moments, colnames(checked$x))
+  z <- cbind(checked$x, y = checked$y)
+  ss <- suffstat_from_moments(chunk_moments(z), colnames(checked$x))
+  with_residuals(ss, function(fits) chunk_residuals(z, fits))
 }
 
 #' @rdname bridge_suffstat
@@ -138,20 +150,23 @@ bridge_suffstat.formula <- function(formula, data, subset, na.action, ...) {
 #' @export
 bridge_suffstat.list <- function(x, response, predictors = NULL, ...) {
   reject_unknown(...)
-  k <- 0L
-  next_chunk <- function() {
-    k <<- k + 1L
-    if (k <= length(x)) x[[k]]
-  }
   if (length(x) == 0L) fail("'x' is an empty list of chunks")
-  accumulate_chunks(next_chunk, response, predictors)
+  open_chunks <- function() {
+    k <- 0L
+    function() {
+      k <<- k + 1L
+      if (k <= length(x)) x[[k]]
+    }
+  }
+  accumulate_chunks(open_chunks, response, predictors)
 }
 
 #' @rdname bridge_suffstat
 #' @export
 bridge_suffstat.function <- function(x, response, predictors = NULL, ...) {
   reject_unknown(...)
-  accumulate_chunks(x, response, predictors)
+  # A reader runs once: there is no second pass for the residuals.
+  accumulate_chunks(function() x, response, predictors, again = FALSE)
 }
 
 #' @rdname bridge_suffstat
@@ -164,12 +179,22 @@ bridge_suffstat.data.frame <- function(x, y, response, predictors = NULL, ...) {
     return(bridge_suffstat.default(x, y, ...))
   }
   reject_unknown(...)
-  accumulate_chunks(function() { chunk <- x; x <<- NULL; chunk }, response, predictors)
+  open_chunks <- function() {
+    done <- FALSE
+    function() {
+      if (!done) {
+        done <<- TRUE
+        x
+      }
+    }
+  }
+  accumulate_chunks(open_chunks, response, predictors)
 }
 
-# Reads chunks until next_chunk() returns NULL, merging their moments. The
-# column set is fixed by the first chunk.
-accumulate_chunks <- function(next_chunk, response, predictors) {
+# Reads chunks until the reader from open_chunks() returns NULL, merging
+# their moments; the column set is fixed by the first chunk. With 'again',
+# a second reader from open_chunks() gives the residual sums of squares.
+accumulate_chunks <- function(open_chunks, response, predictors, again = TRUE) {
   if (missing(response) || !is.character(response) || length(response) != 1L ||
       is.na(response)) {
     fail("'response' must be the name of the response column")
@@ -180,6 +205,7 @@ accumulate_chunks <- function(next_chunk, response, predictors) {
   }
   moments <- NULL
   k <- 0L
+  next_chunk <- open_chunks()
   repeat {
     chunk <- next_chunk()
     if (is.null(chunk)) break
@@ -194,7 +220,22 @@ accumulate_chunks <- function(next_chunk, response, predictors) {
     }
   }
   if (is.null(moments)) fail("no chunk was read: the first call returned NULL")
-  suffstat_from_moments(moments, predictors)
+  ss <- suffstat_from_moments(moments, predictors)
+  if (!again) return(ss)
+  with_residuals(ss, function(fits) {
+    next_chunk <- open_chunks()
+    total <- NULL
+    k <- 0L
+    repeat {
+      chunk <- next_chunk()
+      if (is.null(chunk)) break
+      k <- k + 1L
+      sums <- chunk_residuals(chunk_columns(chunk, response, predictors, k), fits)
+      total <- if (is.null(total)) sums else Map(`+`, total, sums)
+      chunk <- NULL
+    }
+    total
+  })
 }
 
 # The predictor columns and then the response of one chunk, as a numeric
@@ -290,4 +331,65 @@ print.bridge_suffstat <- function(x, digits = 4, ...) {
   print(signif(data.frame(mean = c(x$x_mean, response = x$y_mean),
                           sd = c(x$x_sd, sqrt(x$yy / (x$n - 1)))), digits))
   invisible(x)
+}
+
+# The residual sums of squares at the least-squares fits, with and without
+# intercept, from a second pass over the rows. From the statistics alone
+# they would be y'y - b'X'y, which cancels when the fit is close; from the
+# rows they are exact to rounding. The pass, residuals(fits), sums for each
+# fit the squared residuals r of a coefficient vector b near the fit and
+# the gradient g = X'r; since the sum of squares is quadratic in b, its
+# minimum is sum r^2 - g' (X'X)^-1 g, where the small correction does not
+# need b to be accurate. Left out (NULL) when X'X is singular.
+with_residuals <- function(ss, residuals) {
+  fits <- least_squares_fits(ss)
+  if (is.null(fits)) return(ss)
+  sums <- residuals(fits)
+  P <- length(ss$x_mean)
+  minimum <- function(sums, xx) {
+    g <- sums[1L + seq_len(P)]
+    max(sums[[1L]] - sum(g * scaled_solve(xx, g)), 0)
+  }
+  ss$rss <- c(centred = minimum(sums$centred, ss$xx), raw = minimum(sums$raw, fits$raw_xx))
+  ss
+}
+
+least_squares_fits <- function(ss) {
+  raw_xx <- ss$xx + ss$n * tcrossprod(ss$x_mean)
+  raw_xy <- ss$xy + ss$n * ss$x_mean * ss$y_mean
+  centred <- scaled_solve(ss$xx, ss$xy)
+  raw <- scaled_solve(raw_xx, raw_xy)
+  if (is.null(centred) || is.null(raw)) return(NULL)
+  list(centred = centred, raw = raw, raw_xx = raw_xx, x_mean = ss$x_mean, y_mean = ss$y_mean)
+}
+
+# solve(a, b) for a symmetric positive definite a, equilibrated by its
+# diagonal so that columns on different scales do not look singular; NULL
+# when a is singular all the same.
+scaled_solve <- function(a, b) {
+  d <- sqrt(diag(a))
+  if (any(!is.finite(d) | d == 0)) return(NULL)
+  x <- tryCatch(solve(a / tcrossprod(d), b / d), error = function(e) NULL)
+  if (!is.null(x)) x / d
+}
+
+# The sums of the squared residuals and of the gradient over the rows of z
+# (predictors, then the response) for both fits, a column at a time, so
+# that no copy of z is made; the centred residuals are formed from
+# centred columns.
+chunk_residuals <- function(z, fits) {
+  K <- ncol(z)
+  P <- K - 1L
+  raw <- z[, K]
+  centred <- raw - fits$y_mean
+  for (j in seq_len(P)) {
+    raw <- raw - z[, j] * fits$raw[[j]]
+    centred <- centred - (z[, j] - fits$x_mean[[j]]) * fits$centred[[j]]
+  }
+  g_raw <- g_centred <- numeric(P)
+  for (j in seq_len(P)) {
+    g_raw[j] <- sum(z[, j] * raw)
+    g_centred[j] <- sum((z[, j] - fits$x_mean[[j]]) * centred)
+  }
+  list(centred = c(sum(centred^2), g_centred), raw = c(sum(raw^2), g_raw))
 }

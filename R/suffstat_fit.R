@@ -13,6 +13,7 @@
 bridge_reg.bridge_suffstat <- function(x, y = NULL, ..., intercept = x$intercept) {
   fit <- bridge_reg.default(x, y, ..., intercept = intercept)
   fit$call <- match.call()
+  fit$x_sd <- x$x_sd
   keep_suffstat_terms(fit, x)
 }
 
@@ -63,6 +64,11 @@ suffstat_design <- function(ss, standardize, intercept) {
   }
   D <- c(1 / x_scale, 1)
   rows <- gram_rows(C * tcrossprod(D))
+  # The last pivot of the Cholesky factor is the residual sum of squares of
+  # the least-squares fit, there formed as y'y - b'X'y; the one summed from
+  # the rows is exact to rounding where the fit is close.
+  rss <- ss$rss[[if (intercept) "centred" else "raw"]]
+  if (isTRUE(attr(rows, "cholesky")) && length(rss) == 1L) rows[P + 1L, P + 1L] <- sqrt(rss)
   x <- rows[, seq_len(P), drop = FALSE]
   colnames(x) <- names(ss$x_mean)
   list(x = x, y = rows[, P + 1L], x_center = x_center, x_scale = x_scale,
@@ -75,7 +81,7 @@ suffstat_design <- function(ss, standardize, intercept) {
 # rank-r C gives r rows).
 gram_rows <- function(C) {
   R <- tryCatch(chol(C), error = function(e) NULL)
-  if (!is.null(R)) return(R)
+  if (!is.null(R)) return(structure(R, cholesky = TRUE))
   e <- eigen(C, symmetric = TRUE)
   keep <- e$values > max(e$values) * nrow(C) * .Machine$double.eps
   sqrt(e$values[keep]) * t(e$vectors[, keep, drop = FALSE])
@@ -101,6 +107,12 @@ rows_prior <- function(prior, data, rows) {
 keep_suffstat_terms <- function(fit, ss) {
   for (name in c("terms", "xlevels", "contrasts")) fit[[name]] <- ss[[name]]
   fit
+}
+
+# The standard deviations of the predictors of a fit, from its rows or from
+# the statistics it was made from.
+predictor_sds <- function(object) {
+  if (is.null(object$x)) object$x_sd else apply(object$x, 2L, stats::sd)
 }
 
 # The rows of the data of a fit, for the methods that need them.

@@ -65,7 +65,33 @@ bridge_suffstat.DBIConnection <- function(x, table = NULL, response, predictors 
   # with s the sums of z - c, whose terms are small.
   moments <- list(n = n, mean = shift + s / n, comoment = products - tcrossprod(s) / n,
                   max = big)
-  suffstat_from_moments(moments, predictors)
+  ss <- suffstat_from_moments(moments, predictors)
+  with_residuals(ss, function(fits) {
+    sql_residuals(con, value, shift, fits, from, n, s, max_columns)
+  })
+}
+
+# The third pass: the sums that with_residuals() takes, for both fits.
+# The centred residual r is formed from the shifted columns x - c, so it is
+# off by a constant, its mean d; the sums about the exact means follow as
+# sum r^2 - (sum r)^2 / n and, for each column, sum (x - c) r minus
+# (sum (x - c)) (sum r) / n, with the column sums s of the second pass.
+sql_residuals <- function(con, value, shift, fits, from, n, s, max_columns) {
+  K <- length(value)
+  P <- K - 1L
+  linear <- function(terms, b) paste0(" - ", sql_number(b), " * ", terms, collapse = "")
+  shifted <- paste0("(", value, " - ", sql_number(shift), ")")
+  centred <- paste0("(", shifted[K], linear(shifted[seq_len(P)], fits$centred), ")")
+  raw <- paste0("(", value[K], linear(value[seq_len(P)], fits$raw), ")")
+  sums <- sql_aggregate(con, c(paste0("SUM(", centred, ")"),
+                               paste0("SUM(", centred, " * ", centred, ")"),
+                               paste0("SUM(", shifted[seq_len(P)], " * ", centred, ")"),
+                               paste0("SUM(", raw, " * ", raw, ")"),
+                               paste0("SUM(", value[seq_len(P)], " * ", raw, ")")),
+                        from, max_columns)
+  r1 <- sums[[1L]]
+  list(centred = c(sums[[2L]] - r1^2 / n, sums[2L + seq_len(P)] - s[seq_len(P)] * r1 / n),
+       raw = c(sums[[3L + P]], sums[3L + P + seq_len(P)]))
 }
 
 # The FROM clause: the quoted table name, or the query as a subquery.

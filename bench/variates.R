@@ -24,6 +24,10 @@ rtnorm_cases <- list(
   "rtnorm one-sided tail [3, inf)" = entry_call("rtnorm", 3, Inf, 0, 1),
   "rtnorm one-sided tail [8, inf)" = entry_call("rtnorm", 8, Inf, 0, 1),
   "rtnorm far tail [5, 5.1]" = entry_call("rtnorm", 5, 5.1, 0, 1))
+# Where sd t + mu would cancel: the draw is placed on the caller's scale.
+rescaled_cases <- list(
+  "rtnorm 1e8 sds out [1e-3, 2e-3]" = entry_call("rtnorm", 1e-3, 2e-3, -1000, 1e-5),
+  "rtnorm narrow against sd [0, 1]" = entry_call("rtnorm", 0, 1, 1e15, 1e15))
 stable_grid <- expand.grid(h = c(0, 1, 100, 1e4), alpha = c(0.25, 0.5, 0.75))
 stable_cases <- setNames(
   lapply(seq_len(nrow(stable_grid)), function(i)
@@ -32,7 +36,7 @@ stable_cases <- setNames(
 
 cases <- c(list("rnorm(n)" = function() rnorm(n),
                ".C copies alone (rtnorm, n = 0)" = entry_call("rtnorm", 0, 1, 0, 1, count = 0)),
-           rtnorm_cases, stable_cases)
+           rtnorm_cases, rescaled_cases, stable_cases)
 times <- matrix(NA_real_, reps, length(cases), dimnames = list(NULL, names(cases)))
 set.seed(1)
 for (f in cases) f()  # warm up
@@ -52,6 +56,8 @@ for (k in names(cases)) cat(sprintf("%-40s %10.1f %10.2f\n", k, ns[[k]], ratio[[
 
 cat("\nrtnorm, worst regime relative to rnorm (target <= 3):",
     sprintf("%.2f", max(ratio[names(rtnorm_cases)])), "\n")
+cat("rtnorm far in a tail or narrow against sd, worst relative to rnorm:",
+    sprintf("%.2f", max(ratio[names(rescaled_cases)])), "\n")
 cat("retstable_LD, cost at h = 1e4 relative to h = 1 (target <= 2):\n")
 for (a in c(0.25, 0.5, 0.75)) {
   far <- sprintf("retstable_LD alpha = %.2f, h = %g", a, 1e4)

@@ -61,7 +61,10 @@ every column but the response.}
 An object of class \code{"bridge_suffstat"}: a list with
   \code{n}, \code{x_mean}, \code{y_mean}, \code{xx} (the centred
   \eqn{X'X}), \code{xy}, \code{yy}, \code{x_sd}, \code{x_max} (largest
-  absolute value of every predictor), \code{y_max}, \code{intercept} (the
+  absolute value of every predictor), \code{y_max}, \code{rss} (the
+  residual sums of squares of the least-squares fits with and without
+  intercept, \code{NULL} when they were not summed or \eqn{X'X}{X'X} is
+  singular), \code{intercept} (the
   default of the fits: \code{FALSE} for a formula without intercept) and,
   for a formula, its terms.
 }
@@ -106,6 +109,14 @@ precision. In a database the same is done in SQL: a first query computes
 the count and the column means, and the second sums the products of the
 columns shifted by these means; the small correction for the shift is
 applied in R.
+
+The residual sum of squares of the least-squares fit, which the draws of
+\eqn{\sigma^2}{sigma^2} start from, would follow from the statistics as
+\eqn{y'y - \hat b'X'y}{y'y - b'X'y}, which cancels when the fit is close.
+So a second pass over the rows (a third query in a database) sums the
+squared residuals themselves, with and without intercept; the fits use
+these. A function that returns chunks is read only once, and its
+statistics go without (\code{rss} is \code{NULL}).
 }
 
 \section{Databases}{

@@ -109,6 +109,42 @@ TEST(TruncatedNormal, BoundsBeyondTheSquareOfDoublesStillAccept)
     EXPECT_LE(x, std::nextafter(1e200, inf));
 }
 
+TEST(TruncatedNormal, FarTailsAndNarrowIntervalsStayInsideWithoutReports)
+{
+    // Where sd t + mu cancels: bounds 1e8 sds out, a mean far from a bound
+    // near 0, and intervals narrow against sd or against their distance
+    // from the mean (the last two rows: a box of the triangle sampler on a
+    // collinear design, an interval of a few doubles). The laws are checked
+    // by the R tests; here every draw must land inside, without a report.
+    struct Case {
+        double left, right, mu, sd;
+    };
+    const Case cases[] = {
+        {1000.0, 2000.0, 0.0, 1e-5},
+        {1e-3, 2e-3, -1000.0, 1e-5},
+        {-2e-3, -1e-3, 1000.0, 1e-5},
+        {1e-3, inf, -1000.0, 1e-5},
+        {1e-3, 1e-3 + 1e-15, -1000.0, 1e-5},
+        {-0.201692, 1.59261, 1.14869e15, 1.65761e15},
+        {-4.6898267371580005, -4.6898267371579943, 14.570672670379281, 1.2080305016256644e-11},
+    };
+    for (const Case& c : cases) {
+        take_console();
+        seeded(8, [&](RNG& r) {
+            for (int i = 0; i < 200; ++i) {
+                const double x = r.tnorm(c.left, c.right, c.mu, c.sd);
+                ASSERT_TRUE(x >= c.left && x <= c.right) << c.left << " " << c.right << ": " << x;
+                if (c.right == inf) {
+                    const double y = r.tnorm(c.left, c.mu, c.sd);
+                    ASSERT_GE(y, c.left);
+                    ASSERT_LE(y - c.left, 40 * c.sd * c.sd / (c.left - c.mu));
+                }
+            }
+        });
+        EXPECT_EQ(take_console(), "") << c.left << " " << c.right;
+    }
+}
+
 TEST(TruncatedNormal, TailSamplerFollowsTheNormalTail)
 {
     RNG r;

@@ -30,3 +30,14 @@ ptnorm <- function(q, a, b, mu = 0, sd = 1) {
 # Kolmogorov-Smirnov p-value of x against the distribution function cdf.
 # Ties come from the 32-bit resolution of the host's uniforms.
 ks_p <- function(x, cdf) suppressWarnings(ks.test(x, cdf)$p.value)
+
+# Draws n values for one row of a table of truncated-normal cases (entry,
+# left, right, mu, sd) through its entry, with the console text;
+# rtnorm_left takes no right bound.
+draw_row <- function(row, n) {
+  if (row$entry == "rtnorm_left") {
+    draw_entry_text(row$entry, n, row$left, row$mu, row$sd)
+  } else {
+    draw_entry_text(row$entry, n, row$left, row$right, row$mu, row$sd)
+  }
+}

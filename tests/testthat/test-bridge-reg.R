@@ -111,6 +111,25 @@ test_that("a chain whose sampler reports an error on its console is an error", {
                "the sampler stopped early: Index out of bounds.", fixed = TRUE)
 })
 
+test_that("truncated-normal draws placed at the midpoint in a chain reach the caller as a warning", {
+  # The sampler reports them only in its console, which the chain captures.
+  fallback <- c("Error in tnorm: draw not in bounds.", "left, right, mu, sd: 1, 2, 0, 1e-20",
+                "nleft, nright, tdraw, draw: 1e+20, 2e+20, 1e+20, 0.5",
+                "Aborting and returning average of left and right.")
+  chain <- function(times) {
+    job <- list(show = FALSE, sampler = function(job) {
+      writeLines(rep(fallback, times))
+      list(runtime = 0)
+    })
+    Tarnwick:::run_chain(Tarnwick:::chain_streams(1, 1)[[1]], job)
+  }
+  expect_warning(Tarnwick:::warn_out_of_bounds(list(chain(2), chain(0), chain(1))),
+                 "^3 truncated-normal draws could not be placed inside their interval and were replaced by the interval's midpoint \\(chains 1, 3\\)$")
+  expect_warning(Tarnwick:::warn_out_of_bounds(list(chain(0), chain(1))),
+                 "^1 truncated-normal draw could not .* its interval and was replaced .* \\(chain 2\\)$")
+  expect_silent(Tarnwick:::warn_out_of_bounds(list(chain(0))))
+})
+
 test_that("held values stay fixed and leave the parameter arrays", {
   d <- small_data()
   fit <- bridge_reg(d$x, d$y, nsamp = 10, burn = 2, sig2 = 4, tau = 2, alpha = 0.7, seed = 1)

@@ -425,3 +425,50 @@ test_that("a fit leaves the caller's Box-Muller normal stream as it was", {
                      label = seed)
   }
 })
+
+test_that("rtnorm far in a tail gives draws inside the interval, near its bound, and says nothing", {
+  # Bounds of every size, 1e2 to 1e12 standard deviations from the mean,
+  # on either side, so that sd t and the mean often cancel: each draw lies
+  # in the interval within 40 spreads (sd^2 / distance of the bound) of the
+  # bound nearer the mean, give or take two ulps of it; never the midpoint.
+  set.seed(810)
+  for (i in 1:150) {
+    sd <- 10^runif(1, -10, 3)
+    z <- 10^runif(1, 2, 12)
+    near <- sample(c(-1, 1), 1) * 10^runif(1, -6, 4)
+    mu <- near - z * sd
+    far <- if (runif(1) < 0.3) Inf else near + sd * 10^runif(1, -2, 3) / z * sample(c(1, 1e4), 1)
+    if (far == near) next
+    bounds <- if (runif(1) < 0.5) c(near, far) else -c(far, near)
+    m <- if (bounds[1] == near) mu else -mu
+    args <- list(n = 20, mean = m, sd = sd, left = bounds[1], right = bounds[2])
+    r <- outcome(capture.output(x <- do.call(rtnorm, args)))
+    label <- sprintf("rtnorm case %d (%s)", i, describe(args))
+    expect_identical(r$kind, "value", label = label)
+    expect_identical(c(r$value, r$warnings), character(0), label = label)
+    bound <- if (bounds[1] == near) near else -near
+    spread <- sd^2 / abs(bound - m)
+    expect_true(all(x >= bounds[1] & x <= bounds[2]), label = label)
+    expect_true(all(abs(x - bound) <= 40 * spread + 4 * .Machine$double.eps * abs(bound)),
+                label = label)
+  }
+})
+
+test_that("the triangle sampler on an exactly collinear design places every draw inside its box", {
+  # The boxes' truncated normals then have means and sds of 1e15 around
+  # boxes of width 1: sd t + mu rounded to steps of 0.125, or out of the
+  # box, which gave its midpoint with a console report that the fit hid.
+  set.seed(811)
+  x <- matrix(rnorm(150), 50, 3)
+  x[, 3] <- 2 * x[, 1]
+  y <- drop(x %*% c(1, -1, 0)) + rnorm(50)
+  for (niter in c(0, 3)) {
+    r <- outcome(capture.output(fit <- bridge_reg(x, y, nsamp = 1000, burn = 100, niter = niter,
+                                                  seed = 1, verbose = TRUE)))
+    label <- paste("niter =", niter)
+    expect_identical(r$kind, "value", label = label)
+    expect_false(any(grepl("not in bounds", r$value)), label = label)
+    expect_identical(r$warnings, character(0), label = label)
+    expect_true(all_finite(fit$draws), label = label)
+  }
+})

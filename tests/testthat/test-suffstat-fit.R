@@ -13,7 +13,13 @@ synthetic_data <- function(n = 300, seed = 5) {
 
 fit_cases <- function() {
   syn <- synthetic_data()
+  # A fit so close that y'y - b'X'y keeps only 4 of the digits of the
+  # residual sum of squares: the statistics must carry the one from the rows.
+  close <- syn$x
+  close_y <- drop(close %*% c(30, -20, 10, 5)) + rnorm(nrow(close), sd = 1e-4)
   list(
+    close_fit = list(rows = list(close, close_y), stats = list(bridge_suffstat(close, close_y)),
+                     sig2 = 1e-8),
     diabetes = list(rows = list(y ~ ., data = diabetes),
                     stats = list(bridge_suffstat(y ~ ., data = diabetes)), sig2 = 3000),
     synthetic = list(rows = list(syn$x, syn$y), stats = list(bridge_suffstat(syn$x, syn$y)),
@@ -118,6 +124,11 @@ test_that("predictions come from the coefficients; the methods that need rows sa
   expect_equal(predict(mode, new),
                predict(bridge_mode(y ~ ., data = d, tau = 0.05, sig2 = 3000), new),
                tolerance = 1e-8)
+  # The standardised interval plot scales by the sds of the statistics.
+  pdf(NULL)
+  on.exit(dev.off())
+  expect_silent(plot(stats, type = "intervals", standardized = TRUE))
+  expect_equal(Tarnwick:::predictor_sds(stats), Tarnwick:::predictor_sds(rows))
   message <- "made from sufficient statistics and holds no rows"
   expect_error(fitted(stats), message)
   expect_error(residuals(stats), message)

@@ -22,14 +22,24 @@ direct_statistics <- function(x, y) {
   centred <- sweep(z, 2L, apply(z, 2L, mean))
   C <- crossprod(centred)
   P <- ncol(z) - 1L
+  # The least-squares residuals by QR, with and without the intercept.
+  rss <- c(centred = sum(qr.resid(qr(centred[, seq_len(P)]), centred[, P + 1L])^2),
+           raw = sum(qr.resid(qr(z[, seq_len(P)]), z[, P + 1L])^2))
   list(n = nrow(z), x_mean = apply(z, 2L, mean)[seq_len(P)], y_mean = mean(y),
        xx = C[seq_len(P), seq_len(P)], xy = C[seq_len(P), P + 1L], yy = C[P + 1L, P + 1L],
-       x_max = apply(abs(as.matrix(x)), 2L, max))
+       x_max = apply(abs(as.matrix(x)), 2L, max), rss = rss)
 }
 
 # Cross-products compared relative to their scale: the error of C_ij over
-# sqrt(C_ii C_jj), and the error of a mean over the column's sd.
-expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL) {
+# sqrt(C_ii C_jj), and the error of a mean over the column's sd. The
+# residual sums of squares, from a second pass, unless the source is read
+# only once.
+expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL, once = FALSE) {
+  if (once) {
+    expect_null(ss$rss)
+  } else {
+    expect_equal(ss$rss, ref$rss, tolerance = tol, info = info)
+  }
   expect_s3_class(ss, "bridge_suffstat")
   expect_equal(ss$n, ref$n, info = info)
   expect_identical(names(ss$x_mean), names(ref$x_mean), info = info)
@@ -91,7 +101,7 @@ test_that("statistics from rows, a formula, chunks and SQLite equal the direct o
       # model.matrix() quotes the odd name as a syntactic one.
       names(ss$x_mean)[4] <- odd_name
     }
-    expect_statistics(ss, ref, info = name)
+    expect_statistics(ss, ref, info = name, once = name == "chunk_function")
   }
   expect_true(DBI::dbExistsTable(con, "keep"))
   # Predictors chosen by name, in the order given.

@@ -22,11 +22,7 @@ test_that("every truncated-normal regime follows the exact distribution", {
   for (i in seq_len(nrow(regimes))) {
     r <- regimes[i, ]
     set.seed(100 + i)
-    x <- if (r$entry == "rtnorm_left") {
-      draw_entry(r$entry, n, r$left, r$mu, r$sd)
-    } else {
-      draw_entry(r$entry, n, r$left, r$right, r$mu, r$sd)
-    }
+    x <- draw_row(r, n)$x
     expect_true(all(x > r$left & x < r$right), label = r$name)
     p <- ks_p(x, function(q) ptnorm(q, r$left, r$right, r$mu, r$sd))
     expect_gt(p, 1e-4, label = r$name)
@@ -52,18 +48,45 @@ test_that("bad bounds are reported and answered with the midpoint", {
   }
 })
 
-test_that("a draw that rescaling rounds out of bounds gives the midpoint", {
-  left <- -4.6898267371580005
-  right <- -4.6898267371579943
-  mu <- 14.570672670379281
-  sd <- 1.2080305016256644e-11
-  set.seed(1)
-  out <- draw_entry_text("rtnorm_both", 1, left, right, mu, sd)
-  expect_identical(out$text[c(1, 4)], c("Error in tnorm: draw not in bounds.",
-                                        "Aborting and returning average of left and right."))
-  expect_match(out$text[2], "^left, right, mu, sd: -4.68983, -4.68983, 14.5707, 1.20803e-11$")
-  expect_match(out$text[3], "^nleft, nright, tdraw, draw: ")
-  expect_identical(out$x, (left + right) * 0.5)
+test_that("far-tail draws stay inside their interval and follow the truncated law", {
+  # Far in a tail, or on an interval narrow against sd, sd t + mu cancels,
+  # and rounding used to carry draws out of the interval, which gave its
+  # midpoint, or onto a few values. Beyond a standardised bound b the law
+  # is the exponential one with rate |b| / sd (to 1e-15 here), restricted
+  # to the interval: the distance from the bound times |b| / sd is a
+  # standard exponential restricted to the interval's width in that unit.
+  # In the first row that distance (1e-13) is one ulp of the bound, and the
+  # draws are the bound and its neighbours; the seventh is an interval of
+  # a few doubles; the eighth (a box of the triangle sampler on a collinear
+  # design) is narrow against sd, so nearly uniform; the last is narrow
+  # against its distance from the mean.
+  cases <- data.frame(
+    entry = c("rtnorm_both", "rtnorm_both", "rtnorm_both", "rtnorm_left", "rtnorm", "rtnorm",
+              "rtnorm_both", "rtnorm_both", "rtnorm_both"),
+    left = c(1000, 1e-3, -2e-3, 1e-3, -Inf, 3e4, -4.6898267371580005, -0.201692, 1e-3),
+    right = c(2000, 2e-3, -1e-3, Inf, -1e-3, Inf, -4.6898267371579943, 1.59261, 1e-3 + 1e-15),
+    mu = c(0, -1000, 1000, -1000, 1000, 0, 14.570672670379281, 1.14869e15, -1000),
+    sd = c(1e-5, 1e-5, 1e-5, 1e-5, 1e-5, 1, 1.2080305016256644e-11, 1.65761e15, 1e-5),
+    law = c(FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, TRUE, TRUE))
+  n <- 5000
+  for (i in seq_len(nrow(cases))) {
+    c <- cases[i, ]
+    set.seed(60 + i)
+    out <- draw_row(c, n)
+    label <- paste("row", i)
+    expect_identical(out$text, character(0), label = label)
+    expect_true(all(out$x >= c$left & out$x <= c$right), label = label)
+    near_left <- abs(c$left - c$mu) < abs(c$right - c$mu)
+    bound <- if (near_left) c$left else c$right
+    rate <- abs(bound - c$mu) / c$sd^2
+    distance <- abs(out$x - bound)
+    # Within 40 spreads of the bound, give or take two ulps of it.
+    expect_true(all(distance <= 40 / rate + 4 * .Machine$double.eps * abs(bound)), label = label)
+    if (c$law) {
+      span <- (c$right - c$left) * rate
+      expect_gt(ks_p(distance * rate, function(q) pexp(q) / pexp(span)), 1e-4, label = label)
+    }
+  }
 })
 
 test_that("rtnorm turns NaN inputs into NaN and NA inputs into NA", {
