@@ -38,7 +38,9 @@ BridgeRegression::BridgeRegression(const F& X_, const F& y_, ModelBuild build)
     gemm(Xy, X, y, 'T', 'N', 1.0, 0.0);
 
     if (build != ModelBuild::wide) {
-        build_offdiag();
+        // Only the orthogonal coordinate sweep reads offdiag, a P x P matrix:
+        // the lean build leaves it to that sweep's first call.
+        if (build == ModelBuild::standard) build_offdiag();
         bhat = B(P, 1, 1);
         least_squares(bhat);
     }
@@ -48,7 +50,7 @@ BridgeRegression::BridgeRegression(const F& X_, const F& y_, ModelBuild build)
         decompose_svd(n > p ? 'S' : 'A');
     } else if (build == ModelBuild::wide) {
         decompose_svd('S');
-    } else if (n >= 4 * p && p > 0 && decompose_gram(1e4)) {
+    } else if (n >= 4 * p && p > 0 && decompose_gram(1e3)) {
         residual_from_rows();
     } else if (n >= p && p > 0) {
         decompose_svd_in_place();
@@ -68,7 +70,6 @@ BridgeRegression::BridgeRegression(const CrossProducts& data)
     dimcheck(data.XX.rows == P && data.Xy.rows == P && data.Xy.cols == 1);
     XX = B(data.XX);
     Xy = B(data.Xy);
-    build_offdiag();
     bhat = B(P, 1, 1);
     least_squares(bhat);
     if (P > 0 && !decompose_gram(std::numeric_limits<double>::infinity()))

@@ -32,11 +32,11 @@ enum class ModelBuild {
     // X and y read in place: the caller keeps them alive and unchanged for
     // the life of the model. When N >= 4 P the decomposition comes from the
     // eigen-decomposition of X'X (no copy of X at all) and r0 from one pass
-    // over the rows, unless X'X is too ill-conditioned for that (condition
-    // number of X above 1e4, where the squared condition costs more than
-    // eight digits of the small singular values); then, and whenever
-    // P <= N < 4 P, the SVD works on one copy of X, which becomes U. With
-    // N < P, the full SVD that the rotated sweep needs.
+    // over the rows, unless X'X is too ill-conditioned for that: past a
+    // condition number of X of 1e3 the squared condition costs the draws
+    // more than about eight digits (bench/gram_accuracy.R). Then, and
+    // whenever P <= N < 4 P, the SVD works on one copy of X, which becomes
+    // U. With N < P, the full SVD that the rotated sweep needs.
     lean,
     // For the O(N^2 P) coefficient draw when P > N: X and y in place, the
     // thin SVD (tV has min(N, P) rows), and no P x P matrix: XX, offdiag,
@@ -73,7 +73,8 @@ public:
     B X_copy;
     B XX;        // P x P, X'X
     B Xy;        // P x 1, X'y
-    B offdiag;   // 1 x (P-1) x P: matrix j is row j of X'X without XX(j, j); empty when P <= 1
+    B offdiag;   // 1 x (P-1) x P: matrix j is row j of X'X without XX(j, j); empty when P <= 1,
+                 // and in a lean build until the orthogonal sweep first needs it
     B bhat;      // P x 1, least-squares estimate, or zeros when X'X is singular
     B RA;        // P x P, symmetric square root of X'X; empty until the square-root sweep
     B RAi;       // P x P, symmetric inverse square root of X'X; likewise
@@ -186,7 +187,7 @@ private:
     void square_roots();
     bool roots_ready = false;
 
-    // Row j of X'X without its diagonal element, for every j.
+    // Row j of X'X without its diagonal element, for every j (nothing when P <= 1).
     void build_offdiag();
     // The decomposition members (d, tV, c, a, r0) from the SVD of X; jobz
     // as svd() takes it.

@@ -108,6 +108,7 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
                                          const F& omega, double sig2, double tau, double alpha,
                                          RNG& r, int niter)
 {
+    if (offdiag.size() == 0) build_offdiag();
     const uint32_t others = P > 0 ? P - 1 : 0;
     B t(others, 1, 1);
     B s(1, 1, 1);

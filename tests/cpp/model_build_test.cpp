@@ -94,6 +94,7 @@ TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
         EXPECT_EQ(lean.X.data, d.x.data()) << c.what;
         EXPECT_EQ(lean.y.data, d.y.data()) << c.what;
         EXPECT_EQ(lean.X_copy.size() + lean.y_copy.size(), 0u) << c.what;
+        EXPECT_EQ(lean.offdiag.size(), 0u) << c.what;
         EXPECT_EQ(lean.N, double(c.N)) << c.what;
         expect_rss(lean, d, seed, c.what);
         for (uint32_t i = 0; i < c.P; ++i)

@@ -151,7 +151,18 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
   }
 })
 
-test_that("the lean builds give the normal-mixture chains of the standard build up to rounding", {
+test_that("the lean builds give the chains of the standard build up to rounding", {
+  # The orthogonal triangle sweep builds its rows of X'X on first use in a
+  # lean model.
+  o <- orthogonal_design()
+  run_ortho <- function(build) {
+    set.seed(32)
+    capture.output(out <- .Call("bridge_regression_call", o$y, o$X, c(2, 1, 2, 2, 1, 1),
+                                c(0, 0, 0), 20L, 5L, TRUE, 0L, 1L, FALSE, build,
+                                PACKAGE = "Tarnwick"))
+    out
+  }
+  expect_equal(run_ortho("lean")$beta, run_ortho("standard")$beta, tolerance = 1e-10)
   set.seed(30)
   tall <- matrix(rnorm(400), 80, 5)
   wide <- matrix(rnorm(60), 6, 10)
