@@ -215,6 +215,7 @@ accumulate_chunks <- function(open_chunks, response, predictors, again = TRUE) {
     # place; nothing of this chunk stays referenced while the next is read.
     current <- chunk_moments(chunk_columns(chunk, response, predictors, k))
     chunk <- NULL
+    collect_chunk_garbage()
     if (current$n > 0) {
       moments <- if (is.null(moments)) current else merge_moments(moments, current)
     }
@@ -233,10 +234,18 @@ accumulate_chunks <- function(open_chunks, response, predictors, again = TRUE) {
       sums <- chunk_residuals(chunk_columns(chunk, response, predictors, k), fits)
       total <- if (is.null(total)) sums else Map(`+`, total, sums)
       chunk <- NULL
+      collect_chunk_garbage()
     }
     total
   })
 }
+
+# The working copies of a chunk are garbage once its moments are merged; a
+# collection of the youngest generation (cheap, whatever else the session
+# holds) frees them before the next chunk is read, so that the memory
+# stays near that of one chunk rather than of the several that R would
+# otherwise let pile up between its own collections.
+collect_chunk_garbage <- function() invisible(gc(verbose = FALSE))
 
 # The predictor columns and then the response of one chunk, as a numeric
 # matrix, checked.
@@ -264,7 +273,10 @@ chunk_columns <- function(chunk, response, predictors, k) {
   if (!is.numeric(z)) fail("chunk %d is not numeric", k)
   storage.mode(z) <- "double"
   if (anyNA(z)) fail("chunk %d contains missing values", k)
-  if (!all(is.finite(z))) fail("chunk %d contains infinite values", k)
+  # Without missing values the sum is finite unless a value is infinite
+  # (values large enough to overflow it are refused later), and it makes
+  # no logical copy of the chunk.
+  if (!is.finite(sum(z))) fail("chunk %d contains infinite values", k)
   z
 }
 

@@ -6,6 +6,7 @@
 #
 #   Rscript bench/bigdata.R [--lib=DIR] [--rows=N] [--cols=P] [--chunk=K]
 #                           [--nsamp=S] [--dir=DIR] [--reps=R]
+#                           [--only=read,csv,sqlite,chains]
 #
 # Every measurement runs in a fresh R process, which prints its peak
 # resident memory (VmHWM of /proc/self/status) before and after the work,
@@ -28,6 +29,7 @@ chunk <- as.numeric(option("chunk", "1e5"))
 nsamp <- as.integer(option("nsamp", "10000"))
 reps <- as.integer(option("reps", "3"))
 task <- option("child")
+only <- strsplit(option("only", "read,csv,sqlite,chains"), ",")[[1L]]
 
 load_build <- function(lib) {
   suppressPackageStartupMessages(
@@ -41,15 +43,17 @@ peak_mb <- function() {
 
 # ---- What a child process does ----------------------------------------
 
-# A reader of the CSV file: lines are read --chunk at a time from an open
-# connection and parsed by data.table::fread.
+# A reader of the CSV file: --chunk records at a time from an open
+# connection, by scan() straight into numeric columns (no copy of the text;
+# here faster than readLines() and data.table::fread() on the lines, and
+# with half their peak memory).
 csv_reader <- function(file) {
   con <- file(file, "r")
   header <- strsplit(readLines(con, n = 1L), ",", fixed = TRUE)[[1L]]
+  what <- stats::setNames(rep(list(0), length(header)), header)
   function() {
-    lines <- readLines(con, n = chunk)
-    if (length(lines) > 0L) return(data.table::fread(text = lines, header = FALSE,
-                                                     col.names = header))
+    columns <- scan(con, what = what, nmax = chunk, sep = ",", quiet = TRUE)
+    if (length(columns[[1L]]) > 0L) return(list2DF(columns))
     close(con)
     NULL
   }
@@ -98,15 +102,16 @@ child <- function(task, dir) {
     system.time(bridge_reg(ss, method = "normals", nsamp = nsamp, burn = 500, chains = 4,
                            seed = 2))[["elapsed"]]
   }
-  serial <- multisession <- numeric(reps)
+  serial <- cold <- warm <- numeric(reps)
   for (r in seq_len(reps)) {
     future::plan(future::sequential)
     serial[r] <- fit_once()
     future::plan(future::multisession, workers = 4)
-    multisession[r] <- fit_once()  # includes starting the workers
+    cold[r] <- fit_once()  # includes starting the workers
+    warm[r] <- fit_once()  # on the running workers
     future::plan(future::sequential)
   }
-  c(serial = stats::median(serial), multisession = stats::median(multisession))
+  c(serial = stats::median(serial), cold = stats::median(cold), warm = stats::median(warm))
 }
 
 if (!is.null(task)) {
@@ -172,12 +177,14 @@ chunk_mb <- chunk * (cols + 1) * 8 / 2^20
 text_mb <- file.size(file.path(dir, "design.csv")) / rows * chunk / 2^20
 cat(sprintf("\n%.0f rows x %d predictors, chunks of %.0f rows (%.1f MB as doubles, %.1f MB as CSV text), %d draws\n\n",
             rows, cols, chunk, chunk_mb, text_mb, nsamp))
-r <- run_child("read", dir)
-cat(sprintf("reading the CSV alone (readLines + fread, no summary): %.1f s, growth %.1f MB\n\n",
+if ("read" %in% only) {
+  r <- run_child("read", dir)
+  cat(sprintf("reading the CSV alone (scan, no summary): %.1f s, growth %.1f MB\n\n",
             r[["seconds"]], r[["after"]] - r[["before"]]))
+}
 cat(sprintf("%-8s %12s %12s %12s %12s %12s %12s\n", "source", "summary s", "growth MB",
             "target MB", "triangles s", "normals s", "final MB"))
-for (task in c("csv", "sqlite")) {
+for (task in intersect(c("csv", "sqlite"), only)) {
   r <- run_child(task, dir)
   growth <- r[["after_summary"]] - r[["before"]]
   cat(sprintf("%-8s %12.1f %12.1f %12.1f %12.2f %12.2f %12.1f\n", task, r[["summary_seconds"]],
@@ -188,9 +195,13 @@ cat("(growth: peak resident memory after summarising minus the bare process with
     "package loaded; target: one chunk, as text and as doubles, plus 100 MB; final: the\n",
     "growth after both fits)\n", sep = "")
 
-r <- run_child("chains", dir)
-cat(sprintf("\n4 chains x %d draws (normals, from the statistics), medians of %d:\n", nsamp, reps))
-cat(sprintf("  serial %.2f s, plan(multisession, workers = 4) %.2f s: ratio %.2f (speed-up %.2fx)\n",
-            r[["serial"]], r[["multisession"]], r[["multisession"]] / r[["serial"]],
-            r[["serial"]] / r[["multisession"]]))
+if ("chains" %in% only) {
+  r <- run_child("chains", dir)
+  cat(sprintf("\n4 chains x %d draws (normals, from the statistics), medians of %d:\n", nsamp, reps))
+  cat(sprintf("  serial %.2f s\n", r[["serial"]]))
+  cat(sprintf("  plan(multisession, workers = 4), starting the workers: %.2f s, ratio to serial %.2f\n",
+              r[["cold"]], r[["cold"]] / r[["serial"]]))
+  cat(sprintf("  plan(multisession, workers = 4), workers running:      %.2f s, ratio to serial %.2f\n",
+              r[["warm"]], r[["warm"]] / r[["serial"]]))
+}
 if (!keep) unlink(dir, recursive = TRUE)

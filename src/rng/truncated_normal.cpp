@@ -36,25 +36,27 @@ struct StandardDraw {
 StandardDraw central(double x) { return {x, 0, 0.0}; }
 StandardDraw beyond_left(double left, double excess) { return {left + excess, -1, excess}; }
 
-// Whether rescaling a tail draw beyond the standardised bound b as sd x + mu
-// keeps fewer than about half the bits of its excess: that sum rounds by
-// 2^-53 (|sd b| + |mu|), the excess spreads over about sd / |b|.
-bool far_tail(double b, double mu, double sd)
+// Whether rescaling a standardised draw near x as sd x + mu is too coarse
+// for draws near `at` on the caller's scale that spread over `spread`:
+// that sum rounds by 2^-53 (|mu| + sd |x|), which is too coarse where it
+// is 4 times what the caller's own numbers there round by (mu and sd x
+// cancel) and leaves fewer than 2^13 steps of the spread. Elsewhere the
+// rescaled draw stands as it always has.
+bool too_coarse(double x, double mu, double sd, double at, double spread)
 {
-    const double distance = std::fabs(b);
-    return (sd * distance + std::fabs(mu)) * distance > 0x1p27 * sd;
+    const double rounding = std::fabs(mu) + sd * std::fabs(x);
+    return rounding > 4.0 * std::fabs(at) && 0x1p-40 * rounding > spread;
 }
 
-// The normal restricted to an interval [left, right] whose width, `width`
-// sds, is below 2^-26 of its distance from the mean, `near` sds (or below
-// 2^-26 sds next to the mean): its standardised bounds then carry too few
-// digits to tell the draws in it apart, so the draw is made as a fraction
-// of the interval on the caller's scale. Over such an interval the
-// log-density falls away from the mean with slope `near` and curvature 1
-// (per sd): the fraction is drawn from the exponential with that slope,
-// restricted to the interval, and accepted with probability exp(-e^2 / 2)
-// at its distance e from the near bound, which makes the draw exact. Next
-// to the mean the density is flat across the interval to 1e-16.
+// The normal restricted to an interval [left, right], `width` sds wide and
+// `near` sds from the mean, too narrow for sd x + mu (`too_coarse`): the
+// draw is made as a fraction of the interval on the caller's scale. Over
+// the interval the log-density falls away from the mean with slope `near`
+// and curvature 1 (per sd): the fraction is drawn from the exponential
+// with that slope, restricted to the interval, and accepted with
+// probability exp(-e^2 / 2) at its distance e from the near bound, which
+// makes the draw exact. An interval around the mean is taken only when it
+// is under 2^-26 sds wide, and the density is flat across it to 1e-16.
 double narrow_draw(RNG& rng, double left, double right, double near, double width,
                    bool from_right)
 {
@@ -207,7 +209,7 @@ double RNG::tnorm(double left, double mu, double sd)
     // Far in the tail, or with a mean far below the bound, sd t and mu
     // cancel and the sum rounds the draw's distance from the bound away,
     // possibly below left; the draw is then mapped from the bound.
-    if (draw < left || (t.side != 0 && far_tail(z, mu, sd))) {
+    if (draw < left || (t.side != 0 && too_coarse(z, mu, sd, left, sd / std::fabs(z)))) {
         draw = left + sd * (t.side != 0 ? t.excess : t.x - z);
     }
     // A negative sd, which nothing checks here, still ends at the bound.
@@ -223,10 +225,15 @@ static double rescaled_draw(RNG& rng, double left, double right, double mu, doub
                             double nleft, double nright, double& tdraw)
 {
     tdraw = not_a_number;
-    // The standardised width errs by an ulp or two of the bounds, which
-    // does not matter to the test (NaN and infinite bounds fail it).
+    // An interval too narrow for the rescaling; one around the mean only
+    // when it is narrow enough to be flat. (The standardised width errs by
+    // an ulp or two of the bounds, which does not matter to the test; NaN
+    // and infinite bounds fail it.)
     const double near = nleft > 0 ? nleft : (nright < 0 ? -nright : 0.0);
-    if (nright - nleft < 0x1p-26 * std::max(1.0, near)) {
+    const double standard_width = nright - nleft;
+    if ((near > 0 || standard_width < 0x1p-26) &&
+        too_coarse(std::max(std::fabs(nleft), std::fabs(nright)), mu, sd,
+                   std::max(std::fabs(left), std::fabs(right)), right - left)) {
         const double width = (right - left) / sd;
         return clamp_rounding(narrow_draw(rng, left, right, near, width, nright < 0), left, right);
     }
@@ -239,7 +246,9 @@ static double rescaled_draw(RNG& rng, double left, double right, double mu, doub
     // draw is then mapped from the bound it lies beyond (a central draw
     // from the bound it left), as a fraction of the interval where that is
     // finite, so that it lands inside.
-    const bool far = t.side != 0 && far_tail(t.side < 0 ? nleft : nright, mu, sd);
+    const double bound = t.side < 0 ? nleft : nright;
+    const bool far = t.side != 0 && too_coarse(bound, mu, sd, t.side < 0 ? left : right,
+                                               sd / std::fabs(bound));
     if (!far && draw >= left && draw <= right) return draw;
     if (!far && std::isnan(draw)) return draw;
     if (t.side == 0) {
@@ -247,7 +256,6 @@ static double rescaled_draw(RNG& rng, double left, double right, double mu, doub
         t.excess = t.x - (t.side < 0 ? nleft : nright);
     }
     const double from = t.side < 0 ? left : right;
-    const double standard_width = nright - nleft;
     const double mapped = std::isfinite(right - left) && std::isfinite(standard_width) && standard_width > 0
                               ? from + t.excess / standard_width * (right - left)
                               : from + sd * t.excess;
