@@ -95,27 +95,27 @@ void BridgeRegression::build_offdiag()
 
 void BridgeRegression::decompose_svd(char jobz)
 {
-    // X = U diag(d) tV, so c = U'y and a = diag(d) c are the data in rotated
-    // coordinates.
     B U;
     rotated_rss = svd(U, d, tV, X, jobz, false) == 0;
-    matprod(c, U, y, 'T');
-    a.clone(c);
-    for (uint32_t i = 0; i < a.size(); ++i) a(i) *= d(i);
-    // The residual of y outside the range of U, formed as y - U c rather
-    // than as |y|^2 - |c|^2, which cancels when y lies close to that range.
-    B e(y);
-    gemm(e, U, c, 'N', 'N', -1.0, 1.0);
-    r0 = dot(e, e);
+    rotate_data(U);
 }
 
 void BridgeRegression::decompose_svd_in_place()
 {
     B U(X);
     rotated_rss = svd_overwrite(U, d, tV) == 0;
+    rotate_data(U);
+}
+
+void BridgeRegression::rotate_data(const F& U)
+{
+    // X = U diag(d) tV, so c = U'y and a = diag(d) c are the data in rotated
+    // coordinates.
     matprod(c, U, y, 'T');
     a.clone(c);
     for (uint32_t i = 0; i < a.size(); ++i) a(i) *= d(i);
+    // The residual of y outside the range of U, formed as y - U c rather
+    // than as |y|^2 - |c|^2, which cancels when y lies close to that range.
     B e(y);
     gemm(e, U, c, 'N', 'N', -1.0, 1.0);
     r0 = dot(e, e);

@@ -194,6 +194,8 @@ private:
     void decompose_svd(char jobz);
     // The same for N >= P on one working copy of X, which becomes U.
     void decompose_svd_in_place();
+    // c, a and r0 from the left singular vectors U and d.
+    void rotate_data(const F& U);
     // d, tV, c and a from the eigen-decomposition of XX and from Xy, when
     // the condition number of X stays at most max_condition; false (and
     // nothing set) otherwise.
