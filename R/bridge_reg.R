@@ -12,13 +12,21 @@
 #' and \eqn{\alpha}{alpha} are each sampled (\code{NULL}) or held at a value.
 #'
 #' @section Intercept and scaling:
-#' With \code{intercept = TRUE} the response is centred and the predictors
-#' are centred before sampling; with \code{standardize = TRUE} the
-#' predictors are also scaled to unit standard deviation (without an
-#' intercept, to unit root mean square). Every coefficient draw is reported
-#' on the original scale of the predictors, and the intercept is computed
-#' for every draw as \eqn{\bar y - \sum_j \beta_j \bar x_j}{mean(y) - sum(b_j
-#' mean(x_j))}. \eqn{\sigma^2}{sigma^2} is on the scale of \code{y};
+#' With \code{intercept = TRUE} the response and the predictors are centred
+#' before sampling, and the intercept has a flat prior. Integrated out, it
+#' takes one degree of freedom: the samplers see the centred data rotated
+#' onto the \eqn{N - 1}{N - 1} dimensions orthogonal to the constant (which
+#' keeps every cross product and residual sum of squares), so that
+#' \eqn{\sigma^2}{sigma^2} has its \eqn{N - 1}{N - 1} degrees of freedom.
+#' The intercept of every draw is then drawn from its conditional posterior
+#' \eqn{N(\bar y - \sum_j \beta_j \bar x_j, \sigma^2 / N)}{N(mean(y) -
+#' sum(b_j mean(x_j)), sigma^2 / N)}, so its intervals, and those of
+#' predictions, carry its own uncertainty. With \code{standardize = TRUE}
+#' the predictors are also divided by their standard deviations (without an
+#' intercept they are not centred, and are divided by
+#' \eqn{\sqrt{\sum_i x_{ij}^2 / (N - 1)}}{sqrt(sum_i x_ij^2 / (N - 1))}).
+#' Every coefficient draw is reported on the original scale of the
+#' predictors. \eqn{\sigma^2}{sigma^2} is on the scale of \code{y};
 #' \eqn{\tau}{tau}, sampled or fixed, and the latent variables refer to the
 #' coefficients of the standardised predictors. The fitted object records
 #' the centres and scales used.
@@ -58,6 +66,24 @@
 #' \code{burn} iterations that are discarded, and then stores \code{nsamp}
 #' draws, one every \code{thin} iterations; the draws in between are never
 #' stored.
+#'
+#' @section Convergence:
+#' At the end of a fit, one warning names the parameters whose
+#' rank-normalised split \eqn{\hat R}{R-hat} is above 1.01 or whose bulk
+#' effective sample size is below 100 per chain (see
+#' \code{\link{summary.bridge_reg}}), and says what to try: longer chains,
+#' or the other \code{method}.
+#'
+#' @section Console output:
+#' With \code{verbose = TRUE} the samplers print their own banners and
+#' timings. Two of their lines need reading with care: the triangle
+#' sampler's \samp{Burn-in:} counts \code{burn + 1} iterations, since its
+#' first stored draw is the state after them (the state that the normal
+#' mixture stores after \code{burn} discarded draws); and when
+#' \eqn{X'X}{X'X} is singular (for instance \eqn{P \ge N}{P >= N}), the
+#' samplers' \samp{setting least squares estimate to 0.0} is followed by a
+#' start at the minimum-norm solution, as this function says before the
+#' chains start.
 #'
 #' @param x a numeric matrix or data frame of predictors (one column per
 #'   predictor, no intercept column), or sufficient statistics from
@@ -106,8 +132,9 @@
 #'   \code{predict} add it back. With a formula, \code{offset()} terms add
 #'   to it; it is evaluated in \code{data}. Not with sufficient statistics,
 #'   whose response can be taken less the offset before they are formed.
-#' @param verbose show the samplers' console output (banners and timings);
-#'   chains run elsewhere are shown after they finish.
+#' @param verbose show the samplers' console output (banners and timings;
+#'   see the section \emph{Console output}); chains run elsewhere are shown
+#'   after they finish.
 #' @param ... for the formula method, the arguments of the default method
 #'   other than \code{x}, \code{y} and \code{intercept}; the default method
 #'   takes no further arguments.
@@ -124,16 +151,24 @@
 #'     \code{alpha} were held (\code{NULL} when sampled).}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
 #'     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
-#'     the section above), \code{FALSE} otherwise.}
+#'     the section \emph{More predictors than observations}), \code{FALSE}
+#'     otherwise.}
 #'   \item{runtime}{seconds of processor time of each chain's sampling
 #'     phase, as the sampler measured it.}
 #'   \item{x_center, x_scale, y_center}{the centring and scaling applied.}
 #'   \item{seed}{the seed of the chains' streams.}
 #'   Methods: \code{print}, \code{summary}, \code{coef}, \code{fitted},
-#'   \code{residuals}, \code{predict}, \code{plot}, \code{as.array} and
-#'   \code{as.mcmc.list}.
+#'   \code{residuals}, \code{predict}, \code{nobs}, \code{vcov},
+#'   \code{confint}, \code{update}, \code{plot}, \code{as.array},
+#'   \code{as.mcmc.list}, \code{as.mcmc} (one chain); for model checking
+#'   \code{posterior_predict}, \code{posterior_linpred}, \code{log_lik},
+#'   and with \pkg{loo} installed \code{loo} and \code{waic}; with
+#'   \pkg{posterior} installed \code{as_draws}, \code{as_draws_array} and
+#'   \code{as_draws_df}.
 #'
 #' @seealso \code{\link{bridge_prior}}, \code{\link{summary.bridge_reg}},
+#'   \code{\link{model_checking}}, \code{\link{bridge_conventions}},
+#'   \code{\link{draws_formats}},
 #'   \code{\link{predict.bridge_reg}}, \code{\link{plot.bridge_reg}},
 #'   \code{\link{bridge_mode}}, \code{\link{bridge_path}}
 #' @examples
@@ -207,30 +242,43 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   check_proper(job, data$N - data$intercept, P)
   check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
   if (job$ortho) check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x)
-  job$X <- design$x
-  job$y <- as.double(design$y)
-  job$N <- nrow(design$x)
+  # Rows of data with an intercept: the centred rows rotated onto the
+  # complement of the constant, N - 1 of them (statistics come as rows of
+  # their own, already orthogonal to the constant when centred).
+  sampled <- if (data$intercept && !is.null(data$x)) {
+    drop_constant_direction(design$x, design$y)
+  } else {
+    design
+  }
+  job$X <- sampled$x
+  job$y <- as.double(sampled$y)
+  job$N <- nrow(sampled$x)
   job$thin <- check_count(thin, "thin", lower = 1)
   job$keep_latent <- check_flag(keep_latent, "keep_latent")
+  # the sampler sees N - 1 degrees of freedom with an intercept, N without
   prior <- job$prior
-  job$prior <- rows_prior(prior, data, job$N)
+  job$prior <- rows_prior(prior, data, job$N + data$intercept)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
   # The model reads the design in place; the fast draw needs no P x P matrix.
   job$build <- if (job$fast_draw) "wide" else "lean"
+  if (verbose && qr(sampled$x)$rank < P) {
+    cat("X'X is singular: the chains start at the minimum-norm least-squares solution (the samplers' \"setting least squares estimate to 0.0\" is followed by it).\n")
+  }
   if (verbose && job$fast_draw) {
     cat(sprintf("P = %d > N = %d: the coefficients are drawn by the fast Gaussian draw, in O(N^2 P).\n",
-                job$P, job$N))
+                job$P, data$N))
   }
 
-  runs <- run_chains(chain_streams(seed, chains), job, cores, cl)
+  streams <- chain_streams(seed, chains)
+  runs <- run_chains(streams, job, cores, cl)
   warn_out_of_bounds(runs)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
   fit <- collect_draws(runs, if (job$keep_latent) latent_names[[method]], design,
-                       data$intercept)
-  fit$call <- match.call()
+                       if (data$intercept) list(n = data$N, streams = streams))
+  fit$call <- generic_call(match.call())
   fit <- c(fit, list(
     method = method, nsamp = nsamp, burn = burn, thin = job$thin, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
@@ -239,8 +287,13 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     runtime = vapply(runs, function(run) run$runtime, 0),
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,
-    y_center = design$y_center, x = data$x, y = data$y, offset = data$offset))
-  structure(fit, class = "bridge_reg")
+    y_center = design$y_center, x = data$x, y = data$y, offset = data$offset,
+    nobs = data$N))
+  fit <- structure(fit, class = "bridge_reg")
+  # computed once here, for the warning and for summary()
+  fit$diagnostics <- convergence_table(as.array(fit))
+  warn_convergence(fit, fit$diagnostics)
+  fit
 }
 
 reject_unknown <- function(...) {
@@ -315,8 +368,9 @@ check_orthogonal <- function(x, raw) {
 }
 
 # Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
-# puts the coefficients back on the original scale; `latent` names the
-# latent variables kept.
+# puts the coefficients back on the original scale. 'latent' names the
+# latent variables kept; 'intercept' is NULL, or the number of observations
+# and the chains' streams for its draws.
 collect_draws <- function(runs, latent, design, intercept) {
   chains <- length(runs)
   n <- nrow(runs[[1L]]$beta)
@@ -327,14 +381,17 @@ collect_draws <- function(runs, latent, design, intercept) {
     array(NA_real_, c(n, chains, P), dimnames = list(NULL, chain_names, names))
   }
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
-  draws <- list(beta = per_coef(), intercept = if (intercept) per_draw(),
+  draws <- list(beta = per_coef(), intercept = if (!is.null(intercept)) per_draw(),
                 sig2 = per_draw(), tau = per_draw(), alpha = per_draw())
   for (name in latent) draws[[name]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
     original <- original_scale(run$beta, design)
     draws$beta[, k, ] <- original$beta
-    if (intercept) draws$intercept[, k] <- original$intercept
+    if (!is.null(intercept)) {
+      draws$intercept[, k] <- intercept_draws(original$intercept, run$sig2,
+                                              intercept$n, intercept$streams[[k]])
+    }
     for (scalar in c("sig2", "tau", "alpha")) draws[[scalar]][, k] <- run[[scalar]]
     for (name in latent) draws[[name]][, k, ] <- run[[name]]
   }
@@ -343,10 +400,18 @@ collect_draws <- function(runs, latent, design, intercept) {
 
 # What predict() needs from a formula fit.
 keep_formula <- function(fit, design, call) {
-  fit$call <- call
+  fit$call <- generic_call(call)
   fit$terms <- design$terms
   fit$xlevels <- design$xlevels
   fit$contrasts <- design$contrasts
   fit$na.action <- design$na.action
   fit
+}
+
+# A method's matched call as a call of its generic, bridge_reg(...) for
+# bridge_reg.formula(...), so that it prints as the user wrote it and
+# update() can evaluate it again.
+generic_call <- function(call) {
+  call[[1L]] <- as.name(sub("[.](formula|default)$", "", deparse(call[[1L]])))
+  call
 }

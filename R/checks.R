@@ -43,13 +43,17 @@ check_real <- function(x, name, positive = FALSE, nonnegative = FALSE) {
   as.double(x)
 }
 
-# One of the character strings `choices`, as match.arg() picks it; anything
-# but character strings is an error that names the argument.
+# One of the character strings `choices`, matched partially as match.arg()
+# does (the whole vector of choices, the default, gives the first); anything
+# else is an error that names the argument and the choices.
 check_choice <- function(x, choices, name) {
-  if (!is.character(x) || length(x) < 1L || anyNA(x)) {
-    fail("'%s' must be one of %s", name, paste0('"', choices, '"', collapse = ", "))
+  if (identical(x, choices)) return(choices[1L])
+  i <- if (is.character(x) && length(x) == 1L && !is.na(x)) pmatch(x, choices)
+  if (length(i) == 0L || is.na(i)) {
+    fail("'%s' must be one of %s%s", name, paste0('"', choices, '"', collapse = ", "),
+         if (is.character(x) && length(x) == 1L) sprintf(", not \"%s\"", x) else "")
   }
-  match.arg(x, choices)
+  choices[i]
 }
 
 # Runs a model-frame step of a formula interface, reporting its error as

@@ -56,12 +56,24 @@ new_design <- function(object, newdata) {
     mf <- model_step(stats::model.frame(terms, newdata, na.action = stats::na.pass,
                                         xlev = object$xlevels),
                      "cannot build the model frame of 'newdata'")
+    # a variable of another type (say character for numeric) is named, as
+    # lm's predict() does, rather than showing as a column-count mismatch
+    classes <- attr(terms, "dataClasses")
+    if (!is.null(classes)) {
+      model_step(stats::.checkMFClasses(classes, mf), "'newdata' does not match the fit")
+    }
     mm <- model_step(stats::model.matrix(terms, mf, contrasts.arg = object$contrasts),
                      "cannot build the design of 'newdata'")
     x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
   } else {
     x <- newdata
-    if (is.data.frame(x)) x <- as.matrix(x)
+    if (is.data.frame(x)) {
+      numeric_cols <- vapply(x, function(col) is.numeric(col) && !is.object(col), TRUE)
+      if (!all(numeric_cols)) {
+        fail("'newdata' must be numeric; column '%s' is not", names(x)[!numeric_cols][1L])
+      }
+      x <- as.matrix(x)
+    }
     if (is.numeric(x) && is.null(dim(x))) x <- matrix(x, nrow = 1L)
     if (!is.matrix(x) || !is.numeric(x)) {
       fail("'newdata' must be a numeric matrix or data frame")

@@ -73,30 +73,22 @@ as.mcmc.list.bridge_reg <- function(x, ...) {
 #' @export
 coda::as.mcmc.list
 
-# Split R-hat: every chain is cut into its two halves (the middle draw of an
-# odd length left out) and the potential scale reduction is computed over
-# all halves, so that a chain that drifts shows as well as chains that
-# disagree. NA when the draws are constant or too few.
-split_rhat <- function(draws) {
-  half <- nrow(draws) %/% 2L
-  if (half < 2L) return(NA_real_)
-  n <- nrow(draws)
-  halves <- cbind(draws[seq_len(half), , drop = FALSE],
-                  draws[n - half + seq_len(half), , drop = FALSE])
-  within <- mean(apply(halves, 2L, stats::var))
-  if (!is.finite(within) || within == 0) return(NA_real_)
-  between <- half * stats::var(colMeans(halves))
-  sqrt(((half - 1) / half * within + between / half) / within)
-}
-
 #' Summary of a bridge regression
 #'
 #' Posterior mean, standard deviation and 2.5, 50 and 97.5 \% quantiles of
-#' every sampled parameter, with the effective sample size of all chains
-#' together (\code{\link[coda]{effectiveSize}}) and, with several chains,
-#' the split \eqn{\hat R}{R-hat} (the potential scale reduction computed on
-#' the first and second halves of every chain; values near 1 indicate
-#' agreement).
+#' every sampled parameter, with the convergence diagnostics of current
+#' practice (Vehtari et al. 2021), computed on all chains together: the
+#' bulk effective sample size (of the rank-normalised draws: how well the
+#' centre of the distribution is known), the tail effective sample size
+#' (the smaller of those of the 5 \% and 95 \% quantiles), and the
+#' rank-normalised split \eqn{\hat R}{R-hat} (the larger of its bulk and
+#' tail forms, computed on the halves of every chain, so that a single
+#' drifting chain shows too). They are the quantities of
+#' \code{posterior::ess_bulk}, \code{posterior::ess_tail} and
+#' \code{posterior::rhat}, computed without that package. An
+#' \eqn{\hat R}{R-hat} above 1.01 or a bulk ESS below 100 per chain says
+#' that the chains have not converged; \code{\link{bridge_reg}} warns of it
+#' when it ends.
 #'
 #' @param object a fit from \code{\link{bridge_reg}}.
 #' @param x a summary.
@@ -105,13 +97,17 @@ split_rhat <- function(draws) {
 #' @return An object of class \code{"summary.bridge_reg"} whose element
 #'   \code{table} is a data frame with one row per parameter and the
 #'   columns \code{mean}, \code{sd}, \code{2.5\%}, \code{50\%},
-#'   \code{97.5\%}, \code{n_eff} and (several chains) \code{Rhat}.
+#'   \code{97.5\%}, \code{ess_bulk}, \code{ess_tail} and \code{Rhat}.
+#' @references Vehtari, A., Gelman, A., Simpson, D., Carpenter, B. and
+#'   Buerkner, P.-C. (2021). Rank-normalization, folding, and localization:
+#'   an improved R-hat for assessing convergence of MCMC. Bayesian Analysis
+#'   16(2), 667-718.
 #' @examples
-#' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 200,
-#'                   burn = 50, chains = 2, seed = 1)
+#' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 1000,
+#'                   burn = 200, chains = 2, seed = 1)
 #' s <- summary(fit)
 #' s
-#' s$table[, "n_eff"]
+#' s$table[, c("ess_bulk", "Rhat")]
 #' @export
 summary.bridge_reg <- function(object, ...) {
   draws <- as.array(object)
@@ -120,24 +116,51 @@ summary.bridge_reg <- function(object, ...) {
   quantiles <- t(apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.5, 0.975)))
   table <- data.frame(mean = colMeans(pooled), sd = apply(pooled, 2L, stats::sd),
                       quantiles, check.names = FALSE)
-  table$n_eff <- coda::effectiveSize(as.mcmc.list(object))
-  if (object$chains > 1L) {
-    table$Rhat <- apply(draws, 3L, split_rhat)
-  }
-  structure(list(call = object$call, method = object$method,
-                 chains = object$chains, nsamp = object$nsamp,
-                 burn = object$burn, fixed = object$fixed,
-                 runtime = object$runtime, table = table),
-            class = "summary.bridge_reg")
+  table <- cbind(table, fit_diagnostics(object, draws)[, c("ess_bulk", "ess_tail", "Rhat"),
+                                                 drop = FALSE])
+  out <- fit_description(object)
+  out$call <- object$call
+  out$runtime <- object$runtime
+  out$table <- table
+  structure(out, class = "summary.bridge_reg")
 }
 
-# A table for printing: every column rounded to its own significant digits
-# and written without exponents.
+# The diagnostics that the fit computed at its end, or computed now for a
+# fit whose draws no longer match them (their names or their sum changed).
+fit_diagnostics <- function(object, draws) {
+  table <- object$diagnostics
+  if (is.null(table) || !identical(rownames(table), dimnames(draws)$variable) ||
+      !identical(attr(table, "draws_sum"), sum(draws))) {
+    table <- convergence_table(draws)
+  }
+  table
+}
+
+# What print() and summary() say about a fit above their tables.
+fit_description <- function(object) {
+  list(method = object$method, chains = object$chains, nsamp = object$nsamp,
+       burn = object$burn, fixed = object$fixed, prior = object$prior,
+       fast_draw = object$fast_draw, nobs = object$nobs,
+       P = length(object$coef_names), intercept = object$intercept,
+       dropped = length(object$na.action))
+}
+
+# A table for printing: every value rounded to its own significant digits,
+# in fixed notation unless that is much wider (1.67e-06, not 0.00000167);
+# effective sample sizes as whole numbers and R-hat with three decimals, so
+# that 1.02 never prints as 1.
 signif_table <- function(table, digits) {
   table <- as.data.frame(table, check.names = FALSE)
-  table[] <- lapply(table, function(column) {
-    format(signif(column, digits), scientific = FALSE, drop0trailing = TRUE)
-  })
+  for (name in names(table)) {
+    column <- table[[name]]
+    table[[name]] <- if (name %in% c("ess_bulk", "ess_tail")) {
+      ifelse(is.na(column), "NA", sprintf("%.0f", column))
+    } else if (name == "Rhat") {
+      ifelse(is.na(column), "NA", sprintf("%.3f", column))
+    } else {
+      vapply(column, function(v) format(signif(v, digits), digits = digits), "")
+    }
+  }
   table
 }
 
@@ -157,13 +180,28 @@ ordinal <- function(k) {
   paste0(k, suffix)
 }
 
+prior_label <- function(prior, fixed) {
+  parts <- c(
+    if (is.null(fixed$sig2)) {
+      if (prior$sig2_shape == 0 && prior$sig2_scale == 0) "sigma^2 ~ 1/sigma^2"
+      else sprintf("sigma^2 ~ inverse gamma(%g, %g)", prior$sig2_shape, prior$sig2_scale)
+    },
+    if (is.null(fixed$tau)) sprintf("tau^(-alpha) ~ gamma(%g, %g)", prior$nu_shape, prior$nu_rate),
+    if (is.null(fixed$alpha)) sprintf("alpha ~ beta(%g, %g)", prior$alpha_a, prior$alpha_b))
+  if (length(parts)) paste0("Prior: ", paste(parts, collapse = ", "), "\n")
+}
+
 header <- function(x) {
   cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+  cat(sprintf("N = %d observations%s, P = %d predictors%s\n", x$nobs,
+              if (x$dropped) sprintf(" (%d dropped for missing values)", x$dropped) else "",
+              x$P, if (isTRUE(x$intercept)) " and an intercept" else ", no intercept"))
   thin <- if (!is.null(x$thin) && x$thin > 1L) {
     sprintf(", every %s iteration,", ordinal(x$thin))
   } else ""
   cat(sprintf("%d chain%s of %d draws%s after %d burn-in iterations\n",
               x$chains, if (x$chains > 1L) "s" else "", x$nsamp, thin, x$burn))
+  cat(prior_label(x$prior, x$fixed))
   cat(fixed_label(x$fixed))
   if (isTRUE(x$fast_draw)) cat("Coefficients by the fast Gaussian draw for P > N\n")
 }
@@ -183,7 +221,7 @@ print.summary.bridge_reg <- function(x, digits = 3, ...) {
 
 #' @export
 print.bridge_reg <- function(x, digits = 3, ...) {
-  header(x)
+  header(fit_description(x))
   draws <- as.array(x)
   pooled <- matrix(draws, ncol = dim(draws)[3L],
                    dimnames = list(NULL, dimnames(draws)$variable))
@@ -214,7 +252,7 @@ print.bridge_reg <- function(x, digits = 3, ...) {
 #' @param offset for a fit with an offset from the matrix interface, the
 #'   offset of the rows of \code{newdata}; a formula fit computes it from
 #'   \code{newdata}, as \code{\link[stats]{predict.lm}} does.
-#' @param ... not used.
+#' @param ... not used (anything given is an error).
 #' @return \code{coef}: a named vector. \code{fitted}, \code{residuals} and
 #'   \code{predict} with \code{interval = "none"}: a vector; otherwise a
 #'   matrix with the columns \code{fit}, \code{lwr} and \code{upr}.
@@ -242,8 +280,10 @@ fitted.bridge_reg <- function(object, ...) {
 #' @rdname coef.bridge_reg
 #' @export
 residuals.bridge_reg <- function(object, ...) {
-  fit_rows(object, "residuals")
-  object$y - stats::fitted(object)
+  x <- fit_rows(object, "residuals")
+  eta <- colMeans(linear_predictor_draws(object, x)) +
+    prediction_offset(object, NULL, NULL, nrow(x))
+  stats::naresid(object$na.action, object$y - eta)
 }
 
 # One row per draw (all chains), one column per row of x: the linear
@@ -270,18 +310,17 @@ predict.bridge_reg <- function(object, newdata,
                                interval = c("none", "credible", "prediction"),
                                level = 0.95, offset = NULL, ...) {
   interval <- check_choice(interval, c("none", "credible", "prediction"), "interval")
-  level <- check_real(level, "level")
-  if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
-  x <- if (missing(newdata) || is.null(newdata)) {
-    fit_rows(object, "fitted values without 'newdata'")
-  } else {
-    new_design(object, newdata)
-  }
+  level <- check_level(level)
+  reject_unknown(...)
+  own <- missing(newdata) || is.null(newdata)
+  x <- if (own) fit_rows(object, "fitted values without 'newdata'") else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)
   eta <- sweep(eta, 2L, prediction_offset(object, newdata, offset, nrow(x)), "+")
   fit <- colMeans(eta)
   names(fit) <- rownames(x)
-  if (interval == "none") return(fit)
+  # the fit's own rows padded with NA where na.exclude dropped them
+  pad <- function(value) if (own) stats::napredict(object$na.action, value) else value
+  if (interval == "none") return(pad(fit))
   probs <- c((1 - level) / 2, (1 + level) / 2)
   if (interval == "credible") {
     limits <- t(apply(eta, 2L, stats::quantile, probs = probs, names = FALSE))
@@ -293,5 +332,5 @@ predict.bridge_reg <- function(object, newdata,
   }
   out <- cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
   rownames(out) <- rownames(x)
-  out
+  pad(out)
 }

@@ -35,14 +35,16 @@
 #'   \code{alpha}, \code{sig2} and \code{work} (the iteration's work count:
 #'   the number of coefficients solved for, summed over the start and every
 #'   iteration, or the conjugate-gradient steps taken); methods
-#'   \code{print}, \code{coef}, \code{fitted} and \code{predict}.
+#'   \code{print}, \code{coef}, \code{fitted}, \code{residuals},
+#'   \code{predict} and \code{nobs}.
 #' @seealso \code{\link{bridge_path}}, \code{\link{bridge_reg}}
 #' @examples
-#' mode <- bridge_mode(y ~ ., data = diabetes, tau = 1e-3, alpha = 0.5,
+#' mode <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
 #'                     sig2 = 3000)
-#' coef(mode)
+#' mode                  # 3 of the 10 coefficients non-zero
+#' residuals(mode)[1:5]
 #' # alpha = 1 is the lasso
-#' coef(bridge_mode(y ~ ., data = diabetes, tau = 0.05, alpha = 1, sig2 = 3000))
+#' coef(bridge_mode(y ~ ., data = diabetes, tau = 1, alpha = 1, sig2 = 3000))
 #' @export
 bridge_mode <- function(x, ...) UseMethod("bridge_mode")
 
@@ -73,12 +75,12 @@ bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
   names(coefficients) <- setup$names
   if (setup$intercept) coefficients <- c("(Intercept)" = original$intercept, coefficients)
   structure(list(coefficients = coefficients, tau = tau, alpha = setup$alpha,
-                 sig2 = setup$sig2, work = mode$work, call = match.call(),
+                 sig2 = setup$sig2, work = mode$work, call = generic_call(match.call()),
                  coef_names = setup$names, intercept = setup$intercept,
                  standardize = setup$standardize,
                  x_center = setup$design$x_center, x_scale = setup$design$x_scale,
                  y_center = setup$design$y_center, x = setup$x, y = setup$y,
-                 offset = setup$offset),
+                 offset = setup$offset, nobs = setup$nobs),
             class = "bridge_mode")
 }
 
@@ -103,7 +105,7 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
        intercept = data$intercept, standardize = standardize,
        alpha = alpha, sig2 = sig2,
        X = design$x / sqrt(sig2), Y = as.double(design$y / sqrt(sig2)),
-       P = data$P, N = nrow(design$x),
+       P = data$P, N = nrow(design$x), nobs = data$N,
        x_sd = predictor_sds(data),
        lambda_max = as.double(lambda_max),
        tol = check_real(tol, "tol", positive = TRUE),
@@ -147,23 +149,6 @@ mode_coefficients <- function(object) {
   object$coefficients[object$intercept + seq_along(object$coef_names)]
 }
 
-#' @export
-predict.bridge_mode <- function(object, newdata, offset = NULL, ...) {
-  x <- if (missing(newdata) || is.null(newdata)) {
-    fit_rows(object, "fitted values without 'newdata'")
-  } else {
-    new_design(object, newdata)
-  }
-  fit <- drop(x %*% mode_coefficients(object)) +
-    prediction_offset(object, newdata, offset, nrow(x))
-  if (object$intercept) fit <- fit + object$coefficients[[1L]]
-  names(fit) <- rownames(x)
-  fit
-}
-
-#' @export
-fitted.bridge_mode <- function(object, ...) stats::predict(object)
-
 #' Coefficient path of the posterior mode over tau
 #'
 #' Computes the posterior mode (\code{\link{bridge_mode}}) at every value of
@@ -186,7 +171,8 @@ fitted.bridge_mode <- function(object, ...) stats::predict(object)
 #' @return An object of class \code{"bridge_path"} with \code{tau} (sorted
 #'   increasing), \code{beta} (one row per predictor, one column per value
 #'   of \code{tau}, original scale), \code{intercept}, \code{alpha},
-#'   \code{sig2} and \code{work}; methods \code{print}, \code{coef} and
+#'   \code{sig2} and \code{work}; methods \code{print}, \code{coef},
+#'   \code{predict} (one column per value of \code{tau}), \code{nobs} and
 #'   \code{plot}.
 #' @seealso \code{\link{bridge_mode}}
 #' @examples
@@ -233,8 +219,9 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                  intercept = if (setup$intercept) original$intercept,
                  alpha = setup$alpha, sig2 = setup$sig2,
                  work = vapply(modes, function(m) m$work, 0L),
-                 call = match.call(), coef_names = setup$names,
-                 x_sd = setup$x_sd),
+                 call = generic_call(match.call()), coef_names = setup$names,
+                 x_sd = setup$x_sd, x = setup$x, y = setup$y, offset = setup$offset,
+                 nobs = setup$nobs),
             class = "bridge_path")
 }
 

@@ -14,12 +14,13 @@ variate_count <- function(n) {
   as.integer(floor(n))
 }
 
-# Each parameter must be numeric; the entries recycle them to n.
+# Each parameter must be numeric or logical (as rnorm takes them, NA
+# included); the entries recycle them to n.
 check_numeric <- function(...) {
   params <- list(...)
   for (name in names(params)) {
     value <- params[[name]]
-    if (!is.numeric(value) || is.object(value)) {
+    if (!(is.numeric(value) || is.logical(value)) || is.object(value)) {
       fail("'%s' must be numeric", name)
     }
   }
@@ -90,20 +91,31 @@ rtexp <- function(n, rate = 1, left = 0, right = Inf) {
 #' the mass lies below \code{right}, otherwise exactly through a mixture of
 #' beta distributions.
 #'
-#' Invalid parameters (any of them not positive and finite) give \code{NaN}
-#' with a warning.
+#' Invalid parameters (any of them missing, not positive or not finite)
+#' give \code{NaN} with a warning.
 #'
 #' @inheritParams rtnorm
 #' @param shape,rate shape and rate of the gamma distribution.
 #' @param right the upper bound, positive and finite.
+#' @param scale the scale of the gamma distribution, \code{1 / rate}: give
+#'   \code{rate} or \code{scale} (as in \code{\link[stats]{rgamma}}), not
+#'   both.
 #' @return A numeric vector of length \code{n}.
 #' @examples
 #' rrtgamma(5, shape = 2, rate = 1, right = 1)
+#' rrtgamma(5, shape = 2, scale = 3, right = 1)
 #' @export
-rrtgamma <- function(n, shape, rate = 1, right) {
+rrtgamma <- function(n, shape, rate = 1, right, scale) {
   n <- variate_count(n)
   if (missing(shape)) fail("'shape' is missing")
   if (missing(right)) fail("'right' is missing")
+  if (!missing(rate) && !missing(scale)) {
+    fail("specify 'rate' or 'scale' but not both")
+  }
+  if (!missing(scale)) {
+    check_numeric(scale = scale)
+    rate <- 1 / as.double(scale)
+  }
   check_numeric(shape = shape, rate = rate, right = right)
   .Call("rrtgamma_call", n, shape, rate, right, PACKAGE = "Tarnwick")
 }

@@ -87,7 +87,8 @@ An object of class \code{"bridge_mode"} with the elements
   \code{alpha}, \code{sig2} and \code{work} (the iteration's work count:
   the number of coefficients solved for, summed over the start and every
   iteration, or the conjugate-gradient steps taken); methods
-  \code{print}, \code{coef}, \code{fitted} and \code{predict}.
+  \code{print}, \code{coef}, \code{fitted}, \code{residuals},
+  \code{predict} and \code{nobs}.
 }
 \description{
 Finds the mode of the bridge posterior for given \eqn{\tau}{tau},
@@ -103,11 +104,12 @@ coefficients of the standardised predictors, the result to the original
 scale.
 }
 \examples{
-mode <- bridge_mode(y ~ ., data = diabetes, tau = 1e-3, alpha = 0.5,
+mode <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
                     sig2 = 3000)
-coef(mode)
+mode                  # 3 of the 10 coefficients non-zero
+residuals(mode)[1:5]
 # alpha = 1 is the lasso
-coef(bridge_mode(y ~ ., data = diabetes, tau = 0.05, alpha = 1, sig2 = 3000))
+coef(bridge_mode(y ~ ., data = diabetes, tau = 1, alpha = 1, sig2 = 3000))
 }
 \seealso{
 \code{\link{bridge_path}}, \code{\link{bridge_reg}}

@@ -85,7 +85,9 @@ sufficient statistics the default follows their formula, if any.}
 
 \item{verbose}{show the console output of the computation.}
 
-\item{label}{write the predictors' names at the right end of their paths.}
+\item{label}{write the predictors' names at the right end of their paths
+(spread so that they do not overlap; with more than 30 predictors, only
+the 30 largest there).}
 
 \item{standardized}{plot the coefficients of the standardised predictors
 (each multiplied by its predictor's standard deviation).}
@@ -94,7 +96,8 @@ sufficient statistics the default follows their formula, if any.}
 An object of class \code{"bridge_path"} with \code{tau} (sorted
   increasing), \code{beta} (one row per predictor, one column per value
   of \code{tau}, original scale), \code{intercept}, \code{alpha},
-  \code{sig2} and \code{work}; methods \code{print}, \code{coef} and
+  \code{sig2} and \code{work}; methods \code{print}, \code{coef},
+  \code{predict} (one column per value of \code{tau}), \code{nobs} and
   \code{plot}.
 }
 \description{

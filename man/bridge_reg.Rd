@@ -110,8 +110,9 @@ from the session's generator. The fit records the seed used.}
 \item{intercept}{fit an intercept (centre y and the predictors). For
 sufficient statistics the default follows their formula, if any.}
 
-\item{verbose}{show the samplers' console output (banners and timings);
-chains run elsewhere are shown after they finish.}
+\item{verbose}{show the samplers' console output (banners and timings;
+see the section \emph{Console output}); chains run elsewhere are shown
+after they finish.}
 }
 \value{
 An object of class \code{"bridge_reg"}, a list with, among
@@ -126,14 +127,20 @@ An object of class \code{"bridge_reg"}, a list with, among
     \code{alpha} were held (\code{NULL} when sampled).}
   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
-    the section above), \code{FALSE} otherwise.}
+    the section \emph{More predictors than observations}), \code{FALSE}
+    otherwise.}
   \item{runtime}{seconds of processor time of each chain's sampling
     phase, as the sampler measured it.}
   \item{x_center, x_scale, y_center}{the centring and scaling applied.}
   \item{seed}{the seed of the chains' streams.}
   Methods: \code{print}, \code{summary}, \code{coef}, \code{fitted},
-  \code{residuals}, \code{predict}, \code{plot}, \code{as.array} and
-  \code{as.mcmc.list}.
+  \code{residuals}, \code{predict}, \code{nobs}, \code{vcov},
+  \code{confint}, \code{update}, \code{plot}, \code{as.array},
+  \code{as.mcmc.list}, \code{as.mcmc} (one chain); for model checking
+  \code{posterior_predict}, \code{posterior_linpred}, \code{log_lik},
+  and with \pkg{loo} installed \code{loo} and \code{waic}; with
+  \pkg{posterior} installed \code{as_draws}, \code{as_draws_array} and
+  \code{as_draws_df}.
 }
 \description{
 Samples the posterior of the linear model \eqn{y = X\beta + \epsilon}{y =
@@ -149,13 +156,21 @@ and \eqn{\alpha}{alpha} are each sampled (\code{NULL}) or held at a value.
 }
 \section{Intercept and scaling}{
 
-With \code{intercept = TRUE} the response is centred and the predictors
-are centred before sampling; with \code{standardize = TRUE} the
-predictors are also scaled to unit standard deviation (without an
-intercept, to unit root mean square). Every coefficient draw is reported
-on the original scale of the predictors, and the intercept is computed
-for every draw as \eqn{\bar y - \sum_j \beta_j \bar x_j}{mean(y) - sum(b_j
-mean(x_j))}. \eqn{\sigma^2}{sigma^2} is on the scale of \code{y};
+With \code{intercept = TRUE} the response and the predictors are centred
+before sampling, and the intercept has a flat prior. Integrated out, it
+takes one degree of freedom: the samplers see the centred data rotated
+onto the \eqn{N - 1}{N - 1} dimensions orthogonal to the constant (which
+keeps every cross product and residual sum of squares), so that
+\eqn{\sigma^2}{sigma^2} has its \eqn{N - 1}{N - 1} degrees of freedom.
+The intercept of every draw is then drawn from its conditional posterior
+\eqn{N(\bar y - \sum_j \beta_j \bar x_j, \sigma^2 / N)}{N(mean(y) -
+sum(b_j mean(x_j)), sigma^2 / N)}, so its intervals, and those of
+predictions, carry its own uncertainty. With \code{standardize = TRUE}
+the predictors are also divided by their standard deviations (without an
+intercept they are not centred, and are divided by
+\eqn{\sqrt{\sum_i x_{ij}^2 / (N - 1)}}{sqrt(sum_i x_ij^2 / (N - 1))}).
+Every coefficient draw is reported on the original scale of the
+predictors. \eqn{\sigma^2}{sigma^2} is on the scale of \code{y};
 \eqn{\tau}{tau}, sampled or fixed, and the latent variables refer to the
 coefficients of the standardised predictors. The fitted object records
 the centres and scales used.
@@ -203,6 +218,28 @@ draws, one every \code{thin} iterations; the draws in between are never
 stored.
 }
 
+\section{Convergence}{
+
+At the end of a fit, one warning names the parameters whose
+rank-normalised split \eqn{\hat R}{R-hat} is above 1.01 or whose bulk
+effective sample size is below 100 per chain (see
+\code{\link{summary.bridge_reg}}), and says what to try: longer chains,
+or the other \code{method}.
+}
+
+\section{Console output}{
+
+With \code{verbose = TRUE} the samplers print their own banners and
+timings. Two of their lines need reading with care: the triangle
+sampler's \samp{Burn-in:} counts \code{burn + 1} iterations, since its
+first stored draw is the state after them (the state that the normal
+mixture stores after \code{burn} discarded draws); and when
+\eqn{X'X}{X'X} is singular (for instance \eqn{P \ge N}{P >= N}), the
+samplers' \samp{setting least squares estimate to 0.0} is followed by a
+start at the minimum-norm solution, as this function says before the
+chains start.
+}
+
 \examples{
 fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 200, burn = 50, seed = 1)
 fit
@@ -216,6 +253,8 @@ coef(fit2)
 }
 \seealso{
 \code{\link{bridge_prior}}, \code{\link{summary.bridge_reg}},
+  \code{\link{model_checking}}, \code{\link{bridge_conventions}},
+  \code{\link{draws_formats}},
   \code{\link{predict.bridge_reg}}, \code{\link{plot.bridge_reg}},
   \code{\link{bridge_mode}}, \code{\link{bridge_path}}
 }

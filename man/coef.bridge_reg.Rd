@@ -25,7 +25,7 @@
 \arguments{
 \item{object}{a fit from \code{\link{bridge_reg}}.}
 
-\item{...}{not used.}
+\item{...}{not used (anything given is an error).}
 
 \item{newdata}{a data frame (formula fits) or a matrix with the
 predictors' columns; the data of the fit when missing.}

@@ -8,7 +8,7 @@
   x,
   type = c("trace", "density", "intervals"),
   pars = NULL,
-  standardized = FALSE,
+  standardized = TRUE,
   ...
 )
 }
@@ -18,12 +18,13 @@
 \item{type}{\code{"trace"}, \code{"density"} or \code{"intervals"}.}
 
 \item{pars}{names of the parameters to plot (see
-\code{\link{as.array.bridge_reg}}); by default every sampled parameter,
-and for \code{"intervals"} every coefficient except the intercept.}
+\code{\link{as.array.bridge_reg}}); by default as described above, and
+for \code{"intervals"} every coefficient except the intercept.}
 
 \item{standardized}{for \code{"intervals"}: show the coefficients of the
 standardised predictors (each multiplied by its predictor's standard
-deviation), which makes predictors in different units comparable.}
+deviation), which makes predictors in different units comparable;
+\code{FALSE} shows the original scale.}
 
 \item{...}{graphical parameters passed to the plotting functions.}
 }
@@ -32,14 +33,22 @@ deviation), which makes predictors in different units comparable.}
 }
 \description{
 \code{"trace"}: the draws of every chain against the iteration, one panel
-per parameter. \code{"density"}: a kernel density of every chain's draws,
-one panel per parameter. \code{"intervals"}: the coefficients' posterior
-medians with 50 \% (thick) and 95 \% (thin) credible intervals.
+per parameter, each chain in its own translucent colour (a legend on
+top); chains longer than 1000 draws are thinned for drawing.
+\code{"density"}: a kernel density of every chain's draws, one panel per
+parameter. Both show at most 16 panels a page (further pages follow, and
+an interactive device asks before each); by default, with more than 16
+parameters, the sampled scalars, the intercept and the coefficients whose
+chains mix worst. \code{"intervals"}: the coefficients' posterior
+medians with 50 \% (thick) and 95 \% (thin) credible intervals, by
+default for the standardised predictors, so that every interval is
+visible on one scale; intervals that exclude zero are drawn in colour,
+and with too many coefficients to label every row, those are the ones
+labelled.
 }
 \examples{
-fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 200, burn = 50,
-                  chains = 2, seed = 1)
+fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 1000, chains = 2, seed = 1)
 plot(fit, pars = c("bmi", "s5", "tau", "alpha"))
 plot(fit, type = "density", pars = c("bmi", "sig2"))
-plot(fit, type = "intervals", standardized = TRUE)
+plot(fit, type = "intervals")
 }

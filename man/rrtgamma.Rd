@@ -4,7 +4,7 @@
 \alias{rrtgamma}
 \title{Right-truncated gamma variates}
 \usage{
-rrtgamma(n, shape, rate = 1, right)
+rrtgamma(n, shape, rate = 1, right, scale)
 }
 \arguments{
 \item{n}{number of variates, or a vector whose length is taken.}
@@ -12,6 +12,10 @@ rrtgamma(n, shape, rate = 1, right)
 \item{shape, rate}{shape and rate of the gamma distribution.}
 
 \item{right}{the upper bound, positive and finite.}
+
+\item{scale}{the scale of the gamma distribution, \code{1 / rate}: give
+\code{rate} or \code{scale} (as in \code{\link[stats]{rgamma}}), not
+both.}
 }
 \value{
 A numeric vector of length \code{n}.
@@ -23,9 +27,10 @@ the mass lies below \code{right}, otherwise exactly through a mixture of
 beta distributions.
 }
 \details{
-Invalid parameters (any of them not positive and finite) give \code{NaN}
-with a warning.
+Invalid parameters (any of them missing, not positive or not finite)
+give \code{NaN} with a warning.
 }
 \examples{
 rrtgamma(5, shape = 2, rate = 1, right = 1)
+rrtgamma(5, shape = 2, scale = 3, right = 1)
 }

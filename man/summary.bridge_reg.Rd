@@ -22,20 +22,34 @@
 An object of class \code{"summary.bridge_reg"} whose element
   \code{table} is a data frame with one row per parameter and the
   columns \code{mean}, \code{sd}, \code{2.5\%}, \code{50\%},
-  \code{97.5\%}, \code{n_eff} and (several chains) \code{Rhat}.
+  \code{97.5\%}, \code{ess_bulk}, \code{ess_tail} and \code{Rhat}.
 }
 \description{
 Posterior mean, standard deviation and 2.5, 50 and 97.5 \% quantiles of
-every sampled parameter, with the effective sample size of all chains
-together (\code{\link[coda]{effectiveSize}}) and, with several chains,
-the split \eqn{\hat R}{R-hat} (the potential scale reduction computed on
-the first and second halves of every chain; values near 1 indicate
-agreement).
+every sampled parameter, with the convergence diagnostics of current
+practice (Vehtari et al. 2021), computed on all chains together: the
+bulk effective sample size (of the rank-normalised draws: how well the
+centre of the distribution is known), the tail effective sample size
+(the smaller of those of the 5 \% and 95 \% quantiles), and the
+rank-normalised split \eqn{\hat R}{R-hat} (the larger of its bulk and
+tail forms, computed on the halves of every chain, so that a single
+drifting chain shows too). They are the quantities of
+\code{posterior::ess_bulk}, \code{posterior::ess_tail} and
+\code{posterior::rhat}, computed without that package. An
+\eqn{\hat R}{R-hat} above 1.01 or a bulk ESS below 100 per chain says
+that the chains have not converged; \code{\link{bridge_reg}} warns of it
+when it ends.
 }
 \examples{
-fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 200,
-                  burn = 50, chains = 2, seed = 1)
+fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 1000,
+                  burn = 200, chains = 2, seed = 1)
 s <- summary(fit)
 s
-s$table[, "n_eff"]
+s$table[, c("ess_bulk", "Rhat")]
+}
+\references{
+Vehtari, A., Gelman, A., Simpson, D., Carpenter, B. and
+  Buerkner, P.-C. (2021). Rank-normalization, folding, and localization:
+  an improved R-hat for assessing convergence of MCMC. Bayesian Analysis
+  16(2), 667-718.
 }

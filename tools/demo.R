@@ -23,12 +23,12 @@ for (method in c("triangles", "normals")) {
 }
 
 # For each sampler: posterior means, 95 % intervals, effective draws (all
-# chains) and effective draws per second of sampling time, split R-hat.
+# chains, bulk) and effective draws per second of sampling time, split R-hat.
 tables <- lapply(fits, function(fit) {
   s <- summary(fit)$table
   data.frame(mean = signif(s$mean, 4), `2.5%` = signif(s[["2.5%"]], 4),
-             `97.5%` = signif(s[["97.5%"]], 4), n_eff = round(s$n_eff),
-             `n_eff/s` = round(s$n_eff / sum(fit$runtime)),
+             `97.5%` = signif(s[["97.5%"]], 4), ess_bulk = round(s$ess_bulk),
+             `ess_bulk/s` = round(s$ess_bulk / sum(fit$runtime)),
              Rhat = round(s$Rhat, 3), row.names = rownames(s), check.names = FALSE)
 })
 for (method in names(tables)) {
@@ -40,7 +40,7 @@ for (method in names(tables)) {
 }
 cat("\nEffective draws per second of sampling, median over the parameters:",
     paste(sprintf("%s %.0f", names(tables),
-                  vapply(tables, function(t) median(t[["n_eff/s"]]), 0)), collapse = ", "), "\n")
+                  vapply(tables, function(t) median(t[["ess_bulk/s"]]), 0)), collapse = ", "), "\n")
 table <- do.call(cbind, tables)
 
 path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5,

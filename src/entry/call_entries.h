@@ -28,6 +28,7 @@ SEXP design_scan_call(SEXP x);
 SEXP column_moments_call(SEXP x, SEXP center);
 SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale);
 SEXP residual_check_call(SEXP y, SEXP X);
+SEXP drop_first_row_call(SEXP x, SEXP shift);
 }
 
 #endif

@@ -242,6 +242,7 @@ Frame<double> CallOutputs::result_matrix(uint32_t rows, uint32_t cols, SEXP like
     ++protected_;
     SEXP target = result_;
     r_call([target, like] {
+        if (like == R_NilValue) return R_NilValue;
         SEXP names = Rf_getAttrib(like, R_DimNamesSymbol);
         if (names != R_NilValue) Rf_setAttrib(target, R_DimNamesSymbol, names);
         return R_NilValue;

@@ -152,3 +152,33 @@ extern "C" SEXP residual_check_call(SEXP y_, SEXP X_)
         r(1) = top_x;
     });
 }
+
+// Rows 2..n of x, each plus shift times row 1, as a new (n - 1) x p double
+// matrix with the column names of x: R's sweep(x[-1, ], 2, shift * x[1, ], "+").
+extern "C" SEXP drop_first_row_call(SEXP x_, SEXP shift_)
+{
+    return call_entry([&](CallOutputs& out) {
+        const Frame<double> x = real_matrix(x_, "x");
+        const double shift = real_scalar(shift_, "shift");
+        if (x.rows < 1) throw std::invalid_argument("'x' must have a row");
+        const uint32_t n = x.rows - 1, p = x.cols;
+        Frame<double> z = out.result_matrix(n, p, R_NilValue);
+        for (uint32_t j = 0; j < p; ++j) {
+            const double* from = x.data + uint64_t(j) * x.rows;
+            const double s = shift * from[0];
+            double* to = z.data + uint64_t(j) * n;
+            for (uint32_t i = 0; i < n; ++i) to[i] = from[i + 1] + s;
+        }
+        SEXP names = Rf_getAttrib(x_, R_DimNamesSymbol);
+        SEXP result = out.list();
+        if (names != R_NilValue) {
+            r_call([result, names] {
+                SEXP dn = PROTECT(Rf_allocVector(VECSXP, 2));
+                SET_VECTOR_ELT(dn, 1, VECTOR_ELT(names, 1));
+                Rf_setAttrib(result, R_DimNamesSymbol, dn);
+                UNPROTECT(1);
+                return R_NilValue;
+            });
+        }
+    });
+}

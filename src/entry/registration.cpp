@@ -75,6 +75,7 @@ const R_CallMethodDef call_entries[] = {
     {"column_moments_call", entry(column_moments_call), 2},
     {"scale_columns_call", entry(scale_columns_call), 3},
     {"residual_check_call", entry(residual_check_call), 2},
+    {"drop_first_row_call", entry(drop_first_row_call), 2},
     {nullptr, nullptr, 0}};
 
 }

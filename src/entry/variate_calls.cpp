@@ -1,6 +1,6 @@
 // The .Call entries of the R layer's variate functions: rtnorm_call,
 // rtexp_call, rrtgamma_call, retstable_call and rpg_call. Each takes the count n and
-// its parameters (double or integer vectors, recycled along the output;
+// its parameters (double, integer or logical vectors, recycled along the output;
 // an empty one reads NA), checks each element's parameters, draws the
 // valid ones in order with the kernels of the host entries rtnorm,
 // rtexpon_rate, rrtgamma_rate, retstable_LD and rpolya_gamma, so that the
@@ -34,6 +34,8 @@ public:
             real_ = REAL(x);
         else if (TYPEOF(x) == INTSXP)
             integer_ = INTEGER(x);
+        else if (TYPEOF(x) == LGLSXP)
+            integer_ = LOGICAL(x);  // NA_LOGICAL is NA_INTEGER
         else
             throw std::invalid_argument(std::string("'") + name + "' must be numeric");
     }

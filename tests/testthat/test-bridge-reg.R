@@ -7,9 +7,10 @@ test_that("both samplers sample the posterior that numerical integration gives",
   # One predictor, sigma^2 and tau sampled, alpha held: integrating sigma^2
   # and nu = tau^(-alpha) out leaves a one-dimensional posterior of the
   # standardised coefficient b,
-  #   p(b) ~ (r + |b|^a)^-(s + 1/a) * (rss(b)/2 + c)^-(N/2 + k),
-  # with the prior sigma^2 ~ IG(k, c) and nu ~ Gamma(s, r); and given b,
-  # E sigma^2 = (rss/2 + c) / (N/2 + k - 1) and
+  #   p(b) ~ (r + |b|^a)^-(s + 1/a) * (rss(b)/2 + c)^-((N - 1)/2 + k),
+  # with the prior sigma^2 ~ IG(k, c) and nu ~ Gamma(s, r) (the intercept,
+  # integrated out, takes one degree of freedom); and given b,
+  # E sigma^2 = (rss/2 + c) / ((N - 1)/2 + k - 1) and
   # E tau = Gamma(s) / Gamma(s + 1/a) * (r + |b|^a)^(1/a).
   set.seed(31)
   n <- 30
@@ -21,11 +22,11 @@ test_that("both samplers sample the posterior that numerical integration gives",
   prior <- bridge_prior(sig2_shape = 2, sig2_scale = 3, nu_shape = 3, nu_rate = 1)
   b <- seq(-3, 3, length.out = 20001)
   rss <- vapply(b, function(bb) sum((yc - xs * bb)^2), 0)
-  log_p <- -(3 + 1 / a) * log(1 + abs(b)^a) - (n / 2 + 2) * log(rss / 2 + 3)
+  log_p <- -(3 + 1 / a) * log(1 + abs(b)^a) - ((n - 1) / 2 + 2) * log(rss / 2 + 3)
   w <- exp(log_p - max(log_p))
   w <- w / sum(w)
   exact <- c(b = sum(w * b),
-             sig2 = sum(w * (rss / 2 + 3) / (n / 2 + 1)),
+             sig2 = sum(w * (rss / 2 + 3) / ((n - 1) / 2 + 1)),
              tau = sum(w * gamma(3) / gamma(3 + 1 / a) * (1 + abs(b)^a)^(1 / a)))
   for (method in methods) {
     fit <- bridge_reg(matrix(x), y, method = method, alpha = a, prior = prior,
@@ -59,10 +60,11 @@ test_that("rescaled and shifted predictors give the same original-scale draws", 
     expect_equal(predict(fit2), predict(fit1), tolerance = 1e-6, info = method)
     expect_equal(fit2$draws$sig2, fit1$draws$sig2, tolerance = 1e-6, info = method)
   }
-  # The intercept of every draw makes the fit pass through the means.
-  fit <- bridge_reg(d$x, d$y, nsamp = 5, burn = 0, seed = 1)
-  means <- fit$draws$intercept[, 1] + fit$draws$beta[, 1, ] %*% colMeans(d$x)
-  expect_equal(as.vector(means), rep(mean(d$y), 5))
+  # The intercept of every draw puts the fit through the means up to its
+  # own N(0, sigma^2 / N) noise.
+  fit <- bridge_reg(d$x, d$y, nsamp = 400, burn = 0, seed = 1)
+  off <- fit$draws$intercept[, 1] + fit$draws$beta[, 1, ] %*% colMeans(d$x) - mean(d$y)
+  expect_lt(abs(mean(off / sqrt(fit$draws$sig2[, 1] / 40))), 4 / sqrt(400))
 })
 
 test_that("chains are reproducible and identical serially, forked and on a socket cluster", {
@@ -156,11 +158,12 @@ test_that("the methods of a fit give what their documentation says", {
 
   s <- summary(fit)
   expect_identical(rownames(s$table), vars)
-  expect_identical(names(s$table), c("mean", "sd", "2.5%", "50%", "97.5%", "n_eff", "Rhat"))
+  expect_identical(names(s$table), c("mean", "sd", "2.5%", "50%", "97.5%",
+                                     "ess_bulk", "ess_tail", "Rhat"))
   expect_equal(s$table["a", "mean"], mean(fit$draws$beta[, , "a"]))
   expect_equal(s$table["sig2", "97.5%"], unname(quantile(fit$draws$sig2, 0.975)))
-  expect_equal(s$table$n_eff, unname(coda::effectiveSize(mc)))
-  expect_output(print(s), "n_eff")
+  expect_equal(s$table["b", "ess_bulk"], Tarnwick:::ess_bulk(fit$draws$beta[, , "b"]))
+  expect_output(print(s), "ess_bulk")
 
   expect_equal(coef(fit), s$table[1:4, "mean"], ignore_attr = TRUE)
   expect_named(coef(fit), vars[1:4])
@@ -187,12 +190,12 @@ test_that("the methods of a fit give what their documentation says", {
 test_that("split R-hat is near 1 for agreeing chains and flags drift and disagreement", {
   set.seed(41)
   good <- matrix(rnorm(4000), 1000, 4)
-  expect_lt(abs(Tarnwick:::split_rhat(good) - 1), 0.01)
+  expect_lt(abs(Tarnwick:::rhat_rank(good) - 1), 0.01)
   drifting <- good + c(rep(0, 500), rep(2, 500))
-  expect_gt(Tarnwick:::split_rhat(drifting), 1.3)
+  expect_gt(Tarnwick:::rhat_rank(drifting), 1.3)
   apart <- sweep(good, 2, c(0, 0, 0, 3), "+")
-  expect_gt(Tarnwick:::split_rhat(apart), 1.3)
-  expect_true(is.na(Tarnwick:::split_rhat(matrix(1, 10, 2))))
+  expect_gt(Tarnwick:::rhat_rank(apart), 1.3)
+  expect_true(is.na(Tarnwick:::rhat_rank(matrix(1, 10, 2))))
 })
 
 test_that("predict works on new data, with credible and prediction intervals", {
@@ -229,7 +232,9 @@ test_that("missing values follow na.action in the formula interface", {
 
 test_that("verbose shows the sampler's console and quiet runs print nothing", {
   d <- small_data()
-  expect_silent(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = 1))
+  # five draws say only, by a warning, that they are too few
+  expect_output(expect_warning(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = 1),
+                               "may not have converged"), NA)
   out <- capture.output(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = 1, verbose = TRUE))
   expect_true(any(grepl("Bridge Regression (mix. of triangles):", out, fixed = TRUE)))
   out <- capture.output(bridge_reg(d$x, d$y, method = "normals", nsamp = 5, burn = 1,
@@ -299,7 +304,8 @@ test_that("bad input stops with a message naming the argument", {
     list(quote(bridge_reg(x, y, prior = list(nu_shape = 1))), "'prior' must be made by"),
     list(quote(bridge_reg(x, y, nsamp = 2^31 - 1)), "more than 2\\^31 - 1"),
     list(quote(bridge_reg(x, y, nsamp = 2^31)), "'nsamp' = .* larger than 2\\^31 - 1"),
-    list(quote(bridge_reg(x, y, method = "gibbs")), "should be one of"),
+    list(quote(bridge_reg(x, y, method = "gibbs")),
+         "'method' must be one of \"triangles\", \"normals\", not \"gibbs\""),
     list(quote(bridge_reg(x, y, cl = "localhost")), "'cl' must be NULL or a cluster"),
     list(quote(bridge_reg(x, y, seed = 1.5)), "'seed'"),
     list(quote(bridge_reg(x, y, verbose = NA)), "'verbose' must be TRUE or FALSE"),

@@ -26,6 +26,19 @@ test_that("n is a count or a vector whose length is taken, and 0 draws nothing",
     expect_error(rtnorm(bad), "'n'", info = format(bad))
   }
   expect_error(rtnorm(2, mean = "a"), "'mean' must be numeric")
+  # NA and logical parameters as rnorm takes them
+  expect_warning(x <- rtnorm(3, mean = NA), "^NAs produced$")
+  expect_true(all(is.nan(x)))
+  set.seed(2)
+  a <- rtnorm(4, mean = TRUE, sd = TRUE, left = FALSE)
+  set.seed(2)
+  expect_identical(a, rtnorm(4, mean = 1, sd = 1, left = 0))
+  # rrtgamma takes a scale as rgamma does
+  set.seed(4)
+  a <- rrtgamma(6, shape = 2, scale = 4, right = 3)
+  set.seed(4)
+  expect_identical(a, rrtgamma(6, shape = 2, rate = 0.25, right = 3))
+  expect_error(rrtgamma(2, shape = 2, rate = 1, scale = 1, right = 1), "'rate' or 'scale'")
   expect_error(rrtgamma(2, rate = 1, right = 1), "'shape' is missing")
 })
 
@@ -33,6 +46,9 @@ test_that("invalid parameters give NaN and a warning, and draw nothing for that 
   cases <- list(
     list(f = function(...) rtnorm(3, ...), args = list(sd = c(1, -1, 1))),
     list(f = function(...) rtnorm(3, ...), args = list(mean = c(0, NA, 0))),
+    list(f = function(...) rtnorm(3, ...), args = list(mean = c(FALSE, NA, TRUE))),
+    list(f = function(...) rtexp(3, ...), args = list(rate = c(TRUE, NA, TRUE))),
+    list(f = function(...) rrtgamma(3, ...), args = list(shape = 2, scale = c(1, NA, 3), right = 1)),
     list(f = function(...) rtnorm(3, ...), args = list(left = c(0, 2, 0), right = c(1, 1, 1))),
     list(f = function(...) rtnorm(3, ...), args = list(left = c(-Inf, Inf, -Inf))),
     list(f = function(...) rtexp(3, ...), args = list(rate = c(1, 0, 1))),

@@ -1,0 +1,53 @@
+# Convergence diagnostics: the rank-normalised split R-hat, bulk and tail
+# ESS against the posterior package's definitions, and the warning at the
+# end of a fit.
+
+test_that("R-hat, bulk and tail ESS agree with the posterior package", {
+  skip_if_not_installed("posterior")
+  set.seed(8)
+  ar <- function(n, phi) as.numeric(stats::arima.sim(list(ar = phi), n))
+  cases <- list(
+    independent = matrix(rnorm(4000), 1000, 4),
+    sticky = sapply(1:4, function(k) ar(1001, 0.95)),
+    antithetic = sapply(1:2, function(k) ar(800, -0.6)),
+    shifted_chains = sapply(1:3, function(k) rnorm(501, 0.2 * k)),
+    heavy_tails = matrix(rt(2000, 2), 500, 4),
+    skewed_one_chain = matrix(rexp(999), ncol = 1),
+    ties = matrix(rpois(2000, 1.5), 500, 4),
+    drifting = matrix(rnorm(2000) + rep(seq(0, 3, length.out = 500), 4), 500, 4))
+  for (name in names(cases)) {
+    x <- cases[[name]]
+    ours <- c(Tarnwick:::rhat_rank(x), Tarnwick:::ess_bulk(x), Tarnwick:::ess_tail(x))
+    theirs <- suppressWarnings(c(posterior::rhat(x), posterior::ess_bulk(x),
+                                 posterior::ess_tail(x)))
+    expect_equal(ours, theirs, tolerance = 1e-8, info = name)
+  }
+  expect_true(all(is.na(c(Tarnwick:::rhat_rank(matrix(2, 50, 2)),
+                          Tarnwick:::ess_bulk(matrix(2, 50, 2))))))
+})
+
+test_that("a fit that has not converged warns, naming the parameters; one that has is silent", {
+  d <- small_data()
+  # 30 draws per chain cannot give a bulk ESS of 100 per chain
+  expect_warning(bridge_reg(d$x, d$y, nsamp = 30, burn = 5, chains = 2, seed = 1),
+                 "not have converged; .*bulk ESS below 200 \\(100 per chain\\): .*(tau|alpha)")
+  # The normal mixture with tau, alpha and sigma^2 held mixes at once; then
+  # shifting one chain's draws of 'a' makes the chains disagree.
+  fit <- bridge_reg(d$x, d$y, method = "normals", nsamp = 2000, burn = 200,
+                    tau = 1, alpha = 0.8, sig2 = 4, chains = 2, seed = 2)
+  table <- expect_silent(Tarnwick:::warn_convergence(fit))
+  expect_true(all(table[, "Rhat"] < 1.01 & table[, "ess_bulk"] > 200))
+  apart <- fit
+  apart$draws$beta[, 2, "a"] <- apart$draws$beta[, 2, "a"] + 1
+  expect_warning(Tarnwick:::warn_convergence(apart), "split R-hat above 1.01: a \\(")
+})
+
+test_that("summary() uses the diagnostics of the fit while its draws are unchanged", {
+  d <- small_data()
+  fit <- suppressWarnings(bridge_reg(d$x, d$y, nsamp = 200, chains = 2, seed = 4))
+  fresh <- fit
+  fresh$diagnostics <- NULL
+  expect_identical(summary(fit)$table, summary(fresh)$table)
+  fit$draws$beta[, 2, "a"] <- fit$draws$beta[, 2, "a"] + 1
+  expect_gt(summary(fit)$table["a", "Rhat"], 1.5)
+})
