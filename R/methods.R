@@ -139,7 +139,7 @@ fit_diagnostics <- function(object, draws) {
 # What print() and summary() say about a fit above their tables.
 fit_description <- function(object) {
   list(method = object$method, chains = object$chains, nsamp = object$nsamp,
-       burn = object$burn, fixed = object$fixed, prior = object$prior,
+       burn = object$burn, thin = object$thin, fixed = object$fixed, prior = object$prior,
        fast_draw = object$fast_draw, nobs = object$nobs,
        P = length(object$coef_names), intercept = object$intercept,
        dropped = length(object$na.action))

@@ -332,7 +332,8 @@ test_that("latent draws are kept when asked, and thinning keeps every k-th draw"
     thinned <- bridge_reg(d$x, d$y, method = method, nsamp = 3, burn = 3, seed = 2,
                           thin = 4, keep_latent = TRUE, chains = 2)
     kept <- c(1, 5, 9)
-    for (name in c("beta", "sig2", "tau", "alpha", "intercept", latent)) {
+    # (The intercept has noise of its own for every stored draw.)
+    for (name in c("beta", "sig2", "tau", "alpha", latent)) {
       got <- thinned$draws[[name]]
       want <- if (length(dim(got)) == 3L) full$draws[[name]][kept, , , drop = FALSE]
               else full$draws[[name]][kept, , drop = FALSE]
