@@ -119,11 +119,12 @@
 #' usable there. Check the effective sample sizes and R-hat in
 #' \code{summary()} either way.
 #'
-#' @section Burn-in:
+#' @section Burn-in and thinning:
 #' Each chain starts at the least-squares coefficients (the minimum-norm
 #' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
-#' \code{burn} iterations that are discarded, and then stores the next
-#' \code{nsamp}.
+#' \code{burn} iterations that are discarded, and then stores \code{nsamp}
+#' draws, one every \code{thin} iterations; the draws in between are never
+#' stored.
 #'
 #' @section Convergence:
 #' At the end of a fit, one warning names the parameters whose
@@ -160,6 +161,11 @@
 #'   \code{"original"}; see the section on choosing.
 #' @param nsamp number of draws stored per chain, at least 2.
 #' @param burn number of burn-in iterations discarded per chain, at least 0.
+#' @param thin iterations per stored draw, at least 1 (above 1 with
+#'   \code{chain = "original"} only, for now).
+#' @param keep_latent also store the latent variables of every stored draw
+#'   (\code{u}, \code{omega} and \code{shape}, or \code{lambda}), each as
+#'   large as the coefficient draws.
 #' @param ortho \code{TRUE} uses the samplers for a design whose
 #'   (centred and scaled) columns are orthogonal, which is checked.
 #' @param niter extra sweeps of the coefficient update per iteration; the
@@ -205,9 +211,9 @@
 #'   \item{draws}{the draws by name, each with one row per iteration and one
 #'     column per chain: \code{beta} (a third dimension for the predictors,
 #'     original scale), \code{intercept}, \code{sig2}, \code{tau},
-#'     \code{alpha}, and the latent variables \code{u}, \code{omega},
-#'     \code{shape} (triangles) or \code{lambda} (normals), each with a third
-#'     dimension for the predictors.}
+#'     \code{alpha}, and with \code{keep_latent} the latent variables
+#'     \code{u}, \code{omega}, \code{shape} (triangles) or \code{lambda}
+#'     (normals), each with a third dimension for the predictors.}
 #'   \item{fixed}{the values at which \code{sig2}, \code{tau} and
 #'     \code{alpha} were held (\code{NULL} when sampled).}
 #'   \item{method, chain}{the scheme and the chain used.}
@@ -267,7 +273,8 @@ bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
 #' @rdname bridge_reg
 #' @export
 bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
-                               nsamp = 1000, burn = 500, ortho = FALSE,
+                               nsamp = 1000, burn = 500, thin = 1,
+                               keep_latent = FALSE, ortho = FALSE,
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
@@ -316,14 +323,22 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   } else {
     design
   }
-  job$X <- as.double(sampled$x)
+  job$X <- sampled$x
   job$y <- as.double(sampled$y)
   job$N <- nrow(sampled$x)
+  job$thin <- check_count(thin, "thin", lower = 1)
+  # The improved chains run through host entries that store every draw.
+  if (job$thin > 1L && chain == "improved") {
+    fail("'thin' > 1 needs chain = \"original\" for now")
+  }
+  job$keep_latent <- check_flag(keep_latent, "keep_latent")
   # the sampler sees N - 1 degrees of freedom with an intercept, N without
   prior <- job$prior
   job$prior <- rows_prior(prior, data, job$N + data$intercept)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
+  # The model reads the design in place; the fast draw needs no P x P matrix.
+  job$build <- if (job$fast_draw) "wide" else "lean"
   if (verbose && qr(sampled$x)$rank < P) {
     cat("X'X is singular: the chains start at the minimum-norm least-squares solution (the samplers' \"setting least squares estimate to 0.0\" is followed by it).\n")
   }
@@ -338,11 +353,11 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
-  fit <- collect_draws(runs, method, design,
+  fit <- collect_draws(runs, if (job$keep_latent) latent_names[[method]], design,
                        if (data$intercept) list(n = data$N, streams = streams))
   fit$call <- generic_call(match.call())
   fit <- c(fit, list(
-    method = method, chain = chain, nsamp = nsamp, burn = burn, chains = chains,
+    method = method, chain = chain, nsamp = nsamp, burn = burn, thin = job$thin, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
     prior = structure(prior, class = "bridge_prior"),
@@ -388,12 +403,11 @@ check_proper <- function(job, dof, P) {
 # centring: the size of its values sets the rounding level of the residuals.
 check_residuals <- function(job, design, y) {
   if (job$sig2 != 0 || job$prior$sig2_scale != 0) return(invisible())
-  decomposition <- qr(design$x)
-  residuals <- qr.resid(decomposition, design$y)
-  b <- qr.coef(decomposition, design$y)
-  b[is.na(b)] <- 0
-  level <- max(abs(y)) + max(abs(design$x) %*% abs(b))
-  if (sqrt(mean(residuals^2)) <= 1e4 * .Machine$double.eps * level) {
+  # The residual sum of squares of the least-squares fit and the size of
+  # the terms it comes from, without a copy of the design.
+  fit <- .Call("residual_check_call", as.double(design$y), design$x, PACKAGE = "Tarnwick")
+  level <- max(abs(y)) + fit[2L]
+  if (sqrt(fit[1L] / length(design$y)) <= 1e4 * .Machine$double.eps * level) {
     fail("the predictors fit the response exactly (the residuals of the least-squares fit are zero up to rounding), so a prior on sigma^2 with scale 0 gives a posterior of sigma^2 collapsed at 0; check the response, use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'")
   }
 }
@@ -431,11 +445,12 @@ check_orthogonal <- function(x, raw) {
 }
 
 # Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
-# puts the coefficients back on the original scale. 'intercept' is NULL, or
-# the number of observations and the chains' streams for its draws; a
-# sampler that draws its own intercept (the logistic one) returns it in
-# run$intercept, which is then put back on the original scale instead.
-collect_draws <- function(runs, method, design, intercept,
+# puts the coefficients back on the original scale. 'latent' names the
+# latent variables kept; 'intercept' is NULL, or the number of observations
+# and the chains' streams for its draws; a sampler that draws its own
+# intercept (the logistic one) returns it in run$intercept, which is then
+# put back on the original scale instead.
+collect_draws <- function(runs, latent, design, intercept,
                           scalars = c("sig2", "tau", "alpha")) {
   chains <- length(runs)
   n <- nrow(runs[[1L]]$beta)
@@ -448,7 +463,7 @@ collect_draws <- function(runs, method, design, intercept,
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
   draws <- list(beta = per_coef(), intercept = if (!is.null(intercept)) per_draw())
   for (scalar in scalars) draws[[scalar]] <- per_draw()
-  for (latent in latent_names[[method]]) draws[[latent]] <- per_coef()
+  for (name in latent) draws[[name]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
     original <- original_scale(run$beta, design)
@@ -460,7 +475,7 @@ collect_draws <- function(runs, method, design, intercept,
                                               intercept$n, intercept$streams[[k]])
     }
     for (scalar in scalars) draws[[scalar]][, k] <- run[[scalar]]
-    for (latent in latent_names[[method]]) draws[[latent]][, k, ] <- run[[latent]]
+    for (name in latent) draws[[name]][, k, ] <- run[[name]]
   }
   list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)
 }

@@ -124,18 +124,18 @@ check_xy <- function(x, y) {
   if (anyNA(y)) {
     fail("'y' contains missing values; remove them, or use the formula interface with 'na.action'")
   }
-  if (!all(is.finite(x))) {
-    fail("'x' contains infinite values")
+  # One pass over each without a temporary copy: any infinite value, and
+  # the largest size, whose square must not overflow (every draw would then
+  # be infinite or NaN).
+  scans <- list(x = .Call("design_scan_call", x, PACKAGE = "Tarnwick"),
+                y = .Call("design_scan_call", y, PACKAGE = "Tarnwick"))
+  for (name in c("x", "y")) {
+    if (scans[[name]][1L] != 0) fail("'%s' contains infinite values", name)
   }
-  if (!all(is.finite(y))) {
-    fail("'y' contains infinite values")
-  }
-  # Sums of squares of values this large overflow, and every draw would be
-  # infinite or NaN.
-  for (v in list(list(x, "x"), list(y, "y"))) {
-    if (length(v[[1L]]) && max(abs(v[[1L]])) > 1e150) {
+  for (name in c("x", "y")) {
+    if (scans[[name]][2L] > 1e150) {
       fail("'%s' has values of size up to %.3g, whose squares overflow; rescale it",
-           v[[2L]], max(abs(v[[1L]])))
+           name, scans[[name]][2L])
     }
   }
   if (as.double(nrow(x)) * ncol(x) > max_elements) {
@@ -146,8 +146,9 @@ check_xy <- function(x, y) {
   if (is.null(names)) names <- rep(NA_character_, ncol(x))
   nameless <- is.na(names) | names == ""
   names[nameless] <- paste0("x", which(nameless))
-  colnames(x) <- names
-  storage.mode(x) <- "double"
+  # Either change copies x: only when needed.
+  if (!identical(colnames(x), names)) colnames(x) <- names
+  if (!is.double(x)) storage.mode(x) <- "double"
   list(x = x, y = as.double(y))
 }
 
@@ -157,21 +158,22 @@ check_xy <- function(x, y) {
 # intercept nothing is centred and the scale is the root mean square.
 standardise <- function(x, y, standardize, intercept) {
   n <- nrow(x)
-  x_center <- if (intercept) colMeans(x) else rep(0, ncol(x))
+  # The column means, sums of squares about them and largest sizes in one
+  # pass, and then the one standardised copy of x.
+  moments <- .Call("column_moments_call", x, intercept, PACKAGE = "Tarnwick")
+  x_center <- moments$center
   y_center <- if (intercept) mean(y) else 0
-  xc <- sweep(x, 2L, x_center)
   x_scale <- rep(1, ncol(x))
   if (standardize) {
-    x_scale <- sqrt(colSums(xc^2) / (n - 1))
-    magnitude <- apply(abs(x), 2L, max)
-    flat <- x_scale <= sqrt(.Machine$double.eps) * magnitude | x_scale == 0
+    x_scale <- sqrt(moments$sumsq / (n - 1))
+    flat <- x_scale <= sqrt(.Machine$double.eps) * moments$magnitude | x_scale == 0
     if (any(flat)) {
       what <- if (intercept) "constant" else "zero"
       fail("'x' column '%s' is %s and cannot be standardised; drop it or set standardize = FALSE",
            colnames(x)[flat][1], what)
     }
-    xc <- sweep(xc, 2L, x_scale, "/")
   }
+  xc <- .Call("scale_columns_call", x, x_center, x_scale, PACKAGE = "Tarnwick")
   names(x_center) <- names(x_scale) <- colnames(x)
   list(x = xc, y = y - y_center, x_center = x_center, x_scale = x_scale,
        y_center = y_center)

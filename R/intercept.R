@@ -15,7 +15,8 @@ drop_constant_direction <- function(x, y) {
   # x[i] + x[1] / (sqrt(n) (1 - 1 / sqrt(n))) = x[i] + x[1] / (sqrt(n) - 1).
   shift <- 1 / (sqrt(n) - 1)
   rows <- seq.int(2L, n)
-  list(x = sweep(x[rows, , drop = FALSE], 2L, shift * x[1L, ], "+"),
+  # In compiled code: one new matrix, no copies on the way.
+  list(x = .Call("drop_first_row_call", x, shift, PACKAGE = "Tarnwick"),
        y = y[rows] + shift * y[1L])
 }
 

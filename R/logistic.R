@@ -119,7 +119,7 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
     replay_console(runs)
   }
   warn_out_of_bounds(runs)
-  fit <- collect_draws(runs, "normals", design, if (data$intercept) list(),
+  fit <- collect_draws(runs, latent_names$normals, design, if (data$intercept) list(),
                        scalars = c("tau", "alpha"))
   fit$call <- generic_call(call)
   fit <- c(fit, list(

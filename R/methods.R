@@ -140,7 +140,7 @@ fit_diagnostics <- function(object, draws) {
 fit_description <- function(object) {
   list(method = object$method, family = object$family, chains = object$chains,
        nsamp = object$nsamp,
-       burn = object$burn, fixed = object$fixed, prior = object$prior,
+       burn = object$burn, thin = object$thin, fixed = object$fixed, prior = object$prior,
        fast_draw = object$fast_draw, nobs = object$nobs,
        P = length(object$coef_names), intercept = object$intercept,
        dropped = length(object$na.action))
@@ -175,6 +175,12 @@ fixed_label <- function(fixed) {
   paste0("Held fixed: ", paste(names(held), unlist(held), sep = " = ", collapse = ", "), "\n")
 }
 
+ordinal <- function(k) {
+  suffix <- if (k %% 100L %in% 11:13) "th" else switch(as.character(k %% 10L), "1" = "st",
+                                                       "2" = "nd", "3" = "rd", "th")
+  paste0(k, suffix)
+}
+
 prior_label <- function(prior, fixed) {
   parts <- c(
     # A family without sigma^2 (the binomial) holds no entry for it.
@@ -197,8 +203,11 @@ header <- function(x) {
   cat(sprintf("N = %d observations%s, P = %d predictors%s\n", x$nobs,
               if (x$dropped) sprintf(" (%d dropped for missing values)", x$dropped) else "",
               x$P, if (isTRUE(x$intercept)) " and an intercept" else ", no intercept"))
-  cat(sprintf("%d chain%s of %d draws after %d burn-in iterations\n",
-              x$chains, if (x$chains > 1L) "s" else "", x$nsamp, x$burn))
+  thin <- if (!is.null(x$thin) && x$thin > 1L) {
+    sprintf(", every %s iteration,", ordinal(x$thin))
+  } else ""
+  cat(sprintf("%d chain%s of %d draws%s after %d burn-in iterations\n",
+              x$chains, if (x$chains > 1L) "s" else "", x$nsamp, thin, x$burn))
   cat(prior_label(x$prior, x$fixed))
   cat(fixed_label(x$fixed))
   if (isTRUE(x$fast_draw)) cat("Coefficients by the fast Gaussian draw for P > N\n")

@@ -162,24 +162,20 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
        verbose = check_flag(verbose, "verbose"))
 }
 
-# One EM run on the standardised data. The entry reports an error by a work
-# count of -1 and its message on the console. The entry compares its ceiling
-# with tau^2 times the ridge weight (the data being divided by sigma), so
-# the ceiling on the ridge weight is handed over times tau^2: handed over
-# as it stands, a large tau dropped every coefficient.
+# One EM run on the standardised data; an error inside the entry ends it.
+# The entry compares its ceiling with tau^2 times the ridge weight (the data
+# being divided by sigma), so the ceiling on the ridge weight is handed over
+# times tau^2: handed over as it stands, a large tau dropped every
+# coefficient.
 run_em <- function(setup, tau) {
   run <- with_console(
-    .C("bridge_EM", beta = double(setup$P), y = setup$Y, X = setup$X,
-       tau = tau, alpha = setup$alpha, P = setup$P, N = setup$N,
-       lambda_max = setup$lambda_max * tau^2, tol = setup$tol,
-       max_iter = setup$max_iter, use_cg = setup$use_cg,
-       PACKAGE = "Tarnwick", NAOK = TRUE),
+    tryCatch(
+      .Call("bridge_EM_call", setup$Y, setup$X, as.double(tau), setup$alpha,
+            setup$lambda_max * tau^2, setup$tol, setup$max_iter, setup$use_cg,
+            "lean", PACKAGE = "Tarnwick"),
+      error = function(e) fail("EM stopped early: %s", conditionMessage(e))),
     show = setup$verbose)
-  if (run$value$max_iter < 0L) {
-    error <- grep("^Error: ", run$lines, value = TRUE)
-    fail("EM stopped early: %s", if (length(error)) sub("^Error: ", "", error[1L]) else "unknown error")
-  }
-  list(beta = run$value$beta, work = run$value$max_iter)
+  list(beta = run$value$beta, work = run$value$work)
 }
 
 #' @export

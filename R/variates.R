@@ -1,8 +1,9 @@
 # Random variates with the conventions of R's own r* functions: 'n' is a
 # count, or a vector whose length is taken; the parameters are recycled to
-# n; invalid parameters give NaN and one warning "NAs produced". Only the
-# valid elements are sent to the entry, so no invalid value reaches it and
-# the stream advances only for draws actually made.
+# n; invalid parameters give NaN and one warning "NAs produced". The entries
+# check and recycle the parameters element by element in one pass and draw
+# only the valid elements, so the stream advances only for draws actually
+# made, as it does through the host entries.
 
 variate_count <- function(n) {
   if (length(n) > 1L) return(length(n))
@@ -13,32 +14,16 @@ variate_count <- function(n) {
   as.integer(floor(n))
 }
 
-# The parameters, each numeric or logical (as rnorm takes them, NA
-# included), recycled to length n.
-variate_parameters <- function(n, ...) {
+# Each parameter must be numeric or logical (as rnorm takes them, NA
+# included); the entries recycle them to n.
+check_numeric <- function(...) {
   params <- list(...)
   for (name in names(params)) {
     value <- params[[name]]
     if (!(is.numeric(value) || is.logical(value)) || is.object(value)) {
       fail("'%s' must be numeric", name)
     }
-    params[[name]] <- rep_len(as.double(value), n)
   }
-  params
-}
-
-# Draws the elements where 'valid' holds through the entry, with the
-# parameter arrays in the entry's order; the others are NaN.
-draw_valid <- function(entry, n, valid, params) {
-  x <- rep(NaN, n)
-  m <- sum(valid)
-  if (m > 0L) {
-    p <- lapply(params, function(values) values[valid])
-    args <- c(list(entry, x = double(m)), unname(p),
-              list(n = m, PACKAGE = "Tarnwick", NAOK = TRUE))
-    x[valid] <- do.call(.C, args)$x
-  }
-  x
 }
 
 #' Truncated normal variates
@@ -69,16 +54,8 @@ draw_valid <- function(entry, n, valid, params) {
 #' @export
 rtnorm <- function(n, mean = 0, sd = 1, left = -Inf, right = Inf) {
   n <- variate_count(n)
-  p <- variate_parameters(n, left = left, right = right, mean = mean, sd = sd)
-  valid <- is.finite(p$mean) & is.finite(p$sd) & p$sd >= 0 & !is.na(p$left) &
-    !is.na(p$right) & p$left <= p$right & p$left < Inf & p$right > -Inf
-  point <- valid & p$sd == 0
-  valid[point] <- FALSE
-  x <- draw_valid("rtnorm", n, valid, p)
-  inside <- point & p$left <= p$mean & p$mean <= p$right
-  x[inside] <- p$mean[inside]
-  if (anyNA(x)) warning("NAs produced")
-  x
+  check_numeric(left = left, right = right, mean = mean, sd = sd)
+  .Call("rtnorm_call", n, mean, sd, left, right, PACKAGE = "Tarnwick")
 }
 
 #' Truncated exponential variates
@@ -103,12 +80,8 @@ rtnorm <- function(n, mean = 0, sd = 1, left = -Inf, right = Inf) {
 #' @export
 rtexp <- function(n, rate = 1, left = 0, right = Inf) {
   n <- variate_count(n)
-  p <- variate_parameters(n, left = left, right = right, rate = rate)
-  valid <- is.finite(p$rate) & p$rate > 0 & is.finite(p$left) &
-    !is.na(p$right) & p$right >= p$left
-  x <- draw_valid("rtexpon_rate", n, valid, p)
-  if (anyNA(x)) warning("NAs produced")
-  x
+  check_numeric(left = left, right = right, rate = rate)
+  .Call("rtexp_call", n, rate, left, right, PACKAGE = "Tarnwick")
 }
 
 #' Right-truncated gamma variates
@@ -140,15 +113,11 @@ rrtgamma <- function(n, shape, rate = 1, right, scale) {
     fail("specify 'rate' or 'scale' but not both")
   }
   if (!missing(scale)) {
-    scale <- variate_parameters(length(scale), scale = scale)$scale
-    rate <- 1 / scale
+    check_numeric(scale = scale)
+    rate <- 1 / as.double(scale)
   }
-  p <- variate_parameters(n, shape = shape, rate = rate, right = right)
-  valid <- is.finite(p$shape) & p$shape > 0 & is.finite(p$rate) & p$rate > 0 &
-    is.finite(p$right) & p$right > 0
-  x <- draw_valid("rrtgamma_rate", n, valid, p)
-  if (anyNA(x)) warning("NAs produced")
-  x
+  check_numeric(shape = shape, rate = rate, right = right)
+  .Call("rrtgamma_call", n, shape, rate, right, PACKAGE = "Tarnwick")
 }
 
 #' Exponentially tilted positive stable variates
@@ -184,12 +153,8 @@ rrtgamma <- function(n, shape, rate = 1, right, scale) {
 retstable <- function(n, alpha, V0 = 1, h = 1) {
   n <- variate_count(n)
   if (missing(alpha)) fail("'alpha' is missing")
-  p <- variate_parameters(n, alpha = alpha, V0 = V0, h = h)
-  valid <- is.finite(p$alpha) & p$alpha > 0 & p$alpha <= 1 &
-    is.finite(p$V0) & p$V0 >= 0 & is.finite(p$h) & p$h >= 0
-  x <- draw_valid("retstable_LD", n, valid, p)
-  if (anyNA(x)) warning("NAs produced")
-  x
+  check_numeric(alpha = alpha, V0 = V0, h = h)
+  .Call("retstable_call", n, alpha, V0, h, PACKAGE = "Tarnwick")
 }
 
 #' Polya-Gamma variates
@@ -230,10 +195,6 @@ retstable <- function(n, alpha, V0 = 1, h = 1) {
 #' @export
 rpg <- function(n, b = 1, z = 0) {
   n <- variate_count(n)
-  p <- variate_parameters(n, b = b, z = z)
-  valid <- is.finite(p$b) & p$b >= 0 & p$b <= max_elements & p$b == round(p$b) &
-    is.finite(p$z)
-  x <- draw_valid("rpolya_gamma", n, valid, p)
-  if (anyNA(x)) warning("NAs produced")
-  x
+  check_numeric(b = b, z = z)
+  .Call("rpg_call", n, b, z, PACKAGE = "Tarnwick")
 }

@@ -1,5 +1,7 @@
-# Cost per variate of the variate entries relative to rnorm(n), measured in
-# one R process: medians over interleaved repetitions. Not a test.
+# Cost per variate of the variate entries, and of the user-level functions
+# rtnorm, rtexp and rrtgamma, relative to rnorm(n) and (where the package
+# truncnorm is installed) to truncnorm::rtruncnorm, measured in one R
+# process: medians over interleaved repetitions. Not a test.
 #   Rscript bench/variates.R [library]
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
@@ -61,4 +63,52 @@ for (a in c(0.25, 0.5, 0.75)) {
   far <- sprintf("retstable_LD alpha = %.2f, h = %g", a, 1e4)
   near <- sprintf("retstable_LD alpha = %.2f, h = %g", a, 1)
   cat(sprintf("  alpha = %.2f: %.2f\n", a, med[[far]] / med[[near]]))
+}
+
+# ---- What a user calls --------------------------------------------------
+# The six regimes of rtnorm, each as Tarnwick's rtnorm and as
+# truncnorm::rtruncnorm with the same bounds; rtexp and rrtgamma beside.
+regimes <- list("wide [-4, 4]" = c(-4, 4), "narrow [-0.5, 0.5]" = c(-0.5, 0.5),
+                "tail [3, inf)" = c(3, Inf), "tail [8, inf)" = c(8, Inf),
+                "far interval [5, 5.1]" = c(5, 5.1), "half line [-1, inf)" = c(-1, Inf))
+peer <- requireNamespace("truncnorm", quietly = TRUE)
+n <- 2000000L  # long enough for the timer's resolution
+user <- list("rnorm(n)" = function() rnorm(n))
+for (r in names(regimes)) {
+  b <- regimes[[r]]
+  user[[paste("rtnorm", r)]] <- local({b <- b; function() rtnorm(n, left = b[1], right = b[2])})
+  if (peer) {
+    user[[paste("truncnorm", r)]] <- local({b <- b; function() truncnorm::rtruncnorm(n, a = b[1], b = b[2])})
+  }
+}
+user[["rtexp(n, rate = 2, left = 1)"]] <- function() rtexp(n, rate = 2, left = 1)
+user[["rtexp(n, 2, left = 1, right = 2)"]] <- function() rtexp(n, rate = 2, left = 1, right = 2)
+user[["rrtgamma(n, 2, 1, right = 1)"]] <- function() rrtgamma(n, 2, 1, right = 1)
+user[["rrtgamma(n, 0.5, 1, right = 3)"]] <- function() rrtgamma(n, 0.5, 1, right = 3)
+times <- matrix(NA_real_, reps, length(user), dimnames = list(NULL, names(user)))
+for (f in user) f()
+for (r in seq_len(reps)) {
+  for (k in seq_along(user)) {
+    gc(FALSE)
+    times[r, k] <- system.time(user[[k]]())[["elapsed"]]
+  }
+}
+med <- apply(times, 2, median)
+cat(sprintf("\nThe user-level functions, n = %d per call, median of %d runs\n\n", n, reps))
+cat(sprintf("%-40s %10s %10s %12s\n", "case", "ns/variate", "x rnorm", "x truncnorm"))
+for (k in names(user)) {
+  vs_peer <- ""
+  if (peer && startsWith(k, "rtnorm ")) {
+    vs_peer <- sprintf("%12.2f", med[[k]] / med[[sub("^rtnorm", "truncnorm", k)]])
+  }
+  cat(sprintf("%-40s %10.1f %10.2f %s\n", k, med[[k]] / n * 1e9, med[[k]] / med[["rnorm(n)"]],
+              vs_peer))
+}
+if (peer) {
+  worst <- max(vapply(names(regimes), function(r)
+    med[[paste("rtnorm", r)]] / med[[paste("truncnorm", r)]], 0))
+  cat(sprintf("\nrtnorm relative to truncnorm::rtruncnorm, worst regime (target <= 1.0): %.2f\n",
+              worst))
+} else {
+  cat("\ntruncnorm is not installed: no comparison with truncnorm::rtruncnorm\n")
 }

@@ -17,6 +17,8 @@ bridge_reg(x, ...)
   method = c("triangles", "normals"),
   nsamp = 1000,
   burn = 500,
+  thin = 1,
+  keep_latent = FALSE,
   ortho = FALSE,
   niter = 0,
   sig2 = NULL,
@@ -71,6 +73,13 @@ the section on choosing.}
 
 \item{burn}{number of burn-in iterations discarded per chain, at least 0.}
 
+\item{thin}{iterations per stored draw, at least 1 (above 1 with
+\code{chain = "original"} only, for now).}
+
+\item{keep_latent}{also store the latent variables of every stored draw
+(\code{u}, \code{omega} and \code{shape}, or \code{lambda}), each as
+large as the coefficient draws.}
+
 \item{ortho}{\code{TRUE} uses the samplers for a design whose
 (centred and scaled) columns are orthogonal, which is checked.}
 
@@ -123,9 +132,9 @@ An object of class \code{"bridge_reg"}, a list with, among
   \item{draws}{the draws by name, each with one row per iteration and one
     column per chain: \code{beta} (a third dimension for the predictors,
     original scale), \code{intercept}, \code{sig2}, \code{tau},
-    \code{alpha}, and the latent variables \code{u}, \code{omega},
-    \code{shape} (triangles) or \code{lambda} (normals), each with a third
-    dimension for the predictors.}
+    \code{alpha}, and with \code{keep_latent} the latent variables
+    \code{u}, \code{omega}, \code{shape} (triangles) or \code{lambda}
+    (normals), each with a third dimension for the predictors.}
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
   \item{method, chain}{the scheme and the chain used.}
@@ -276,12 +285,13 @@ usable there. Check the effective sample sizes and R-hat in
 \code{summary()} either way.
 }
 
-\section{Burn-in}{
+\section{Burn-in and thinning}{
 
 Each chain starts at the least-squares coefficients (the minimum-norm
 solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
-\code{burn} iterations that are discarded, and then stores the next
-\code{nsamp}.
+\code{burn} iterations that are discarded, and then stores \code{nsamp}
+draws, one every \code{thin} iterations; the draws in between are never
+stored.
 }
 
 \section{Convergence}{

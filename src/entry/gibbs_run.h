@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 
+#include "entry/gibbs_control.h"
 #include "host/console.h"
 #include "host/interrupt.h"
 #include "matrix/block.h"
@@ -52,6 +53,14 @@ struct GibbsLayout {
     uint64_t burn_iterations;   // the burn-in iterations actually run
 };
 
+// Slot k of a chain frame, or its only slot when the chain keeps one draw:
+// latent variables that are not kept live in a single slot, which every
+// iteration reads and overwrites, as the burn-in does.
+inline Frame<double> slot(const Frame<double>& chain, uint32_t k)
+{
+    return chain.mats == 1 ? chain[0] : chain[k];
+}
+
 // The draws of tau, sig2 and alpha that the schemes share, each made only
 // when its parameter is sampled; prev is the slot read, next the slot written.
 inline void draw_tau_marg(BridgeRegression& model, RNG& r, const GibbsChain& chain,
@@ -93,20 +102,23 @@ inline double seconds_since(std::clock_t start)
     return static_cast<double>(std::clock() - start) / static_cast<double>(CLOCKS_PER_SEC);
 }
 
-// Runs one chain. The scheme provides
+// Runs one chain, storing every control.thin-th state after the burn-in.
+// The scheme provides
 //   void start(BridgeRegression&)                      its own values in slot 0
 //   void initial(BridgeRegression&, RNG&)              draws before the burn-in
 //   void iterate(BridgeRegression&, RNG&, prev, next)  one iteration
 // Errors of the standard family raised from the first draw to the end of
 // sampling are reported and end the run early, keeping the slots written;
 // errors while the model is built or the starting values are set leave
-// this function. An interrupt unwinds through it. Returns the seconds of
-// the sampling phase (of the burn-in, when an error came before it).
+// this function, and so do those of the sampling phase with
+// control.raise_errors. An interrupt unwinds through it. Returns the seconds
+// of the sampling phase (of the burn-in, when an error came before it).
 template <class Scheme>
 double run_gibbs(Scheme& scheme, const GibbsLayout& layout, const GibbsChain& chain,
-                 const GibbsParameters& par, const Frame<double>& y, const Frame<double>& X)
+                 const GibbsParameters& par, const Frame<double>& y, const Frame<double>& X,
+                 const GibbsControl& control = GibbsControl())
 {
-    BridgeRegression model(X, y);
+    BridgeRegression model(X, y, control.build);
     const uint32_t nsamp = chain.beta.mats;
 
     console_printf("%s", layout.title);
@@ -141,14 +153,21 @@ double run_gibbs(Scheme& scheme, const GibbsLayout& layout, const GibbsChain& ch
         console_printf("Burn-in complete: %g sec. for %i iterations.\n", t,
                        static_cast<int>(layout.burn));
         console_printf("Expect approx. %g sec. for %i samples.\n",
-                       static_cast<double>(nsamp) * t / static_cast<double>(layout.burn),
+                       static_cast<double>(nsamp) * control.thin * t /
+                           static_cast<double>(layout.burn),
                        static_cast<int>(nsamp));
         start = std::clock();
+        uint64_t done = 0;
         for (uint32_t j = 0; j + 1 < nsamp; ++j) {
             scheme.iterate(model, r, j, j + 1);
-            if ((j + 1) % 10 == 0) poll_interrupt();
+            if (++done % 10 == 0) poll_interrupt();
+            for (uint32_t k = 1; k < control.thin; ++k) {
+                scheme.iterate(model, r, j + 1, j + 1);
+                if (++done % 10 == 0) poll_interrupt();
+            }
         }
     } catch (const std::exception& e) {
+        if (control.raise_errors) throw;
         console_printf("Error: %s\n", e.what());
         console_printf("Aborting Gibbs sampler.\n");
     }

@@ -72,7 +72,21 @@ const R_CMethodDef c_entries[] = {
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 
+// The .Call entries of the R layer, with their argument counts.
 const R_CallMethodDef call_entries[] = {
+    {"bridge_regression_call", entry(bridge_regression_call), 11},
+    {"bridge_reg_stable_call", entry(bridge_reg_stable_call), 11},
+    {"bridge_EM_call", entry(bridge_EM_call), 9},
+    {"rtnorm_call", entry(rtnorm_call), 5},
+    {"rtexp_call", entry(rtexp_call), 4},
+    {"rrtgamma_call", entry(rrtgamma_call), 4},
+    {"retstable_call", entry(retstable_call), 4},
+    {"rpg_call", entry(rpg_call), 3},
+    {"design_scan_call", entry(design_scan_call), 1},
+    {"column_moments_call", entry(column_moments_call), 2},
+    {"scale_columns_call", entry(scale_columns_call), 3},
+    {"residual_check_call", entry(residual_check_call), 2},
+    {"drop_first_row_call", entry(drop_first_row_call), 2},
     {"bridge_cd_path", entry(bridge_cd_path), 7},
     {nullptr, nullptr, 0}};
 

@@ -19,14 +19,14 @@ inline void draw_boxes(BridgeRegression& model, RNG& r, const GibbsParameters& p
                        const Frame<double>& beta_prev, double tau, double alpha,
                        uint32_t prev, uint32_t next)
 {
-    Frame<double> u_next = u[next];
-    Frame<double> slices = u[prev];
+    Frame<double> u_next = slot(u, next);
+    Frame<double> slices = slot(u, prev);
     if (!par.tau_known() || !par.alpha_known()) {
         model.sample_u_marg(u_next, beta_prev, tau, alpha, r);
         slices = u_next;
     }
-    model.sample_omega(omega[next], shape[next], beta_prev, slices, tau, alpha, r);
-    model.sample_u(u_next, beta_prev, omega[next], tau, alpha, r);
+    model.sample_omega(slot(omega, next), slot(shape, next), beta_prev, slices, tau, alpha, r);
+    model.sample_u(u_next, beta_prev, slot(omega, next), tau, alpha, r);
 }
 
 // The Gaussian coefficients of the normal mixture given the lambdas:

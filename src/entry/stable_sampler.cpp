@@ -48,7 +48,7 @@ public:
 
         const double tau = chain_.tau[next](0);
         const double alpha = chain_.alpha[prev](0);
-        Frame<double> lambda = lambda_[next];
+        Frame<double> lambda = slot(lambda_, next);
         model.sample_lambda(lambda, chain_.beta[prev], alpha, tau, r);
 
         if (ortho_) draw_sig2(model, r, chain_, par_, prev, next);
@@ -68,18 +68,18 @@ private:
 double run_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
                   Frame<double>& tau, Frame<double>& alpha, const Frame<double>& y,
                   const Frame<double>& X, const GibbsParameters& par, uint32_t burn, bool ortho,
-                  bool fast = false)
+                  bool fast, const GibbsControl& control)
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsLayout layout{kTitle, ortho, fast ? kFastTail : nullptr, burn, uint64_t(burn) + 1};
     StableScheme scheme(chain, lambda, par, ortho, fast);
-    return run_gibbs(scheme, layout, chain, par, y, X);
+    return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
 using StableDriver = double (*)(Frame<double>&, Frame<double>&, Frame<double>&, Frame<double>&,
                                 Frame<double>&, const Frame<double>&, const Frame<double>&,
                                 double, double, double, double, double, double, double, double,
-                                double, uint32_t);
+                                double, uint32_t, const GibbsControl&);
 
 // The entry frame of both normal-mixture entries, which differ only in the
 // driver for a general design.
@@ -98,7 +98,7 @@ void stable_entry(double* beta, double* lambda, double* sig2, double* tau, doubl
         const StableDriver driver = flag_set(ortho) ? bridge_regression_stable_ortho : general;
         return driver(o[0], o[1], o[2], o[3], o[4], yv, Xv, sig2_shape[0], sig2_scale[0],
                       nu_shape[0], nu_rate[0], alpha_a[0], alpha_b[0], sig2_true[0],
-                      tau_true[0], alpha_true[0], static_cast<uint32_t>(burn[0]));
+                      tau_true[0], alpha_true[0], static_cast<uint32_t>(burn[0]), GibbsControl());
     });
 }
 
@@ -109,11 +109,11 @@ double bridge_regression_stable(Frame<double>& beta, Frame<double>& lambda, Fram
                                 const Frame<double>& X, double sig2_shape, double sig2_scale,
                                 double nu_shape, double nu_rate, double alpha_a, double alpha_b,
                                 double sig2_true, double tau_true, double alpha_true,
-                                uint32_t burn)
+                                uint32_t burn, const GibbsControl& control)
 {
     const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
                               alpha_b,    sig2_true,  tau_true,  alpha_true};
-    return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, false);
+    return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, false, false, control);
 }
 
 double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda,
@@ -122,11 +122,12 @@ double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda
                                       const Frame<double>& X, double sig2_shape,
                                       double sig2_scale, double nu_shape, double nu_rate,
                                       double alpha_a, double alpha_b, double sig2_true,
-                                      double tau_true, double alpha_true, uint32_t burn)
+                                      double tau_true, double alpha_true, uint32_t burn,
+                                      const GibbsControl& control)
 {
     const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
                               alpha_b,    sig2_true,  tau_true,  alpha_true};
-    return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, true);
+    return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, true, false, control);
 }
 
 double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
@@ -135,11 +136,12 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
                                      const Frame<double>& X, double sig2_shape,
                                      double sig2_scale, double nu_shape, double nu_rate,
                                      double alpha_a, double alpha_b, double sig2_true,
-                                     double tau_true, double alpha_true, uint32_t burn)
+                                     double tau_true, double alpha_true, uint32_t burn,
+                                      const GibbsControl& control)
 {
     const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
                               alpha_b,    sig2_true,  tau_true,  alpha_true};
-    return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, false, true);
+    return run_stable(beta, lambda, sig2, tau, alpha, y, X, par, burn, false, true, control);
 }
 
 extern "C" void bridge_reg_stable(double* beta, double* lambda, double* sig2, double* tau,

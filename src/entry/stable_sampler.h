@@ -7,6 +7,7 @@
 // burn-in iterations and return the seconds of the sampling phase.
 #include <cstdint>
 
+#include "entry/gibbs_control.h"
 #include "matrix/frame.h"
 
 double bridge_regression_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
@@ -14,7 +15,8 @@ double bridge_regression_stable(Frame<double>& beta, Frame<double>& lambda, Fram
                                 const Frame<double>& X, double sig2_shape, double sig2_scale,
                                 double nu_shape, double nu_rate, double alpha_a, double alpha_b,
                                 double sig2_true, double tau_true, double alpha_true,
-                                uint32_t burn);
+                                uint32_t burn,
+                               const GibbsControl& control = GibbsControl());
 
 double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda,
                                       Frame<double>& sig2, Frame<double>& tau,
@@ -22,7 +24,8 @@ double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda
                                       const Frame<double>& X, double sig2_shape,
                                       double sig2_scale, double nu_shape, double nu_rate,
                                       double alpha_a, double alpha_b, double sig2_true,
-                                      double tau_true, double alpha_true, uint32_t burn);
+                                      double tau_true, double alpha_true, uint32_t burn,
+                               const GibbsControl& control = GibbsControl());
 
 // The general-design driver with the coefficients drawn in O(N^2 P)
 // instead of through a P x P Cholesky factor: the same chain in law, the
@@ -34,6 +37,7 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
                                      const Frame<double>& X, double sig2_shape,
                                      double sig2_scale, double nu_shape, double nu_rate,
                                      double alpha_a, double alpha_b, double sig2_true,
-                                     double tau_true, double alpha_true, uint32_t burn);
+                                     double tau_true, double alpha_true, uint32_t burn,
+                               const GibbsControl& control = GibbsControl());
 
 #endif

@@ -31,7 +31,7 @@ public:
     {
     }
 
-    void start(BridgeRegression&) { u_[0].fill(0.5); }
+    void start(BridgeRegression&) { slot(u_, 0).fill(0.5); }
 
     void initial(BridgeRegression& model, RNG& r)
     {
@@ -48,14 +48,15 @@ public:
         const double tau = chain_.tau[next](0);
         const double alpha = chain_.alpha[prev](0);
         draw_boxes(model, r, par_, u_, omega_, shape_, beta_prev, tau, alpha, prev, next);
-        const Frame<double> u_next = u_[next];
+        const Frame<double> u_next = slot(u_, next);
+        const Frame<double> omega = slot(omega_, next);
 
         if (ortho_) {
             draw_sig2(model, r, chain_, par_, prev, next);
-            model.sample_beta_ortho(chain_.beta[next], beta_prev, u_next, omega_[next],
+            model.sample_beta_ortho(chain_.beta[next], beta_prev, u_next, omega,
                                     chain_.sig2[next](0), tau, alpha, r, 0);
         } else {
-            model.sample_beta(chain_.beta[next], beta_prev, u_next, omega_[next],
+            model.sample_beta(chain_.beta[next], beta_prev, u_next, omega,
                               chain_.sig2[next](0), tau, alpha, r, niter_, use_hmc_);
         }
         draw_alpha(model, r, chain_, par_, prev, next);
@@ -79,14 +80,15 @@ double bridge_regression(Frame<double>& beta, Frame<double>& u, Frame<double>& o
                          Frame<double>& alpha, const Frame<double>& y, const Frame<double>& X,
                          double sig2_shape, double sig2_scale, double nu_shape, double nu_rate,
                          double alpha_a, double alpha_b, double sig2_true, double tau_true,
-                         double alpha_true, uint32_t burn, int niter, bool use_hmc)
+                         double alpha_true, uint32_t burn, int niter, bool use_hmc,
+                         const GibbsControl& control)
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
                               alpha_b,    sig2_true,  tau_true,  alpha_true};
     const GibbsLayout layout{kTitle, false, use_hmc ? "Using HMC!\n" : nullptr, burn, burn};
     TriangleScheme scheme(chain, u, omega, shape, par, false, niter, use_hmc);
-    return run_gibbs(scheme, layout, chain, par, y, X);
+    return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
 double bridge_regression_ortho(Frame<double>& beta, Frame<double>& u, Frame<double>& omega,
@@ -95,14 +97,14 @@ double bridge_regression_ortho(Frame<double>& beta, Frame<double>& u, Frame<doub
                                const Frame<double>& X, double sig2_shape, double sig2_scale,
                                double nu_shape, double nu_rate, double alpha_a, double alpha_b,
                                double sig2_true, double tau_true, double alpha_true,
-                               uint32_t burn)
+                               uint32_t burn, const GibbsControl& control)
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
                               alpha_b,    sig2_true,  tau_true,  alpha_true};
     const GibbsLayout layout{kTitle, true, nullptr, burn, burn};
     TriangleScheme scheme(chain, u, omega, shape, par, true, 0, false);
-    return run_gibbs(scheme, layout, chain, par, y, X);
+    return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
 extern "C" void bridge_regression(double* beta, double* u, double* omega, double* shape,

@@ -7,6 +7,7 @@
 // return the seconds of the sampling phase.
 #include <cstdint>
 
+#include "entry/gibbs_control.h"
 #include "matrix/frame.h"
 
 double bridge_regression(Frame<double>& beta, Frame<double>& u, Frame<double>& omega,
@@ -14,7 +15,8 @@ double bridge_regression(Frame<double>& beta, Frame<double>& u, Frame<double>& o
                          Frame<double>& alpha, const Frame<double>& y, const Frame<double>& X,
                          double sig2_shape, double sig2_scale, double nu_shape, double nu_rate,
                          double alpha_a, double alpha_b, double sig2_true, double tau_true,
-                         double alpha_true, uint32_t burn, int niter, bool use_hmc);
+                         double alpha_true, uint32_t burn, int niter, bool use_hmc,
+                         const GibbsControl& control = GibbsControl());
 
 double bridge_regression_ortho(Frame<double>& beta, Frame<double>& u, Frame<double>& omega,
                                Frame<double>& shape, Frame<double>& sig2, Frame<double>& tau,
@@ -22,6 +24,7 @@ double bridge_regression_ortho(Frame<double>& beta, Frame<double>& u, Frame<doub
                                const Frame<double>& X, double sig2_shape, double sig2_scale,
                                double nu_shape, double nu_rate, double alpha_a, double alpha_b,
                                double sig2_true, double tau_true, double alpha_true,
-                               uint32_t burn);
+                               uint32_t burn,
+                               const GibbsControl& control = GibbsControl());
 
 #endif

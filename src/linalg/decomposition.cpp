@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "host/console.h"
@@ -140,8 +141,45 @@ int32_t svd(Block<SCLR>& U, Block<SCLR>& S, Block<SCLR>& Vt, const Frame<SCLR>& 
     return 0;
 }
 
+template <typename SCLR>
+int32_t svd_overwrite(Block<SCLR>& A, Block<SCLR>& S, Block<SCLR>& Vt)
+{
+    const uint32_t m = A.rows, n = A.cols;
+    dimcheck(m >= n && n > 0);
+    Vt.resize(n, n, 1);
+    S.resize(n, 1, 1);
+    S.fill(SCLR(0));
+    if (refuse_nonfinite(A, "svd", {&A, &S, &Vt})) return -4;
+    std::vector<int> iwork(8 * size_t(n), 0);
+    std::vector<double> work(1, 0.0);
+    int info = 0;
+    // With jobz 'O' and m >= n, U goes into A and the U argument is not read.
+    SCLR unused = 0;
+    auto call = [&](int lwork) {
+        rgesdd('O', m, n, first(A), A.rows, first(S), &unused, 1, first(Vt), Vt.rows,
+               work.data(), lwork, iwork.data(), &info);
+    };
+    call(-1);
+    // The optimal workspace holds a further m x n matrix; the documented
+    // minimum plus room for blocks of 1024 rows keeps it small, and LAPACK
+    // then works through the rows in blocks.
+    const double minimum = 3.0 * n + std::max<double>(m, 5.0 * n * n + 4.0 * n);
+    const double lwork_d = std::min<double>(work[0], minimum + 1024.0 * n);
+    if (!(lwork_d < double(std::numeric_limits<int>::max())))
+        throw std::length_error("the workspace of the SVD is too large");
+    const int lwork = static_cast<int>(std::max(lwork_d, minimum));
+    work.resize(lwork, 0.0);
+    call(lwork);
+    if (info != 0) {
+        console_printf("problem in svd; info=%i.\n", info);
+        return info;
+    }
+    return 0;
+}
+
 template int32_t symeigen(Block<double>&, Block<double>&, const Frame<double>&);
 template int32_t symsqrt(Block<double>&, const Frame<double>&);
 template int32_t syminvsqrt(Block<double>&, const Frame<double>&);
 template int32_t svd(Block<double>&, Block<double>&, Block<double>&, const Frame<double>&, char,
                      bool);
+template int32_t svd_overwrite(Block<double>&, Block<double>&, Block<double>&);

@@ -30,10 +30,17 @@ template <typename SCLR>
 int32_t svd(Block<SCLR>& U, Block<SCLR>& S, Block<SCLR>& Vt, const Frame<SCLR>& X, char jobz,
             bool pad);
 
+// The same for m >= n on a working matrix A (m x n), which is overwritten
+// by U (m x n), so that the decomposition needs no copy of its own: S has
+// n elements and Vt is n x n.
+template <typename SCLR>
+int32_t svd_overwrite(Block<SCLR>& A, Block<SCLR>& S, Block<SCLR>& Vt);
+
 extern template int32_t symeigen(Block<double>&, Block<double>&, const Frame<double>&);
 extern template int32_t symsqrt(Block<double>&, const Frame<double>&);
 extern template int32_t syminvsqrt(Block<double>&, const Frame<double>&);
 extern template int32_t svd(Block<double>&, Block<double>&, Block<double>&,
                             const Frame<double>&, char, bool);
+extern template int32_t svd_overwrite(Block<double>&, Block<double>&, Block<double>&);
 
 #endif

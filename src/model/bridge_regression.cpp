@@ -1,66 +1,164 @@
 // Construction of the model and the least-squares estimate.
 #include "model/bridge_regression.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <stdexcept>
 
 #include "host/console.h"
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 
-BridgeRegression::BridgeRegression() : P(0), r0(0.0), rotated_rss(false)
+BridgeRegression::BridgeRegression() : P(0), N(0.0), r0(0.0), rotated_rss(false)
 {
     console_printf("Warning: Default constructor called.");
 }
 
-BridgeRegression::BridgeRegression(const F& X_, const F& y_)
-    : P(X_.cols), y(y_), X(X_), r0(0.0), rotated_rss(false)
+BridgeRegression::BridgeRegression(const F& X_, const F& y_, ModelBuild build)
+    : P(X_.cols), N(X_.rows), r0(0.0), rotated_rss(false)
 {
+    if (build == ModelBuild::standard) {
+        y_copy = B(y_);
+        X_copy = B(X_);
+        y = y_copy;
+        X = X_copy;
+    } else {
+        y = y_;
+        X = X_;
+    }
     if (X.rows != y.rows) console_printf("Error: X and y do not conform.");
 
-    XX = B(P, P, 1);
-    gemm(XX, X, X, 'T', 'N', 1.0, 0.0);
+    if (build != ModelBuild::wide) {
+        XX = B(P, P, 1);
+        gemm(XX, X, X, 'T', 'N', 1.0, 0.0);
+    }
     // Raises "Incompatible dimension." when X and y do not conform.
     Xy = B(P, 1, 1);
     gemm(Xy, X, y, 'T', 'N', 1.0, 0.0);
 
-    if (P > 1) {
-        // Row j of X'X without its diagonal element. idx lists every column
-        // but j: it starts as 1 .. P-1, and after row j its entry j (which
-        // held j + 1) becomes j, so that it skips j + 1 next.
-        offdiag.resize(1, P - 1, P);
-        B idx("N", P - 1);
-        for (uint32_t j = 0; j < P; ++j) {
-            F m = offdiag[j];
-            dimcheck(m.rows == 1 && m.cols == idx.size());
-            for (uint32_t k = 0; k < P - 1; ++k)
-                m(k) = XX(j, static_cast<uint32_t>(idx(k)));
-            if (j < P - 1) idx(j) = j;
-        }
+    if (build != ModelBuild::wide) {
+        // Only the orthogonal coordinate sweep reads offdiag, a P x P matrix:
+        // the lean build leaves it to that sweep's first call.
+        if (build == ModelBuild::standard) build_offdiag();
+        bhat = B(P, 1, 1);
+        least_squares(bhat);
     }
 
-    bhat = B(P, 1, 1);
-    least_squares(bhat);
-
-    // X = U diag(d) tV, so c = U'y and a = diag(d) c are the data in rotated
-    // coordinates.
-    B U;
-    char jobz = static_cast<int64_t>(X.rows) > static_cast<int64_t>(X.cols) ? 'S' : 'A';
-    rotated_rss = svd(U, d, tV, X, jobz, false) == 0;
-    matprod(c, U, y, 'T');
-    a.clone(c);
-    for (uint32_t i = 0; i < a.size(); ++i) a(i) *= d(i);
-    // The residual of y outside the range of U, formed as y - U c rather
-    // than as |y|^2 - |c|^2, which cancels when y lies close to that range.
-    {
-        B e(y);
-        gemm(e, U, c, 'N', 'N', -1.0, 1.0);
-        r0 = dot(e, e);
+    const uint64_t n = X.rows, p = P;
+    if (build == ModelBuild::standard) {
+        decompose_svd(n > p ? 'S' : 'A');
+    } else if (build == ModelBuild::wide) {
+        decompose_svd('S');
+    } else if (n >= 4 * p && p > 0 && decompose_gram(1e3)) {
+        residual_from_rows();
+    } else if (n >= p && p > 0) {
+        decompose_svd_in_place();
+    } else {
+        decompose_svd('A');
     }
     if (X.rows < P) {
         // Directions of tV that X does not reach: zero singular values.
         d.resize(P, 1, 1);
         a.resize(P, 1, 1);
     }
+}
+
+BridgeRegression::BridgeRegression(const CrossProducts& data)
+    : P(data.XX.cols), N(data.N), r0(0.0), rotated_rss(false)
+{
+    dimcheck(data.XX.rows == P && data.Xy.rows == P && data.Xy.cols == 1);
+    XX = B(data.XX);
+    Xy = B(data.Xy);
+    bhat = B(P, 1, 1);
+    least_squares(bhat);
+    if (P > 0 && !decompose_gram(std::numeric_limits<double>::infinity()))
+        throw std::runtime_error("the eigen-decomposition of X'X failed");
+    r0 = data.r0;
+}
+
+void BridgeRegression::build_offdiag()
+{
+    if (P <= 1) return;
+    // Row j of X'X without its diagonal element. idx lists every column
+    // but j: it starts as 1 .. P-1, and after row j its entry j (which
+    // held j + 1) becomes j, so that it skips j + 1 next.
+    offdiag.resize(1, P - 1, P);
+    B idx("N", P - 1);
+    for (uint32_t j = 0; j < P; ++j) {
+        F m = offdiag[j];
+        dimcheck(m.rows == 1 && m.cols == idx.size());
+        for (uint32_t k = 0; k < P - 1; ++k) m(k) = XX(j, static_cast<uint32_t>(idx(k)));
+        if (j < P - 1) idx(j) = j;
+    }
+}
+
+void BridgeRegression::decompose_svd(char jobz)
+{
+    B U;
+    rotated_rss = svd(U, d, tV, X, jobz, false) == 0;
+    rotate_data(U);
+}
+
+void BridgeRegression::decompose_svd_in_place()
+{
+    B U(X);
+    rotated_rss = svd_overwrite(U, d, tV) == 0;
+    rotate_data(U);
+}
+
+void BridgeRegression::rotate_data(const F& U)
+{
+    // X = U diag(d) tV, so c = U'y and a = diag(d) c are the data in rotated
+    // coordinates.
+    matprod(c, U, y, 'T');
+    a.clone(c);
+    for (uint32_t i = 0; i < a.size(); ++i) a(i) *= d(i);
+    // The residual of y outside the range of U, formed as y - U c rather
+    // than as |y|^2 - |c|^2, which cancels when y lies close to that range.
+    B e(y);
+    gemm(e, U, c, 'N', 'N', -1.0, 1.0);
+    r0 = dot(e, e);
+}
+
+bool BridgeRegression::decompose_gram(double max_condition)
+{
+    // X'X = V diag(lambda) V' with lambda ascending: d_i = sqrt(lambda) and
+    // row i of tV the eigenvector of the i-th largest eigenvalue. Then
+    // a = tV X'y, and c = a / d, where U = X V diag(1/d) would give U'y.
+    B V, lambda;
+    if (symeigen(V, lambda, XX) != 0) return false;
+    const double top = lambda(P - 1);
+    if (!(top > 0.0)) return false;
+    if (std::isfinite(max_condition) && !(lambda(0) * max_condition * max_condition >= top))
+        return false;
+    d.resize(P, 1, 1);
+    tV.resize(P, P, 1);
+    for (uint32_t i = 0; i < P; ++i) {
+        d(i) = std::sqrt(std::fmax(lambda(P - 1 - i), 0.0));
+        for (uint32_t j = 0; j < P; ++j) tV(i, j) = V(j, P - 1 - i);
+    }
+    a = B(P, 1, 1);
+    gemm(a, tV, Xy, 'N', 'N', 1.0, 0.0);
+    // Directions whose singular value is lost in the rounding of X'X carry
+    // no data: c_i = 0 there, and their part of |y - X b|^2 is d_i^2 z_i^2.
+    c = B(P, 1, 1);
+    const double floor = d(0) * 1e-7;
+    for (uint32_t i = 0; i < P; ++i) c(i) = d(i) > floor ? a(i) / d(i) : 0.0;
+    rotated_rss = true;
+    return true;
+}
+
+void BridgeRegression::residual_from_rows()
+{
+    // b = tV' diag(1/d) c, the minimum-norm least-squares coefficients of
+    // the decomposition, and r0 = |y - X b|^2.
+    B w(P, 1, 1), b(P, 1, 1);
+    for (uint32_t i = 0; i < P; ++i) w(i) = c(i) != 0.0 ? c(i) / d(i) : 0.0;
+    gemm(b, tV, w, 'T', 'N', 1.0, 0.0);
+    B e(y);
+    gemm(e, X, b, 'N', 'N', -1.0, 1.0);
+    r0 = dot(e, e);
 }
 
 BridgeRegression::~BridgeRegression() = default;
@@ -93,6 +191,8 @@ void BridgeRegression::least_squares(B& bhat_)
 double BridgeRegression::residual_ss(const F& beta)
 {
     if (!rotated_rss) {
+        if (!has_rows())
+            throw std::runtime_error("no decomposition and no rows for the residual sum of squares");
         B res(y);
         gemm(res, X, beta, 'N', 'N', -1.0, 1.0);
         return dot(res, res);
@@ -105,7 +205,7 @@ double BridgeRegression::residual_ss(const F& beta)
     B w(r, 1, 1);
     if (r > 0)
         rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, tV.data,
-              static_cast<int>(P), beta.data, static_cast<int>(P), 0.0, w.data,
+              static_cast<int>(tV.rows), beta.data, static_cast<int>(P), 0.0, w.data,
               static_cast<int>(r));
     double rss = r0;
     for (uint32_t i = 0; i < r; ++i) {

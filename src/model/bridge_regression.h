@@ -24,21 +24,61 @@
 
 class RNG;  // the generator every draw takes, rng/rng.h
 
+// How a model is built from rows of data.
+enum class ModelBuild {
+    // Owned copies of X and y, and the SVD of a further working copy of X:
+    // what the host entries have always done, which keeps their draws.
+    standard,
+    // X and y read in place: the caller keeps them alive and unchanged for
+    // the life of the model. When N >= 4 P the decomposition comes from the
+    // eigen-decomposition of X'X (no copy of X at all) and r0 from one pass
+    // over the rows, unless X'X is too ill-conditioned for that: past a
+    // condition number of X of 1e3 the squared condition costs the draws
+    // more than about eight digits (bench/gram_accuracy.R). Then, and
+    // whenever P <= N < 4 P, the SVD works on one copy of X, which becomes
+    // U. With N < P, the full SVD that the rotated sweep needs.
+    lean,
+    // For the O(N^2 P) coefficient draw when P > N: X and y in place, the
+    // thin SVD (tV has min(N, P) rows), and no P x P matrix: XX, offdiag,
+    // bhat, RA and RAi stay empty, so only the normal-mixture draws with
+    // that coefficient draw (and the scale draws) may use such a model.
+    wide
+};
+
+// What the model needs of data whose rows are not at hand: sufficient
+// statistics, for instance accumulated over chunks of rows or computed in
+// a database. The model copies XX and Xy.
+struct CrossProducts {
+    Frame<double> XX;  // P x P, X'X
+    Frame<double> Xy;  // P x 1, X'y
+    double N;          // the number of observations
+    // |y - X b|^2 at a least-squares b (any, for instance the minimum-norm
+    // one): the residual sum of squares that no coefficients reduce. The
+    // caller computes it, best in a second pass over the rows as
+    // |y - X b|^2 with b from these statistics; y'y - b'X'y cancels when
+    // the fit is close.
+    double r0;
+};
+
 class BridgeRegression {
 public:
     using F = Frame<double>;
     using B = Block<double>;
 
     uint32_t P;  // predictors: X.cols
-    B y;         // N x 1, copy of y
-    B X;         // N x P, copy of X
+    double N;    // observations
+    F y;         // N x 1: y_copy, or the caller's y (ModelBuild::lean, wide); empty without rows
+    F X;         // N x P, likewise
+    B y_copy;    // the model's own copies (ModelBuild::standard)
+    B X_copy;
     B XX;        // P x P, X'X
     B Xy;        // P x 1, X'y
-    B offdiag;   // 1 x (P-1) x P: matrix j is row j of X'X without XX(j, j); empty when P <= 1
+    B offdiag;   // 1 x (P-1) x P: matrix j is row j of X'X without XX(j, j); empty when P <= 1,
+                 // and in a lean build until the orthogonal sweep first needs it
     B bhat;      // P x 1, least-squares estimate, or zeros when X'X is singular
     B RA;        // P x P, symmetric square root of X'X; empty until the square-root sweep
     B RAi;       // P x P, symmetric inverse square root of X'X; likewise
-    B tV;        // P x P, transposed right singular vectors of X
+    B tV;        // P x P, transposed right singular vectors of X; min(N, P) x P when wide
     B a;         // P x 1, diag(d) U'y; zeros beyond the min(N, P) singular values
     B d;         // P x 1, singular values of X in decreasing order, then zeros
     B c;         // min(N, P) x 1, U'y: the data along the left singular vectors
@@ -48,7 +88,12 @@ public:
     // Empty model; prints a warning, since nothing should build one this way.
     BridgeRegression();
     // Builds every member from X (N x P) and y (N x 1). Note the order: X first.
-    BridgeRegression(const F& X, const F& y);
+    BridgeRegression(const F& X, const F& y, ModelBuild build = ModelBuild::standard);
+    // Builds the model from sufficient statistics, through the
+    // eigen-decomposition of X'X (see ModelBuild::lean for its accuracy).
+    // Without rows the model has no fast coefficient draw, and EM forms the
+    // Gram matrices of its active sets from X'X.
+    explicit BridgeRegression(const CrossProducts& data);
     ~BridgeRegression();
 
     BridgeRegression(const BridgeRegression&) = delete;
@@ -141,6 +186,24 @@ private:
     // first call, from XX.
     void square_roots();
     bool roots_ready = false;
+
+    // Row j of X'X without its diagonal element, for every j (nothing when P <= 1).
+    void build_offdiag();
+    // The decomposition members (d, tV, c, a, r0) from the SVD of X; jobz
+    // as svd() takes it.
+    void decompose_svd(char jobz);
+    // The same for N >= P on one working copy of X, which becomes U.
+    void decompose_svd_in_place();
+    // c, a and r0 from the left singular vectors U and d.
+    void rotate_data(const F& U);
+    // d, tV, c and a from the eigen-decomposition of XX and from Xy, when
+    // the condition number of X stays at most max_condition; false (and
+    // nothing set) otherwise.
+    bool decompose_gram(double max_condition);
+    // r0 = |y - X b|^2 at the minimum-norm least-squares b of the
+    // decomposition, in one pass over the rows.
+    void residual_from_rows();
+    bool has_rows() const { return X.cols == P && X.rows == y.rows && X.rows > 0; }
 };
 
 #endif

@@ -30,6 +30,7 @@ void rotated_sweep(BridgeRegression& m, const Frame<double>& beta, const Frame<d
     idxcheck(bounds.size() != 0);
     idxcheck(m.d.size() != 0);
     idxcheck(m.tV.size() != 0);
+    dimcheck(m.tV.rows == m.P && m.tV.cols == m.P);
     idxcheck(m.a.size() != 0);
     idxcheck(beta.size() != 0);
     int P = static_cast<int>(m.P);
@@ -112,6 +113,7 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
                                          const F& omega, double sig2, double tau, double alpha,
                                          RNG& r, int niter)
 {
+    if (offdiag.size() == 0) build_offdiag();
     const uint32_t others = P > 0 ? P - 1 : 0;
     B t(others, 1, 1);
     B s(1, 1, 1);

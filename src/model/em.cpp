@@ -39,7 +39,10 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
     Block<double> active("W", P);
     Block<double> w(P, 1, 1);
     Block<double> Xy_all;
-    matprod(Xy_all, X, y, 'T');
+    if (has_rows())
+        matprod(Xy_all, X, y, 'T');
+    else
+        Xy_all.clone(Xy);
     Block<double> Xy_A(Xy_all);
     Block<double> beta_old(Xy_all);
 
@@ -93,9 +96,18 @@ int BridgeRegression::EM(Block<double>& beta, double sig, double tau, double alp
                 active.resize(kept, 1, 1);
                 w.resize(kept, 1, 1);
                 beta_old.resize(kept, 1, 1);
-                gather_columns(XA, X, active);
                 G_active.resize(kept, kept, 1);
-                gemm(G_active, XA, XA, 'T', 'N', 1.0, 0.0);
+                if (has_rows()) {
+                    gather_columns(XA, X, active);
+                    gemm(G_active, XA, XA, 'T', 'N', 1.0, 0.0);
+                } else {
+                    // Without rows, the Gram matrix of the active set is a
+                    // part of X'X.
+                    for (uint32_t q = 0; q < kept; ++q)
+                        for (uint32_t p = 0; p < kept; ++p)
+                            G_active(p, q) = XX(static_cast<uint32_t>(active(p)),
+                                                static_cast<uint32_t>(active(q)));
+                }
                 G = G_active;
                 A_is_copy_of_G = false;
                 Xy_A.resize(kept, 1, 1);

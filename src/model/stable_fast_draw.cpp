@@ -13,6 +13,7 @@
 // independent, v = Phi u + delta and w the solution of
 // (Phi D Phi' + I_N) w = w0 - v, the vector u + D Phi' w has that law.
 #include <cmath>
+#include <stdexcept>
 
 #include "host/interrupt.h"
 #include "linalg/blas_lapack.h"
@@ -75,5 +76,7 @@ void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, d
                                                double tau, RNG& r)
 {
     (void)alpha;
+    if (!has_rows() && P > 0 && N > 0)
+        throw std::runtime_error("the fast coefficient draw needs the rows of X");
     gaussian_coefficients_fast(beta, X, y, lambda, sig2, tau, r);
 }

@@ -160,5 +160,5 @@ void BridgeRegression::sample_sig2(F sig2, const F& beta, double sig2_shape, dou
     const double rss = residual_ss(beta);
     // An output without an element is refused before the draw.
     double& out = sig2(0);
-    out = r.igamma(y.rows * 0.5 + sig2_shape, rss * 0.5 + sig2_scale);
+    out = r.igamma(N * 0.5 + sig2_shape, rss * 0.5 + sig2_scale);
 }

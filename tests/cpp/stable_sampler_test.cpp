@@ -45,7 +45,8 @@ TEST(StableSampler, AnErrorInTheRunKeepsTheSlotsWrittenAndReturns)
         {
             RandomState state;
             const auto driver = ortho ? bridge_regression_stable_ortho : bridge_regression_stable;
-            t = driver(beta, lambda, sig2, tau, alpha, y, X, 2, 1, 2, 2, 1, 1, 0, 0, 0, 4);
+            t = driver(beta, lambda, sig2, tau, alpha, y, X, 2, 1, 2, 2, 1, 1, 0, 0, 0, 4,
+                       GibbsControl());
         }
         const std::string console = take_console();
         const std::string number = "[-+0-9.a-z]+";

@@ -226,6 +226,34 @@ TEST(TriangleSampler, AnErrorInTheRunKeepsTheSlotsWrittenAndReturns)
     }
 }
 
+TEST(TriangleSampler, AnErrorInTheRunLeavesItWhenAsked)
+{
+    // The failure of the test above, under the control of the R layer's
+    // entries: the error leaves the driver with its message, and no abort
+    // or timing line follows it.
+    Data d = correlated();
+    Chain chain(3, 6, 3);
+    F X = d.X(), y = d.Y();
+    GibbsControl control;
+    control.raise_errors = true;
+    take_console();
+    std::string message;
+    {
+        RandomState state;
+        try {
+            bridge_regression(chain.beta, chain.u, chain.omega, chain.shape, chain.sig2,
+                              chain.tau, chain.alpha, y, X, 2, 1, 2, 2, 1, 1, 0, 0, 0, 4, 0,
+                              false, control);
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+    }
+    const std::string console = take_console();
+    EXPECT_EQ(message, "Index out of bounds.\n");
+    EXPECT_EQ(console.find("Aborting"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Sampling complete"), std::string::npos) << console;
+}
+
 TEST(TriangleSampler, ErrorsBeforeTheRunLeaveTheDriver)
 {
     Data d = correlated();

@@ -137,6 +137,63 @@ invisible(fast(4, 2, Xf = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2), yf = c
 stopifnot(interrupted(fast(2, 2e9)) == "time limit")
 invisible(fast(0, 2))
 
+# The .Call entries of the R layer: both samplers with every driver, kept
+# and dropped latents, thinning, an error raised inside the body (which
+# must free what the body made), and an interrupted run.
+Xm <- X + 0
+prior <- c(2, 1, 2, 2, 1, 1)
+tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y,
+                     build = "lean")
+  .Call("bridge_regression_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
+        as.integer(burn), ortho, 1L, thin, keep, build, PACKAGE = "Tarnwick")
+stable_call <- function(nsamp, burn, ortho, fast = FALSE, thin = 1L, keep = TRUE, Xc = Xm,
+                        yc = y, build = "lean")
+  .Call("bridge_reg_stable_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
+        as.integer(burn), ortho, fast, thin, keep, build, PACKAGE = "Tarnwick")
+for (ortho in c(FALSE, TRUE)) {
+  invisible(tri_call(4, 2, ortho, thin = 2L, keep = FALSE))
+  invisible(stable_call(4, 2, ortho, thin = 2L, keep = FALSE))
+  stopifnot(interrupted(tri_call(2, 2e9, ortho)) == "time limit")
+  stopifnot(interrupted(stable_call(2, 2e9, ortho)) == "time limit")
+}
+invisible(stable_call(3, 2, FALSE, fast = TRUE))
+for (build in c("standard", "wide"))
+  invisible(stable_call(3, 2, FALSE, fast = TRUE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
+                        yc = c(1, -0.5), build = build))
+invisible(tri_call(3, 2, FALSE, build = "standard"))
+# A tall design, whose lean model comes from X'X, and the EM on it.
+X_tall <- matrix(rnorm(200), 40, 5)
+y_tall <- drop(X_tall %*% c(1, 0, 0, -1, 0.5)) + rnorm(40)
+invisible(tri_call(3, 2, FALSE, Xc = X_tall, yc = y_tall))
+invisible(stable_call(3, 2, FALSE, Xc = X_tall, yc = y_tall))
+invisible(.Call("bridge_EM_call", y_tall, X_tall, 0.1, 0.5, 1e3, 1e-8, 200L, FALSE, "lean",
+                PACKAGE = "Tarnwick"))
+stopifnot(interrupted(stable_call(2, 2e9, FALSE, fast = TRUE)) == "time limit")
+stopifnot(interrupted(tri_call(0, 2, FALSE)) == "error")
+stopifnot(interrupted(tri_call(3, 2, FALSE, thin = 0L)) == "error")
+stopifnot(interrupted(stable_call(3, 2, FALSE, Xc = as.vector(Xm))) == "error")
+invisible(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, TRUE, "lean", PACKAGE = "Tarnwick"))
+stopifnot(interrupted(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, NA, "lean",
+                            PACKAGE = "Tarnwick")) == "error")
+
+# The variate functions through their .Call entries: invalid elements,
+# recycling, a parameter that is not numeric, and an interrupt between
+# elements.
+set.seed(5)
+invisible(suppressWarnings(rtnorm(6, mean = c(0, NA, 1), sd = c(1, -1, 0, 2), left = c(-Inf, 1, 2))))
+invisible(suppressWarnings(rtexp(4, rate = c(1, -1), left = c(0, 1, Inf, 2), right = c(Inf, 3))))
+invisible(suppressWarnings(rrtgamma(3, shape = c(2, 0, 0.5), right = c(1, 1, 0.2))))
+invisible(suppressWarnings(retstable(3, alpha = c(0.5, 2, 0.7), h = c(0, 1, NA))))
+stopifnot(interrupted(.Call("rtnorm_call", 2L, "a", 1, 0, 1, PACKAGE = "Tarnwick")) == "error")
+stopifnot(interrupted(rrtgamma(1e5, 1e8, 1, 1e8)) == "time limit")
+
+# The design checks and standardisation, and the least-squares residual.
+invisible(.Call("design_scan_call", c(1, Inf, -3), PACKAGE = "Tarnwick"))
+invisible(.Call("column_moments_call", X_tall, TRUE, PACKAGE = "Tarnwick"))
+invisible(.Call("scale_columns_call", X_tall, rep(0.1, 5), rep(2, 5), PACKAGE = "Tarnwick"))
+invisible(.Call("residual_check_call", y_tall, X_tall, PACKAGE = "Tarnwick"))
+stopifnot(interrupted(.Call("scale_columns_call", X_tall, 1, 1, PACKAGE = "Tarnwick")) == "error")
+
 # The logistic sampler: both coefficient draws, with and without the
 # intercept, held values, binomial counts, P > N, an empty design and an
 # interrupted burn-in.

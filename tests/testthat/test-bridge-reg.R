@@ -143,7 +143,7 @@ test_that("held values stay fixed and leave the parameter arrays", {
 test_that("the methods of a fit give what their documentation says", {
   d <- small_data()
   fit <- bridge_reg(y ~ a + b + c, data = d$frame, method = "triangles", nsamp = 40, burn = 10,
-                    chains = 2, seed = 5)
+                    chains = 2, seed = 5, keep_latent = TRUE)
   vars <- c("(Intercept)", "a", "b", "c", "sig2", "tau", "alpha")
   arr <- as.array(fit)
   expect_identical(dim(arr), c(40L, 2L, 7L))
@@ -174,7 +174,8 @@ test_that("the methods of a fit give what their documentation says", {
   expect_true(all(latent %in% names(fit$draws)))
   expect_identical(dim(fit$draws$omega), c(40L, 2L, 3L))
   expect_true(all(fit$draws$shape %in% c(1, 2)))
-  normal <- bridge_reg(d$x, d$y, method = "normals", nsamp = 10, burn = 2, seed = 5)
+  normal <- bridge_reg(d$x, d$y, method = "normals", nsamp = 10, burn = 2, seed = 5,
+                       keep_latent = TRUE)
   expect_true("lambda" %in% names(normal$draws) && !any(latent %in% names(normal$draws)))
 
   expect_output(print(fit), "mixture of triangles")
@@ -331,4 +332,30 @@ test_that("bad input stops with a message naming the argument", {
   for (case in cases) {
     expect_error(eval(case[[1]]), case[[2]], info = deparse(case[[1]]))
   }
+})
+
+test_that("latent draws are kept when asked, and thinning keeps every k-th draw", {
+  d <- small_data()
+  for (method in c("triangles", "normals")) {
+    latent <- Tarnwick:::latent_names[[method]]
+    plain <- bridge_reg(d$x, d$y, method = method, nsamp = 4, burn = 3, seed = 2,
+                        chain = "original")
+    expect_false(any(latent %in% names(plain$draws)), label = method)
+    full <- bridge_reg(d$x, d$y, method = method, nsamp = 9, burn = 3, seed = 2,
+                       keep_latent = TRUE, chains = 2, chain = "original")
+    thinned <- bridge_reg(d$x, d$y, method = method, nsamp = 3, burn = 3, seed = 2,
+                          thin = 4, keep_latent = TRUE, chains = 2, chain = "original")
+    kept <- c(1, 5, 9)
+    # (The intercept has noise of its own for every stored draw.)
+    for (name in c("beta", "sig2", "tau", "alpha", latent)) {
+      got <- thinned$draws[[name]]
+      want <- if (length(dim(got)) == 3L) full$draws[[name]][kept, , , drop = FALSE]
+              else full$draws[[name]][kept, , drop = FALSE]
+      expect_identical(got, want, label = paste(method, name))
+    }
+    expect_identical(thinned$thin, 4L)
+    expect_output(print(thinned), "3 draws, every 4th iteration, after 3 burn-in iterations")
+  }
+  expect_error(bridge_reg(d$x, d$y, thin = 0), "'thin' must be at least 1")
+  expect_error(bridge_reg(d$x, d$y, keep_latent = NA), "'keep_latent' must be TRUE or FALSE")
 })

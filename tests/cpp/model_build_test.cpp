@@ -1,0 +1,153 @@
+// The lean builds of the model (data read in place, the decomposition from
+// X'X or on one working copy, the wide build without P x P matrices) and
+// the build from cross-products: each must give the residual sums of
+// squares, starting values and EM estimates of the data itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "matrix/block.h"
+#include "host/random_state.h"
+#include "model/bridge_regression.h"
+#include "r_session.h"
+#include "random_data.h"
+#include "rng/rng.h"
+
+using F = Frame<double>;
+using B = Block<double>;
+using V = std::vector<double>;
+
+namespace {
+
+struct Design {
+    uint32_t N, P;
+    V x, y;
+    F X() { return F(x.data(), N, P); }
+    F Y() { return F(y.data(), N); }
+};
+
+// Random columns; with `collinear` the last column is the first plus noise
+// of that size, which sets the condition number of X.
+Design design(uint32_t N, uint32_t P, unsigned seed, double collinear = 0.0)
+{
+    Design d{N, P, normal_values(N * P, seed), normal_values(N, seed + 1, 0.5)};
+    if (collinear > 0.0) {
+        V noise = normal_values(N, seed + 2, collinear);
+        for (uint32_t i = 0; i < N; ++i) d.x[(P - 1) * N + i] = d.x[i] + noise[i];
+    }
+    for (uint32_t i = 0; i < N; ++i)
+        for (uint32_t j = 0; j < P; ++j) d.y[i] += d.x[j * N + i] * (j % 2 ? 0.5 : -1.0);
+    return d;
+}
+
+// |y - X b|^2 in long double, element by element.
+double direct_rss(const Design& d, const V& b)
+{
+    long double s = 0;
+    for (uint32_t i = 0; i < d.N; ++i) {
+        long double e = d.y[i];
+        for (uint32_t j = 0; j < d.P; ++j) e -= static_cast<long double>(d.x[j * d.N + i]) * b[j];
+        s += e * e;
+    }
+    return static_cast<double>(s);
+}
+
+void expect_rss(BridgeRegression& m, const Design& d, unsigned seed, const std::string& what)
+{
+    const std::vector<V> betas = {V(d.P, 0.0), normal_values(d.P, seed, 1.0),
+                                  normal_values(d.P, seed + 1, 1e-3)};
+    for (const V& b : betas) {
+        V bv = b;
+        const double got = m.residual_ss(F(bv.data(), d.P));
+        const double want = direct_rss(d, b);
+        EXPECT_LT(std::fabs(got - want), 1e-9 * want) << what << ": " << got << " vs " << want;
+    }
+}
+
+}
+
+TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
+{
+    struct Case {
+        const char* what;
+        uint32_t N, P;
+        double collinear;
+        ModelBuild build;
+    };
+    const Case cases[] = {
+        {"tall: from X'X", 400, 6, 0.0, ModelBuild::lean},
+        {"tall and ill-conditioned: the SVD instead", 400, 6, 1e-6, ModelBuild::lean},
+        {"squarish: the SVD on one copy", 10, 6, 0.0, ModelBuild::lean},
+        {"wide: the full SVD", 5, 9, 0.0, ModelBuild::lean},
+        {"wide build", 5, 9, 0.0, ModelBuild::wide},
+    };
+    unsigned seed = 10;
+    for (const Case& c : cases) {
+        Design d = design(c.N, c.P, seed, c.collinear);
+        seed += 10;
+        take_console();
+        BridgeRegression standard(d.X(), d.Y());
+        BridgeRegression lean(d.X(), d.Y(), c.build);
+        take_console();
+        EXPECT_EQ(lean.X.data, d.x.data()) << c.what;
+        EXPECT_EQ(lean.y.data, d.y.data()) << c.what;
+        EXPECT_EQ(lean.X_copy.size() + lean.y_copy.size(), 0u) << c.what;
+        EXPECT_EQ(lean.offdiag.size(), 0u) << c.what;
+        EXPECT_EQ(lean.N, double(c.N)) << c.what;
+        expect_rss(lean, d, seed, c.what);
+        for (uint32_t i = 0; i < c.P; ++i)
+            EXPECT_NEAR(lean.d(i), standard.d(i), 1e-8 * standard.d(0)) << c.what << " d" << i;
+        B start_lean, start_standard;
+        lean.starting_coefficients(start_lean);
+        standard.starting_coefficients(start_standard);
+        for (uint32_t j = 0; j < c.P; ++j)
+            EXPECT_NEAR(start_lean(j), start_standard(j), 1e-6 * (1 + std::fabs(start_standard(j))))
+                << c.what << " start " << j;
+        if (c.build == ModelBuild::wide) {
+            EXPECT_EQ(lean.XX.size() + lean.offdiag.size(), 0u) << c.what;
+            EXPECT_EQ(lean.tV.rows, c.N) << c.what;
+        }
+    }
+}
+
+TEST(ModelBuild, CrossProductsGiveTheModelOfTheRows)
+{
+    Design d = design(300, 5, 7);
+    take_console();
+    BridgeRegression rows(d.X(), d.Y(), ModelBuild::lean);
+    take_console();
+    // The caller's r0: the residual at the least-squares fit.
+    const double r0 = rows.residual_ss(rows.bhat);
+    BridgeRegression stats(CrossProducts{rows.XX, rows.Xy, 300.0, r0});
+    EXPECT_EQ(stats.X.size() + stats.y.size(), 0u);
+    EXPECT_EQ(stats.N, 300.0);
+    expect_rss(stats, d, 3, "cross-products");
+    for (uint32_t j = 0; j < 5; ++j) EXPECT_NEAR(stats.bhat(j), rows.bhat(j), 1e-12);
+    // EM with a ceiling that drops coefficients on the way: the Gram
+    // matrices of the shrinking active sets come from X'X.
+    for (double tau : {0.05, 0.5, 5.0}) {
+        B from_rows, from_stats;
+        const int w_rows = rows.EM(from_rows, 1.0, tau, 0.5, 1e4, 1e-12, 500, false);
+        const int w_stats = stats.EM(from_stats, 1.0, tau, 0.5, 1e4, 1e-12, 500, false);
+        EXPECT_EQ(w_rows, w_stats) << tau;
+        for (uint32_t j = 0; j < 5; ++j) EXPECT_NEAR(from_stats(j), from_rows(j), 1e-9) << tau;
+    }
+    // Only the fast coefficient draw needs rows.
+    B beta(5, 1, 1), lambda("1", 5);
+    {
+        RandomState state;
+        RNG r;
+        try {
+            stats.sample_beta_stable_fast(beta, lambda, 0.5, 1.0, 1.0, r);
+            ADD_FAILURE() << "the fast draw ran without rows";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "the fast coefficient draw needs the rows of X");
+        }
+    }
+    // Statistics that do not conform are refused.
+    V small(4, 1.0);
+    EXPECT_THROW(BridgeRegression(CrossProducts{rows.XX, F(small.data(), 4), 300.0, r0}),
+                 std::runtime_error);
+}
