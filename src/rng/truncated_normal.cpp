@@ -62,6 +62,12 @@ double narrow_draw(RNG& rng, double left, double right, double near, double widt
 {
     if (near == 0) return rng.flat(left, right);
     const double slope = near * width;
+    // Finite standardised bounds keep the width finite: a NaN distance
+    // would never be accepted. (An infinite slope puts the draw on the near
+    // bound.)
+    if (!std::isfinite(width) || std::isnan(slope)) return not_a_number;
+    // Acceptance is near 1; the count only polls for an interrupt.
+    RejectionCount count(std::numeric_limits<int>::max(), "");
     while (true) {
         const double u1 = rng.unif();
         const double fraction = slope > 1e-300 ? -std::log1p(std::expm1(-slope) * u1) / slope : u1;
@@ -70,6 +76,7 @@ double narrow_draw(RNG& rng, double left, double right, double near, double widt
         if (std::exp(-e * e / 2.0) > u2) {
             return from_right ? right - fraction * (right - left) : left + fraction * (right - left);
         }
+        count.rejected();
     }
 }
 
@@ -227,11 +234,12 @@ static double rescaled_draw(RNG& rng, double left, double right, double mu, doub
     tdraw = not_a_number;
     // An interval too narrow for the rescaling; one around the mean only
     // when it is narrow enough to be flat. (The standardised width errs by
-    // an ulp or two of the bounds, which does not matter to the test; NaN
-    // and infinite bounds fail it.)
+    // an ulp or two of the bounds, which does not matter to the test.
+    // Infinite standardised bounds, as a tiny sd gives, go to the schemes
+    // below.)
     const double near = nleft > 0 ? nleft : (nright < 0 ? -nright : 0.0);
     const double standard_width = nright - nleft;
-    if ((near > 0 || standard_width < 0x1p-26) &&
+    if (std::isfinite(standard_width) && (near > 0 || standard_width < 0x1p-26) &&
         too_coarse(std::max(std::fabs(nleft), std::fabs(nright)), mu, sd,
                    std::max(std::fabs(left), std::fabs(right)), right - left)) {
         const double width = (right - left) / sd;

@@ -452,6 +452,21 @@ test_that("rtnorm far in a tail gives draws inside the interval, near its bound,
     expect_true(all(abs(x - bound) <= 40 * spread + 4 * .Machine$double.eps * abs(bound)),
                 label = label)
   }
+  # Bounds, means and sds anywhere in the double range: the entry draws
+  # inside the interval, or gives NaN where the standardised bounds
+  # overflow, and prints nothing.
+  n <- 20000
+  magnitude <- function() sample(c(-1, 1), n, TRUE) * 10^runif(n, -300, 300)
+  mu <- magnitude()
+  sd <- 10^runif(n, -300, 300)
+  left <- ifelse(runif(n) < 0.5, mu + sd * magnitude() * 1e-290, magnitude())
+  right <- left + abs(ifelse(runif(n) < 0.5, sd * 10^runif(n, -20, 3), magnitude()))
+  keep <- is.finite(left) & is.finite(right) & left < right
+  out <- draw_entry_text("rtnorm_both", sum(keep), left[keep], right[keep], mu[keep], sd[keep])
+  overflow <- !is.finite((c(left[keep], right[keep]) - mu[keep]) / sd[keep])
+  expect_identical(out$text, character(0))
+  expect_true(all(out$x >= left[keep] & out$x <= right[keep] |
+                    (is.nan(out$x) & (overflow[seq_len(sum(keep))] | overflow[-seq_len(sum(keep))]))))
 })
 
 test_that("the triangle sampler on an exactly collinear design places every draw inside its box", {

@@ -112,6 +112,8 @@ test_that("one-sided bounds that no value can pass give NaN, not a hang", {
   expect_identical(draw_entry("rtnorm", 2, -Inf, -Inf, 0, 1), c(NaN, NaN))
   # Standardised bounds both at +inf on a finite interval.
   expect_identical(draw_entry("rtnorm_both", 1, 1, 2, 0, 0), NaN)
+  # The same through an sd so small that the standardised bounds overflow.
+  expect_identical(draw_entry("rtnorm_both", 2, 1, 2, 0, c(1e-310, 5e-324)), c(NaN, NaN))
   # Bounds whose square overflows still accept at once.
   expect_identical(draw_entry("rtnorm_left", 1, 1, 0, 1e-200), 1)
 })
