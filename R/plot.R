@@ -208,11 +208,22 @@ spread_labels <- function(y, gap, range) {
   out
 }
 
+# With many paths, the labels that fit at their paths' own ends: the
+# largest ends first, each kept when it is at least 'gap' from every label
+# kept before it.
+separated_labels <- function(y, gap) {
+  kept <- integer(0)
+  for (i in order(-abs(y))) {
+    if (all(abs(y[i] - y[kept]) >= gap)) kept <- c(kept, i)
+  }
+  sort(kept)
+}
+
 #' @rdname bridge_path
 #' @param x a path from \code{bridge_path}.
 #' @param label write the predictors' names at the right end of their paths
-#'   (spread so that they do not overlap; with more than 30 predictors, only
-#'   the 30 largest there).
+#'   (up to 10 spread so that they do not overlap; with more, those of the
+#'   largest ends that fit beside their own paths).
 #' @param standardized plot the coefficients of the standardised predictors
 #'   (each multiplied by its predictor's standard deviation).
 #' @export
@@ -245,10 +256,15 @@ plot.bridge_path <- function(x, label = TRUE, standardized = FALSE, ...) {
   graphics::axis(3L, at = ticks, labels = active[nearest])
   graphics::mtext("non-zero coefficients", side = 3L, line = 2, cex = 0.8)
   if (label) {
-    shown <- seq_len(nrow(beta))
-    if (length(shown) > 30L) shown <- order(-abs(beta[, last]))[1:30]
     gap <- graphics::strheight("M", cex = 0.7) * 1.2
-    at <- spread_labels(beta[shown, last], gap, graphics::par("usr")[3:4])
+    ends <- beta[, last]
+    shown <- seq_along(ends)
+    at <- if (length(shown) <= 10L) {
+      spread_labels(ends, gap, graphics::par("usr")[3:4])
+    } else {
+      shown <- separated_labels(ends, gap)
+      ends[shown]
+    }
     graphics::mtext(rownames(beta)[shown], side = 4L, at = at, las = 1,
                     line = 0.3, cex = 0.7, col = colours[shown])
   }

@@ -86,8 +86,8 @@ sufficient statistics the default follows their formula, if any.}
 \item{verbose}{show the console output of the computation.}
 
 \item{label}{write the predictors' names at the right end of their paths
-(spread so that they do not overlap; with more than 30 predictors, only
-the 30 largest there).}
+(up to 10 spread so that they do not overlap; with more, those of the
+largest ends that fit beside their own paths).}
 
 \item{standardized}{plot the coefficients of the standardised predictors
 (each multiplied by its predictor's standard deviation).}

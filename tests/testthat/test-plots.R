@@ -36,6 +36,12 @@ test_that("path labels keep their distance and neighbouring paths their own colo
     expect_identical(order(at), order(y), info = n)
     expect_lte(max(at), 1.2)
   }
+  # many paths: the labels kept sit at their own ends, apart, largest first
+  ends <- c(2.7, 2.1, 1.2, rnorm(80, sd = 0.1), -1.7, -2.5)
+  kept <- Tarnwick:::separated_labels(ends, 0.1)
+  expect_true(all(c(1:3, 84:85) %in% kept))
+  expect_true(all(diff(sort(ends[kept])) >= 0.1))
+  expect_lt(length(kept), 20L)
   for (n in c(5, 10, 60, 500)) {
     colours <- Tarnwick:::distinct_colours(n)
     expect_false(anyNA(colours), info = n)
