@@ -49,6 +49,25 @@
 #' default) the chains run in this session. Every backend gives the same
 #' draws for a seed.
 #'
+#' @section Logistic regression:
+#' With \code{family = binomial()} the response is binary or binomial, in
+#' the forms \code{\link[stats]{glm}} takes: 0/1 numbers, logicals, a factor
+#' whose first level is a failure and every other a success, or (with a
+#' formula, or as a matrix) \code{cbind(successes, failures)}. The model is
+#' \eqn{logit P(success_i) = \beta_0 + x_i'\beta}{logit P(success_i) = b0 +
+#' x_i'b} under the bridge prior on \eqn{\beta}{b} and a flat prior on the
+#' intercept. It is sampled by the mixture of normals with Polya-Gamma
+#' latent variables (Polson, Scott and Windle 2013; see \code{\link{rpg}}):
+#' given them the likelihood is Gaussian in \eqn{(\beta_0, \beta)}{(b0, b)},
+#' which is drawn jointly, by the Cholesky draw or, for \eqn{P > N}{P > N},
+#' the fast draw; \eqn{\tau}{tau} and \eqn{\alpha}{alpha}, when both are
+#' sampled, are drawn jointly given the coefficients. The predictors are
+#' centred and scaled as for the linear model; the response is not. There
+#' is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
+#' triangles for this family. The fit has class
+#' \code{c("bridge_logit", "bridge_reg")}; see
+#' \code{\link{predict.bridge_logit}}.
+#'
 #' @section More predictors than observations:
 #' The mixture of normals draws its coefficients jointly from a Gaussian.
 #' Through the Cholesky factor of a \eqn{P \times P}{P x P} matrix that
@@ -127,6 +146,9 @@
 #'   \code{predict} add it back. With a formula, \code{offset()} terms add
 #'   to it; it is evaluated in \code{data}. Not with sufficient statistics,
 #'   whose response can be taken less the offset before they are formed.
+#' @param family \code{gaussian()} (the default, the linear model) or
+#'   \code{binomial()} (logistic regression, logit link); a family object,
+#'   a family function or its name, as \code{\link[stats]{glm}} takes it.
 #' @param verbose show the samplers' console output (banners and timings;
 #'   see the section \emph{Console output}); chains run elsewhere are shown
 #'   after they finish.
@@ -176,6 +198,13 @@
 #' fit2 <- bridge_reg(x, diabetes$y, method = "normals", alpha = 0.5,
 #'                    nsamp = 200, burn = 50, chains = 2, seed = 1)
 #' coef(fit2)
+#'
+#' # logistic regression
+#' if (requireNamespace("MASS", quietly = TRUE)) {
+#'   fit3 <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(),
+#'                      nsamp = 200, burn = 50, seed = 1)
+#'   fit3
+#' }
 #' @export
 bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 
@@ -183,7 +212,8 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 #' @export
 bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
+                           binomial = binomial_requested(...))
   fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept,
                             offset = design$offset)
   keep_formula(fit, design, match.call())
@@ -196,41 +226,36 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                niter = 0, sig2 = NULL, tau = NULL, alpha = NULL,
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
-                               intercept = TRUE, verbose = FALSE, offset = NULL, ...) {
+                               intercept = TRUE, verbose = FALSE, offset = NULL,
+                               family = stats::gaussian(), ...) {
   reject_unknown(...)
+  if (family_name(family) == "binomial") {
+    return(bridge_logistic(x, y, method, nsamp, burn, ortho, niter, sig2, tau, alpha, prior,
+                           chains, cores, cl, seed, standardize, intercept, verbose, offset,
+                           match.call()))
+  }
   method <- check_choice(method, c("triangles", "normals"), "method")
   data <- matrix_design(x, y, intercept, offset)
   P <- data$P
-  nsamp <- check_count(nsamp, "nsamp", lower = 2)
-  burn <- check_count(burn, "burn")
-  if (burn == max_elements) {
-    fail("'burn' must be smaller than 2^31 - 1")
-  }
-  if (as.double(nsamp) * P > max_elements) {
-    fail("'nsamp' = %d draws of %d coefficients need %.0f elements, more than 2^31 - 1",
-         nsamp, P, as.double(nsamp) * P)
-  }
+  counts <- check_draw_counts(nsamp, burn, P)
+  nsamp <- counts$nsamp
+  burn <- counts$burn
   job <- list(method = method,
               sampler = switch(method, triangles = sample_triangles,
                                normals = sample_normals),
               P = P, N = data$N, nsamp = nsamp, burn = burn,
               niter = check_count(niter, "niter"),
               ortho = check_flag(ortho, "ortho"),
-              sig2 = check_fixed(sig2, "sig2"), tau = check_fixed(tau, "tau"),
+              sig2 = check_fixed(sig2, "sig2"),
+              tau = check_held_tau(check_fixed(tau, "tau")),
               alpha = check_fixed(alpha, "alpha", upper = 1),
               prior = unclass(check_prior(prior)))
-  if (job$tau > 0 && job$tau < 1e-100) {
-    fail("a fixed 'tau' below 1e-100 (here %g) overflows the samplers' (beta / tau)^2, and every draw would be NaN; the prior then holds every coefficient at 0 anyway",
-         job$tau)
-  }
-  chains <- check_count(chains, "chains", lower = 1)
-  cores <- check_count(cores, "cores", lower = 1)
-  if (!is.null(cl) && !inherits(cl, "cluster")) {
-    fail("'cl' must be NULL or a cluster from parallel::makeCluster()")
-  }
-  seed <- check_seed(seed)
-  standardize <- check_flag(standardize, "standardize")
-  verbose <- check_flag(verbose, "verbose")
+  run <- check_run_options(chains, cores, cl, seed, standardize, verbose)
+  chains <- run$chains
+  cores <- run$cores
+  seed <- run$seed
+  standardize <- run$standardize
+  verbose <- run$verbose
 
   design <- model_design(data, standardize)
   check_proper(job, data$N - data$intercept, P)
@@ -360,8 +385,11 @@ check_orthogonal <- function(x, raw) {
 
 # Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
 # puts the coefficients back on the original scale. 'intercept' is NULL, or
-# the number of observations and the chains' streams for its draws.
-collect_draws <- function(runs, method, design, intercept) {
+# the number of observations and the chains' streams for its draws; a
+# sampler that draws its own intercept (the logistic one) returns it in
+# run$intercept, which is then put back on the original scale instead.
+collect_draws <- function(runs, method, design, intercept,
+                          scalars = c("sig2", "tau", "alpha")) {
   chains <- length(runs)
   n <- nrow(runs[[1L]]$beta)
   names <- names(design$x_scale)
@@ -371,18 +399,20 @@ collect_draws <- function(runs, method, design, intercept) {
     array(NA_real_, c(n, chains, P), dimnames = list(NULL, chain_names, names))
   }
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
-  draws <- list(beta = per_coef(), intercept = if (!is.null(intercept)) per_draw(),
-                sig2 = per_draw(), tau = per_draw(), alpha = per_draw())
+  draws <- list(beta = per_coef(), intercept = if (!is.null(intercept)) per_draw())
+  for (scalar in scalars) draws[[scalar]] <- per_draw()
   for (latent in latent_names[[method]]) draws[[latent]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
     original <- original_scale(run$beta, design)
     draws$beta[, k, ] <- original$beta
-    if (!is.null(intercept)) {
+    if (!is.null(intercept) && !is.null(run$intercept)) {
+      draws$intercept[, k] <- original$intercept + run$intercept
+    } else if (!is.null(intercept)) {
       draws$intercept[, k] <- intercept_draws(original$intercept, run$sig2,
                                               intercept$n, intercept$streams[[k]])
     }
-    for (scalar in c("sig2", "tau", "alpha")) draws[[scalar]][, k] <- run[[scalar]]
+    for (scalar in scalars) draws[[scalar]][, k] <- run[[scalar]]
     for (latent in latent_names[[method]]) draws[[latent]][, k, ] <- run[[latent]]
   }
   list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)

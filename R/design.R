@@ -3,7 +3,7 @@
 
 # Builds the design of a formula call. 'call' is the caller's matched call;
 # its formula, data, subset and na.action go to model.frame() as lm() does.
-formula_design <- function(call, env) {
+formula_design <- function(call, env, binomial = FALSE) {
   if (!inherits(eval(call$formula, env), "formula")) {
     fail("'formula' must be a formula")
   }
@@ -17,14 +17,18 @@ formula_design <- function(call, env) {
   if (is.null(y)) {
     fail("'formula' needs a response on its left-hand side")
   }
-  if (!is.numeric(y) || is.object(y)) {
+  # A binomial response comes as cbind(successes, failures), the form
+  # that the default method takes as well.
+  if (binomial) {
+    y <- binomial_counts(y, "the response of 'formula'")
+  } else if (!is.numeric(y) || is.object(y)) {
     fail("the response of 'formula' must be numeric")
   }
   mm <- model_step(stats::model.matrix(terms, mf), "cannot build the design of 'formula'")
   intercept <- attr(terms, "intercept") == 1L
   x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
-  checked <- check_xy(x, y)
-  list(x = checked$x, y = checked$y, intercept = intercept, terms = terms,
+  checked <- check_xy(x, if (binomial) y[, 1L] else y)
+  list(x = checked$x, y = if (binomial) y else checked$y, intercept = intercept, terms = terms,
        offset = stats::model.offset(mf),
        xlevels = stats::.getXlevels(terms, mf),
        contrasts = attr(mm, "contrasts"),

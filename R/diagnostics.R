@@ -141,7 +141,9 @@ warn_convergence <- function(fit, table = convergence_table(as.array(fit))) {
   parts <- c(if (length(high)) sprintf("split R-hat above 1.01: %s", name_some(high, rhat, "R-hat")),
              if (length(low)) sprintf("bulk ESS below %d (100 per chain): %s",
                                       100L * fit$chains, name_some(low, ess, "ESS")))
-  other <- setdiff(c("triangles", "normals"), fit$method)
+  # The binomial family has the mixture of normals only.
+  other <- if (identical(fit$family, "binomial")) character() else
+    setdiff(c("triangles", "normals"), fit$method)
   advice <- sprintf("run longer chains (larger 'nsamp' and 'burn')%s, and look at summary() and plot(fit, type = \"trace\")",
                     if (length(other) == 1L) sprintf(", or try method = \"%s\"", other) else "")
   warning(sprintf("the chains may not have converged; %s. Try: %s.",

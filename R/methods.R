@@ -3,7 +3,7 @@
 
 # Names of the scalar parameters that were sampled, in a fixed order.
 sampled_scalars <- function(object) {
-  names <- c("sig2", "tau", "alpha")
+  names <- intersect(c("sig2", "tau", "alpha"), names(object$draws))
   names[vapply(names, function(name) is.null(object$fixed[[name]]), TRUE)]
 }
 
@@ -138,7 +138,8 @@ fit_diagnostics <- function(object, draws) {
 
 # What print() and summary() say about a fit above their tables.
 fit_description <- function(object) {
-  list(method = object$method, chains = object$chains, nsamp = object$nsamp,
+  list(method = object$method, family = object$family, chains = object$chains,
+       nsamp = object$nsamp,
        burn = object$burn, fixed = object$fixed, prior = object$prior,
        fast_draw = object$fast_draw, nobs = object$nobs,
        P = length(object$coef_names), intercept = object$intercept,
@@ -176,7 +177,8 @@ fixed_label <- function(fixed) {
 
 prior_label <- function(prior, fixed) {
   parts <- c(
-    if (is.null(fixed$sig2)) {
+    # A family without sigma^2 (the binomial) holds no entry for it.
+    if ("sig2" %in% names(fixed) && is.null(fixed$sig2)) {
       if (prior$sig2_shape == 0 && prior$sig2_scale == 0) "sigma^2 ~ 1/sigma^2"
       else sprintf("sigma^2 ~ inverse gamma(%g, %g)", prior$sig2_shape, prior$sig2_scale)
     },
@@ -186,7 +188,11 @@ prior_label <- function(prior, fixed) {
 }
 
 header <- function(x) {
-  cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+  if (identical(x$family, "binomial")) {
+    cat(sprintf("Bayesian bridge logistic regression (Polya-Gamma, %s)\n", method_label(x$method)))
+  } else {
+    cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+  }
   cat(sprintf("N = %d observations%s, P = %d predictors%s\n", x$nobs,
               if (x$dropped) sprintf(" (%d dropped for missing values)", x$dropped) else "",
               x$P, if (isTRUE(x$intercept)) " and an intercept" else ", no intercept"))

@@ -23,6 +23,13 @@
 #' chains, and by the widely applicable information criterion; fits of the
 #' same data compare with \code{loo::loo_compare}.
 #'
+#' For a logistic fit (\code{family = binomial()}) the replicated data are
+#' binomial counts of successes: of the trials of each observation on the
+#' data of the fit, of one trial at \code{newdata}; \code{posterior_epred}
+#' and \code{posterior_linpred(transform = TRUE)} give the success
+#' probabilities, and \code{log_lik} the binomial log probabilities (with a
+#' response in any form that the fit takes).
+#'
 #' Draws are ordered chain by chain (all iterations of chain 1 first), as
 #' in \code{as.array}.
 #'
@@ -91,8 +98,10 @@ draw_rows <- function(object, draws) {
 
 # The model of an observation given the linear predictor: how to draw it
 # and its log density, for the rows 'rows' of the pooled draws. Each
-# response family adds its own branch.
-observation_model <- function(object, rows) {
+# response family adds its own branch; the binomial one takes the trials of
+# every observation.
+observation_model <- function(object, rows, trials = NULL) {
+  if (identical(object$family, "binomial")) return(binomial_observation(trials))
   sd <- sqrt(as.vector(object$draws$sig2)[rows])
   list(simulate = function(eta) eta + sd * stats::rnorm(length(eta)),
        log_density = function(y, eta) {
@@ -115,9 +124,10 @@ linear_predictor <- function(object, newdata, rows, offset) {
 #' @export
 posterior_linpred.bridge_reg <- function(object, transform = FALSE, newdata = NULL,
                                          draws = NULL, offset = NULL, ...) {
-  check_flag(transform, "transform")
+  transform <- check_flag(transform, "transform")
   reject_unknown(...)
-  linear_predictor(object, newdata, draw_rows(object, draws), offset)
+  eta <- linear_predictor(object, newdata, draw_rows(object, draws), offset)
+  if (transform) inverse_link(object, eta) else eta
 }
 
 #' @rdname model_checking
@@ -126,7 +136,7 @@ posterior_linpred.bridge_reg <- function(object, transform = FALSE, newdata = NU
 posterior_epred.bridge_reg <- function(object, newdata = NULL, draws = NULL,
                                        offset = NULL, ...) {
   reject_unknown(...)
-  linear_predictor(object, newdata, draw_rows(object, draws), offset)
+  inverse_link(object, linear_predictor(object, newdata, draw_rows(object, draws), offset))
 }
 
 #' @rdname model_checking
@@ -138,7 +148,9 @@ posterior_predict.bridge_reg <- function(object, newdata = NULL, draws = NULL,
   rows <- draw_rows(object, draws)
   eta <- linear_predictor(object, newdata, rows, offset)
   if (!is.null(seed)) set.seed(check_seed(seed))
-  out <- observation_model(object, rows)$simulate(eta)
+  # Binomial draws count successes of the fit's trials; at new data, of one.
+  trials <- if (is.null(newdata)) object$trials else rep(1, ncol(eta))
+  out <- observation_model(object, rows, trials)$simulate(eta)
   dim(out) <- dim(eta)
   dimnames(out) <- dimnames(eta)
   out
@@ -153,6 +165,7 @@ new_response <- function(object, newdata, y) {
     y <- stats::model.response(mf)
   }
   if (is.null(y)) fail("'y': log_lik() of a matrix fit at 'newdata' needs the responses")
+  if (identical(object$family, "binomial")) return(binomial_counts(y, "'y'"))
   if (!is.numeric(y)) fail("'y' must be numeric")
   as.vector(y)
 }
@@ -166,10 +179,15 @@ log_lik.bridge_reg <- function(object, newdata = NULL, y = NULL, draws = NULL,
   rows <- draw_rows(object, draws)
   eta <- linear_predictor(object, newdata, rows, offset)
   response <- if (is.null(newdata)) object$y else new_response(object, newdata, y)
+  trials <- object$trials
+  if (is.matrix(response)) {  # binomial counts of new data
+    trials <- rowSums(response)
+    response <- response[, 1L]
+  }
   if (length(response) != ncol(eta)) {
     fail("'y' has %d values for %d rows of 'newdata'", length(response), ncol(eta))
   }
-  out <- observation_model(object, rows)$log_density(response, eta)
+  out <- observation_model(object, rows, trials)$log_density(response, eta)
   dim(out) <- dim(eta)
   dimnames(out) <- dimnames(eta)
   out

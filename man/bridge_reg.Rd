@@ -31,6 +31,7 @@ bridge_reg(x, ...)
   intercept = TRUE,
   verbose = FALSE,
   offset = NULL,
+  family = stats::gaussian(),
   ...
 )
 
@@ -105,6 +106,10 @@ sufficient statistics the default follows their formula, if any.}
 \item{verbose}{show the samplers' console output (banners and timings;
 see the section \emph{Console output}); chains run elsewhere are shown
 after they finish.}
+
+\item{family}{\code{gaussian()} (the default, the linear model) or
+\code{binomial()} (logistic regression, logit link); a family object,
+a family function or its name, as \code{\link[stats]{glm}} takes it.}
 }
 \value{
 An object of class \code{"bridge_reg"}, a list with, among
@@ -188,6 +193,27 @@ default) the chains run in this session. Every backend gives the same
 draws for a seed.
 }
 
+\section{Logistic regression}{
+
+With \code{family = binomial()} the response is binary or binomial, in
+the forms \code{\link[stats]{glm}} takes: 0/1 numbers, logicals, a factor
+whose first level is a failure and every other a success, or (with a
+formula, or as a matrix) \code{cbind(successes, failures)}. The model is
+\eqn{logit P(success_i) = \beta_0 + x_i'\beta}{logit P(success_i) = b0 +
+x_i'b} under the bridge prior on \eqn{\beta}{b} and a flat prior on the
+intercept. It is sampled by the mixture of normals with Polya-Gamma
+latent variables (Polson, Scott and Windle 2013; see \code{\link{rpg}}):
+given them the likelihood is Gaussian in \eqn{(\beta_0, \beta)}{(b0, b)},
+which is drawn jointly, by the Cholesky draw or, for \eqn{P > N}{P > N},
+the fast draw; \eqn{\tau}{tau} and \eqn{\alpha}{alpha}, when both are
+sampled, are drawn jointly given the coefficients. The predictors are
+centred and scaled as for the linear model; the response is not. There
+is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
+triangles for this family. The fit has class
+\code{c("bridge_logit", "bridge_reg")}; see
+\code{\link{predict.bridge_logit}}.
+}
+
 \section{More predictors than observations}{
 
 The mixture of normals draws its coefficients jointly from a Gaussian.
@@ -241,6 +267,13 @@ x <- as.matrix(diabetes[, 1:10])
 fit2 <- bridge_reg(x, diabetes$y, method = "normals", alpha = 0.5,
                    nsamp = 200, burn = 50, chains = 2, seed = 1)
 coef(fit2)
+
+# logistic regression
+if (requireNamespace("MASS", quietly = TRUE)) {
+  fit3 <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(),
+                     nsamp = 200, burn = 50, seed = 1)
+  fit3
+}
 }
 \seealso{
 \code{\link{bridge_prior}}, \code{\link{summary.bridge_reg}},

@@ -90,6 +90,13 @@ chains, and by the widely applicable information criterion; fits of the
 same data compare with \code{loo::loo_compare}.
 }
 \details{
+For a logistic fit (\code{family = binomial()}) the replicated data are
+binomial counts of successes: of the trials of each observation on the
+data of the fit, of one trial at \code{newdata}; \code{posterior_epred}
+and \code{posterior_linpred(transform = TRUE)} give the success
+probabilities, and \code{log_lik} the binomial log probabilities (with a
+response in any form that the fit takes).
+
 Draws are ordered chain by chain (all iterations of chain 1 first), as
 in \code{as.array}.
 }

@@ -30,6 +30,15 @@ void bridge_reg_stable_fast(double* beta, double* lambda, double* sig2, double* 
                             double* alpha_a, double* alpha_b, double* sig2_true,
                             double* tau_true, double* alpha_true, int* P, int* N, int* nsamp,
                             int* burn, double* runtime, bool* ortho);
+// Bridge logistic regression by Polya-Gamma augmentation and the mixture
+// of normals: y successes of n trials per row; an intercept with a flat
+// prior when fit_intercept; the O(N^2 P) coefficient draw when fast. The
+// outputs are beta and lambda (P per draw) and intercept, tau and alpha.
+void bridge_reg_logistic(double* beta, double* intercept, double* lambda, double* tau,
+                         double* alpha, double* y, double* n, double* X, double* nu_shape,
+                         double* nu_rate, double* alpha_a, double* alpha_b, double* tau_true,
+                         double* alpha_true, int* P, int* N, int* nsamp, int* burn,
+                         double* runtime, bool* fit_intercept, bool* fast);
 void host_probe_live(int* live);
 
 // Vectors of variates: x[i] drawn from element i of each parameter array.

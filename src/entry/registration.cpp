@@ -37,6 +37,13 @@ R_NativePrimitiveArgType bridge_reg_stable_args[] = {
     REALSXP, REALSXP, REALSXP,                             // known values
     INTSXP,  INTSXP,  INTSXP,  INTSXP,                     // P, N, nsamp, burn
     REALSXP, LGLSXP};                                      // runtime, ortho
+R_NativePrimitiveArgType bridge_reg_logistic_args[] = {
+    REALSXP, REALSXP, REALSXP, REALSXP, REALSXP,  // outputs
+    REALSXP, REALSXP, REALSXP,                    // y, n, X
+    REALSXP, REALSXP, REALSXP, REALSXP,           // priors
+    REALSXP, REALSXP,                             // known values
+    INTSXP,  INTSXP,  INTSXP,  INTSXP,            // P, N, nsamp, burn
+    REALSXP, LGLSXP,  LGLSXP};                    // runtime, fit_intercept, fast
 R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
                                              REALSXP, INTSXP,  INTSXP,  REALSXP,
                                              REALSXP, INTSXP,  LGLSXP};
@@ -57,6 +64,7 @@ const R_CMethodDef c_entries[] = {
     {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
     {"bridge_reg_stable", entry(bridge_reg_stable), 22, bridge_reg_stable_args},
     {"bridge_reg_stable_fast", entry(bridge_reg_stable_fast), 22, bridge_reg_stable_args},
+    {"bridge_reg_logistic", entry(bridge_reg_logistic), 21, bridge_reg_logistic_args},
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 

@@ -7,6 +7,7 @@
 
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
+#include "model/gaussian_coefficients.h"
 #include "rng/rng.h"
 #include "rng/tilted_stable.h"
 
@@ -19,29 +20,38 @@ void BridgeRegression::sample_lambda(F lambda, F beta, double alpha, double tau,
     }
 }
 
-// beta ~ N(A^-1 X'y, sig2 A^-1) with A = X'X + (sig2 / tau^2) diag(lambda),
-// through the upper Cholesky factor U of A (A = U'U): the mean by two
-// triangular solves, the noise as U^-1 z with z standard normal.
-void BridgeRegression::sample_beta_stable(F beta, F lambda, double alpha, double sig2, double tau,
-                                          RNG& r)
+// beta ~ N(A^-1 r, sig2 A^-1) through the upper Cholesky factor U of A
+// (A = U'U): the mean by two triangular solves, the noise as U^-1 z with z
+// standard normal.
+void gaussian_coefficients_cholesky(Frame<double> beta, const Frame<double>& G,
+                                    const Frame<double>& r, const Frame<double>& lambda,
+                                    double sig2, double tau, RNG& rng)
 {
-    (void)alpha;
-    // The one copy of X'X; the factor then overwrites it in place (chol's
+    const uint32_t P = G.rows;
+    // The one copy of G; the factor then overwrites it in place (chol's
     // copy of a frame onto itself does nothing).
-    B U(XX);
+    Block<double> U(G);
     for (uint32_t j = 0; j < P; ++j) U(j, j) = U(j, j) + sig2 * lambda(j) / (tau * tau);
     chol(U, U, 'U');
 
-    beta.copy(Xy);
+    beta.copy(r);
     trsm(U, beta, 'T');
     trsm(U, beta, 'N');
 
-    B z(P, 1, 1);
-    for (uint32_t j = 0; j < P; ++j) z(j) = r.norm(0.0, 1.0);
+    Block<double> z(P, 1, 1);
+    for (uint32_t j = 0; j < P; ++j) z(j) = rng.norm(0.0, 1.0);
     trsm(U, z, 'N');
 
     double sd = std::sqrt(sig2);
     for (uint32_t j = 0; j < P; ++j) beta(j) = sd * z(j) + beta(j);
+}
+
+// The linear model: G = X'X, r = X'y.
+void BridgeRegression::sample_beta_stable(F beta, F lambda, double alpha, double sig2, double tau,
+                                          RNG& r)
+{
+    (void)alpha;
+    gaussian_coefficients_cholesky(beta, XX, Xy, lambda, sig2, tau, r);
 }
 
 // Coordinate by coordinate, as if X'X were diagonal.

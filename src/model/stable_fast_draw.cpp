@@ -5,8 +5,10 @@
 // P x P one, so it is the cheaper of the two when P > N.
 //
 // The target is N(A^-1 X'y, sig2 A^-1) with A = X'X + (sig2 / tau^2)
-// diag(lambda). Dividing by sig2, its covariance is S = (Phi'Phi + D^-1)^-1
-// and its mean S Phi' w0, with Phi = X / sigma, w0 = y / sigma and
+// diag(lambda), for a design X and response y (W and v of
+// gaussian_coefficients.h). Dividing by sig2, its covariance is
+// S = (Phi'Phi + D^-1)^-1 and its mean S Phi' w0, with Phi = X / sigma,
+// w0 = y / sigma and
 // D = diag(tau^2 / lambda_j). For u ~ N(0, D) and delta ~ N(0, I_N)
 // independent, v = Phi u + delta and w the solution of
 // (Phi D Phi' + I_N) w = w0 - v, the vector u + D Phi' w has that law.
@@ -15,13 +17,16 @@
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
+#include "model/gaussian_coefficients.h"
 #include "rng/rng.h"
 
-void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, double sig2,
-                                               double tau, RNG& r)
+void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
+                                const Frame<double>& y, const Frame<double>& lambda, double sig2,
+                                double tau, RNG& r)
 {
-    (void)alpha;
+    using B = Block<double>;
     const uint32_t N = X.rows;
+    const uint32_t P = X.cols;
     // The products below need a design with rows and columns.
     idxcheck(N > 0 && P > 0);
     const double sigma = std::sqrt(sig2);
@@ -59,4 +64,11 @@ void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, d
     B t(P, 1, 1);
     gemm(t, X, w, 'T', 'N', 1.0, 0.0);
     for (uint32_t j = 0; j < P; ++j) beta(j) = u(j) + D(j) * t(j) / sigma;
+}
+
+void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, double sig2,
+                                               double tau, RNG& r)
+{
+    (void)alpha;
+    gaussian_coefficients_fast(beta, X, y, lambda, sig2, tau, r);
 }

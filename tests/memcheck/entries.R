@@ -108,4 +108,24 @@ invisible(fast(4, 2, Xf = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2), yf = c
 stopifnot(interrupted(fast(2, 2e9)) == "interrupt")
 invisible(fast(0, 2))
 
+# The logistic sampler: both coefficient draws, with and without the
+# intercept, held values, binomial counts, P > N, an empty design and an
+# interrupted burn-in.
+logit_y <- c(1, 0, 1, 1, 0)
+logistic <- function(nsamp, burn, fast = FALSE, intercept = TRUE, known = 0, Xl = X,
+                     yl = logit_y, nl = rep(1, length(yl)))
+  C("bridge_reg_logistic", double(ncol(Xl) * nsamp), double(nsamp), double(ncol(Xl) * nsamp),
+    double(nsamp), double(nsamp), yl, nl, Xl, 2, 2, 1, 1, known, known,
+    as.integer(ncol(Xl)), as.integer(nrow(Xl)), as.integer(nsamp), as.integer(burn), 0,
+    intercept, fast)
+for (fast in c(FALSE, TRUE)) {
+  invisible(logistic(5, 3, fast))
+  invisible(logistic(3, 2, fast, intercept = FALSE, known = 0.5))
+  invisible(logistic(3, 2, fast, yl = c(2, 0, 3, 1, 0), nl = c(3, 0, 3, 2, 1)))
+  invisible(logistic(3, 2, fast, Xl = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
+                     yl = c(1, 0)))
+  stopifnot(interrupted(logistic(2, 2e9, fast)) == "interrupt")
+}
+invisible(logistic(3, 2, Xl = matrix(0, 0, 2), yl = double(0)))
+
 cat("memcheck script complete\n")
