@@ -79,6 +79,46 @@
 #' law. \code{verbose} output says so, and the fit records it in
 #' \code{fast_draw}.
 #'
+#' @section Choosing the method and the chain:
+#' By default (\code{chain = "improved"}) every iteration draws
+#' \eqn{\alpha}{alpha} and \eqn{\tau}{tau} jointly given the coefficients,
+#' with \eqn{\nu = \tau^{-\alpha}}{nu = tau^-alpha} and the latent
+#' variables integrated out (a slice sampler on
+#' \eqn{\mathrm{logit}(\alpha)}{logit(alpha)}, then \eqn{\tau}{tau} given
+#' \eqn{\alpha}{alpha}), draws the latent variables afresh, and ends with a
+#' non-centred draw of \eqn{\tau}{tau} given \eqn{\beta/\tau}{beta / tau}
+#' and the data. The original chains (\code{chain = "original"}) draw
+#' \eqn{\alpha}{alpha} by a Metropolis step given \eqn{\tau}{tau}; they
+#' sample the same posterior, with their own streams of draws, and stay
+#' available for comparison and for results that must be reproduced. On
+#' the designs of the package's benchmark (\code{bench/efficiency.R}:
+#' diabetes; a correlated design with N = 200, P = 100; P = 500 > N = 100;
+#' 50 predictors with correlation 0.9) the improved chains give tens to
+#' hundreds of times more effective draws per second of
+#' \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
+#'
+#' Both schemes are exact; they differ in speed. The improved chain of the
+#' mixture of triangles (\code{method = "triangles"}, the default) sweeps its
+#' coefficients one at a time inside their boxes, conditioning on all of
+#' \eqn{X'X}{X'X} (and, when \eqn{P \le N}{P <= N}, also in the rotated
+#' coordinates of the data), at \eqn{O(P^2)}{O(P^2)} per iteration. The
+#' mixture of normals (\code{method = "normals"}) draws the coefficients
+#' jointly from a Gaussian, at \eqn{O(P^3)}{O(P^3)} (or
+#' \eqn{O(N^2 P)}{O(N^2 P)} when \eqn{P > N}{P > N}) per iteration plus one
+#' tilted-stable variate per coefficient: on the benchmark it needed 1.3 to
+#' 4.5 times fewer iterations for the same effective sample size of the
+#' slowest parameter, and cost 1.5 to 3 times as much per iteration.
+#' Neither dominated in effective draws per second of the slowest
+#' parameter: the triangles were ahead on the correlated design with
+#' N = 200, P = 100 and with P = 500 > N = 100, the normals with 50
+#' equicorrelated predictors (correlation 0.9), and the two were level on
+#' diabetes. Prefer the normals for strongly correlated predictors, when
+#' iterations rather than seconds are scarce, or when the triangle chain's
+#' R-hat or effective sample sizes lag. With \code{chain = "original"} the
+#' triangles crawl on any correlated design and only the normals are
+#' usable there. Check the effective sample sizes and R-hat in
+#' \code{summary()} either way.
+#'
 #' @section Burn-in:
 #' Each chain starts at the least-squares coefficients (the minimum-norm
 #' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes
@@ -113,7 +153,11 @@
 #' @param data,subset,na.action as in \code{\link[stats]{lm}}: where the
 #'   variables of the formula are found, which rows to use, and what to do
 #'   with missing values (by default \code{getOption("na.action")}).
-#' @param method \code{"triangles"} (the default) or \code{"normals"}.
+#' @param method \code{"triangles"} (the default) or \code{"normals"}; see
+#'   the section on choosing.
+#' @param chain \code{"improved"} (the default) for the chains with the
+#'   joint draw of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, or
+#'   \code{"original"}; see the section on choosing.
 #' @param nsamp number of draws stored per chain, at least 2.
 #' @param burn number of burn-in iterations discarded per chain, at least 0.
 #' @param ortho \code{TRUE} uses the samplers for a design whose
@@ -166,6 +210,7 @@
 #'     dimension for the predictors.}
 #'   \item{fixed}{the values at which \code{sig2}, \code{tau} and
 #'     \code{alpha} were held (\code{NULL} when sampled).}
+#'   \item{method, chain}{the scheme and the chain used.}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
 #'     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
 #'     the section \emph{More predictors than observations}), \code{FALSE}
@@ -227,7 +272,8 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                prior = bridge_prior(), chains = 1, cores = 1,
                                cl = NULL, seed = NULL, standardize = TRUE,
                                intercept = TRUE, verbose = FALSE, offset = NULL,
-                               family = stats::gaussian(), ...) {
+                               family = stats::gaussian(),
+                               chain = c("improved", "original"), ...) {
   reject_unknown(...)
   if (family_name(family) == "binomial") {
     return(bridge_logistic(x, y, method, nsamp, burn, ortho, niter, sig2, tau, alpha, prior,
@@ -235,12 +281,13 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                            match.call()))
   }
   method <- check_choice(method, c("triangles", "normals"), "method")
+  chain <- check_choice(chain, c("improved", "original"), "chain")
   data <- matrix_design(x, y, intercept, offset)
   P <- data$P
   counts <- check_draw_counts(nsamp, burn, P)
   nsamp <- counts$nsamp
   burn <- counts$burn
-  job <- list(method = method,
+  job <- list(method = method, chain = chain,
               sampler = switch(method, triangles = sample_triangles,
                                normals = sample_normals),
               P = P, N = data$N, nsamp = nsamp, burn = burn,
@@ -295,7 +342,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                        if (data$intercept) list(n = data$N, streams = streams))
   fit$call <- generic_call(match.call())
   fit <- c(fit, list(
-    method = method, nsamp = nsamp, burn = burn, chains = chains,
+    method = method, chain = chain, nsamp = nsamp, burn = burn, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
     prior = structure(prior, class = "bridge_prior"),

@@ -191,7 +191,8 @@ header <- function(x) {
   if (identical(x$family, "binomial")) {
     cat(sprintf("Bayesian bridge logistic regression (Polya-Gamma, %s)\n", method_label(x$method)))
   } else {
-    cat(sprintf("Bayesian bridge regression (%s)\n", method_label(x$method)))
+    cat(sprintf("Bayesian bridge regression (%s%s)\n", method_label(x$method),
+                if (identical(x$chain, "original")) ", original chain" else ""))
   }
   cat(sprintf("N = %d observations%s, P = %d predictors%s\n", x$nobs,
               if (x$dropped) sprintf(" (%d dropped for missing values)", x$dropped) else "",

@@ -7,10 +7,15 @@
 # the state after 'burn' + 1. Both are called so that the first stored draw
 # follows burn + 1 iterations, that is 'burn' discarded draws.
 
+#
+# job$chain "improved" calls the entries of the mixing chains (the joint
+# draw of alpha and tau), which take the same arguments; the improved
+# normal-mixture entry takes the fast coefficient draw itself when P > N.
+
 sample_triangles <- function(job) {
   P <- job$P
   n <- job$nsamp
-  out <- .C("bridge_regression",
+  out <- .C(if (identical(job$chain, "improved")) "bridge_regression_improved" else "bridge_regression",
             beta = double(P * n), u = double(P * n), omega = double(P * n),
             shape = double(P * n), sig2 = double(n), tau = double(n),
             alpha = double(n), y = job$y, X = job$X,
@@ -35,7 +40,9 @@ sample_triangles <- function(job) {
 sample_normals <- function(job) {
   P <- job$P
   n <- job$nsamp
-  out <- .C(if (isTRUE(job$fast_draw)) "bridge_reg_stable_fast" else "bridge_reg_stable",
+  entry <- if (identical(job$chain, "improved")) "bridge_reg_stable_improved"
+           else if (isTRUE(job$fast_draw)) "bridge_reg_stable_fast" else "bridge_reg_stable"
+  out <- .C(entry,
             beta = double(P * n), lambda = double(P * n), sig2 = double(n),
             tau = double(n), alpha = double(n), y = job$y, X = job$X,
             sig2_shape = job$prior$sig2_shape, sig2_scale = job$prior$sig2_scale,

@@ -1,95 +1,114 @@
-# Sampling efficiency of the two Gibbs samplers (mixture of triangles,
-# mixture of normals; general design; sigma^2, tau and alpha all sampled) on
-# the diabetes data (centred, predictors scaled to unit sd) and on a
-# synthetic correlated design (P = 100, N = 200, five large coefficients,
-# the rest 0). For each: seconds per 1000 iterations, and effective samples
-# per second (coda) of the slowest coefficient, of tau, of alpha and of
-# sigma^2. Every chain has the same burn-in and length; the chains of the
-# two samplers alternate in one R process, so both see the same machine.
-# Seconds are elapsed time of whole runs (model, burn-in and sampling) over
-# their iterations: a multi-threaded BLAS makes processor time count every
-# thread. ESS is summed over the chains, seconds likewise. Not a test.
-#   Rscript bench/efficiency.R [library] [chains] [nsamp] [burn]
+# Sampling efficiency of the Gibbs samplers: both schemes (mixture of
+# triangles, mixture of normals), each with its original chain and its
+# improved chain (the joint draw of alpha and tau), general design, sigma^2,
+# tau and alpha all sampled, on four designs (R/benchmark_designs.R):
+# diabetes (N = 442, P = 10, from the package's data set), the correlated
+# synthetic design (N = 200, P = 100), P > N (N = 100, P = 500, correlation
+# 0.5 between neighbours, ten non-zero coefficients) and equicorrelated
+# (N = 100, P = 50, correlation 0.9, five non-zero).
+# For each design and chain: seconds per 1000 iterations; bulk effective
+# draws per second (posterior::ess_bulk over the chains) of the slowest
+# coefficient, of tau, of alpha, of sigma^2 and of the slowest parameter
+# overall; and the largest rank-normalised split R-hat (posterior::rhat)
+# over every parameter. The chains of one sampler run in parallel, one per
+# core, each on one BLAS thread (the script restarts itself with
+# OPENBLAS_NUM_THREADS=1 and OMP_NUM_THREADS=1 when they are not set so);
+# seconds are each chain's elapsed time of the whole run over its
+# iterations, summed over the chains, so that ESS/s is per core. Then the
+# targets of bridge_reg()'s default chain (improved triangles): on the synthetic design
+# its slowest-parameter ESS/s at least 30 times the best original chain's,
+# and on every design at least 20 with R-hat below 1.01. Not a test.
+#   Rscript bench/efficiency.R [library] [chains] [nsamp] [burn] [designs]
+# designs: comma-separated names, by default all four.
+if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1" || Sys.getenv("OMP_NUM_THREADS") != "1") {
+  Sys.setenv(OPENBLAS_NUM_THREADS = "1", OMP_NUM_THREADS = "1")
+  file <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
+  quit(status = system2(file.path(R.home("bin"), "Rscript"),
+                        c(shQuote(file), shQuote(commandArgs(trailingOnly = TRUE)))))
+}
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
 chains <- if (length(args) > 1) as.integer(args[[2]]) else 4L
-nsamp <- if (length(args) > 2) as.integer(args[[3]]) else 20000L
-burn <- if (length(args) > 3) as.integer(args[[4]]) else 2000L
+nsamp <- if (length(args) > 2) as.integer(args[[3]]) else 10000L
+burn <- if (length(args) > 3) as.integer(args[[4]]) else 1000L
+design_names <- if (length(args) > 4) strsplit(args[[5]], ",")[[1]] else
+  c("diabetes", "synthetic", "wide", "equicorrelated")
+designs <- lapply(setNames(design_names, design_names), Tarnwick:::benchmark_design)
+options(width = 250)
 
-root <- Sys.getenv("TARNWICK_DATA", "/work/shared/data")
-diabetes <- read.csv(file.path(root, "diabetes.csv"))
-Xd <- scale(as.matrix(diabetes[, setdiff(names(diabetes), "y")]))
-yd <- diabetes$y - mean(diabetes$y)
-
-set.seed(8)
-P <- 100L
-N <- 200L
-rho <- 0.7   # corr(x_j, x_k) = rho^|j - k|
-Xs <- matrix(rnorm(N * P), N, P)
-for (j in 2:P) Xs[, j] <- rho * Xs[, j - 1] + sqrt(1 - rho^2) * Xs[, j]
-beta_s <- rep(0, P)
-beta_s[c(5, 20, 40, 60, 85)] <- c(4, -3, 3, -5, 2.5)
-ys <- drop(Xs %*% beta_s + rnorm(N))
-designs <- list(diabetes = list(X = unname(Xd), y = yd),
-                synthetic = list(X = Xs, y = ys))
+samplers <- list(
+  list(scheme = "triangles", chain = "original", entry = "bridge_regression"),
+  list(scheme = "triangles", chain = "improved", entry = "bridge_regression_improved"),
+  list(scheme = "normals", chain = "original", entry = "bridge_reg_stable"),
+  list(scheme = "normals", chain = "improved", entry = "bridge_reg_stable_improved"))
 
 # One chain; priors sig2 ~ IG(2, 1), nu ~ Gamma(2, 2), alpha ~ Beta(1, 1).
-run_chain <- function(sampler, d, seed) {
+# The original normal chain takes its fast coefficient draw when P > N, as
+# bridge_reg() does; the improved one chooses it itself.
+run_chain <- function(s, d, seed) {
   P <- ncol(d$X)
   N <- nrow(d$X)
   set.seed(seed)
-  elapsed <- system.time(capture.output(out <- if (sampler == "triangles") {
-    .C("bridge_regression", beta = double(P * nsamp), double(P * nsamp),
-       double(P * nsamp), double(P * nsamp), sig2 = double(nsamp), tau = double(nsamp),
-       alpha = double(nsamp), d$y, d$X, 2, 1, 2, 2, 1, 1, 0, 0, 0, P, N, nsamp, burn,
-       0, FALSE, 0L, FALSE, PACKAGE = "Tarnwick")
+  entry <- if (s$entry == "bridge_reg_stable" && P > N) "bridge_reg_stable_fast" else s$entry
+  elapsed <- system.time(capture.output(out <- if (s$scheme == "triangles") {
+    .C(entry, beta = double(P * nsamp), double(P * nsamp), double(P * nsamp),
+       double(P * nsamp), sig2 = double(nsamp), tau = double(nsamp), alpha = double(nsamp),
+       d$y, d$X, 2, 1, 2, 2, 1, 1, 0, 0, 0, P, N, nsamp, burn, 0, FALSE, 0L, FALSE,
+       PACKAGE = "Tarnwick")
   } else {
-    .C("bridge_reg_stable", beta = double(P * nsamp), double(P * nsamp),
-       sig2 = double(nsamp), tau = double(nsamp), alpha = double(nsamp), d$y, d$X,
-       2, 1, 2, 2, 1, 1, 0, 0, 0, P, N, nsamp, burn, 0, FALSE, PACKAGE = "Tarnwick")
+    .C(entry, beta = double(P * nsamp), double(P * nsamp), sig2 = double(nsamp),
+       tau = double(nsamp), alpha = double(nsamp), d$y, d$X, 2, 1, 2, 2, 1, 1, 0, 0, 0,
+       P, N, nsamp, burn, 0, FALSE, PACKAGE = "Tarnwick")
   }))[["elapsed"]]
   list(beta = matrix(out$beta, P), sig2 = out$sig2, tau = out$tau, alpha = out$alpha,
        seconds = elapsed)
 }
 
-samplers <- c("triangles", "normals")
-runs <- list()
-for (name in names(designs)) for (k in seq_len(chains)) for (s in samplers)
-  runs[[paste(name, s, k)]] <- run_chain(s, designs[[name]], 1000 * k)
-
-ess <- function(chain_list) sum(vapply(chain_list, function(v) coda::effectiveSize(v), 0))
 rows <- list()
 for (name in names(designs)) for (s in samplers) {
-  rs <- runs[paste(name, s, seq_len(chains))]
-  seconds <- sum(vapply(rs, function(r) r$seconds, 0))
-  per_iteration <- seconds / (chains * (burn + nsamp))
+  rs <- parallel::mclapply(seq_len(chains), function(k) run_chain(s, designs[[name]], 1000 * k),
+                           mc.cores = chains, mc.preschedule = FALSE)
+  per_iteration <- sum(vapply(rs, function(r) r$seconds, 0)) / (chains * (burn + nsamp))
   sampling <- per_iteration * nsamp * chains   # seconds spent on the stored draws
   P <- nrow(rs[[1]]$beta)
-  coef_ess <- vapply(seq_len(P), function(j) ess(lapply(rs, function(r) r$beta[j, ])), 0)
-  rhat <- function(get) coda::gelman.diag(coda::mcmc.list(lapply(rs, function(r) coda::mcmc(get(r)))),
-                                           autoburnin = FALSE)$psrf[1, 1]
+  draws <- function(get) vapply(rs, get, numeric(nsamp))
+  beta <- lapply(seq_len(P), function(j) draws(function(r) r$beta[j, ]))
+  scalars <- list(tau = draws(function(r) r$tau), alpha = draws(function(r) r$alpha),
+                  sig2 = draws(function(r) r$sig2))
+  coef_ess <- vapply(beta, posterior::ess_bulk, 0)
+  ess <- vapply(scalars, posterior::ess_bulk, 0)
+  rhat <- max(vapply(c(beta, scalars), posterior::rhat, 0))
   rows[[length(rows) + 1]] <- data.frame(
-    data = name, sampler = s, P = P,
+    design = name, scheme = s$scheme, chain = s$chain, P = P,
     sec_per_1000 = 1000 * per_iteration,
-    ess_s_slowest_beta = min(coef_ess) / sampling,
-    slowest = which.min(coef_ess),
-    ess_s_tau = ess(lapply(rs, function(r) r$tau)) / sampling,
-    ess_s_alpha = ess(lapply(rs, function(r) r$alpha)) / sampling,
-    ess_s_sig2 = ess(lapply(rs, function(r) r$sig2)) / sampling,
-    ess_slowest_beta = min(coef_ess), ess_tau = ess(lapply(rs, function(r) r$tau)),
-    ess_alpha = ess(lapply(rs, function(r) r$alpha)),
-    rhat_alpha = rhat(function(r) r$alpha), rhat_sig2 = rhat(function(r) r$sig2))
+    ess_s_beta = min(coef_ess) / sampling, ess_s_tau = ess[["tau"]] / sampling,
+    ess_s_alpha = ess[["alpha"]] / sampling, ess_s_sig2 = ess[["sig2"]] / sampling,
+    ess_s_slowest = min(coef_ess, ess) / sampling,
+    slowest = c(paste0("beta", which.min(coef_ess)), names(ess))[which.min(c(min(coef_ess), ess))],
+    ess_slowest = min(coef_ess, ess), max_rhat = rhat)
+  cat(sprintf("done: %s, %s %s\n", name, s$scheme, s$chain))
 }
 table <- do.call(rbind, rows)
-cat(sprintf("%d chains per sampler, burn-in %d, %d stored draws each; ESS summed over chains\n",
+cat(sprintf("\n%d chains per sampler, burn-in %d, %d stored draws each; one BLAS thread\n",
             chains, burn, nsamp))
 print(format(table, digits = 3), row.names = FALSE)
-ratio <- function(col, name) {
-  t <- table[table$data == name, ]
-  t[[col]][t$sampler == "normals"] / t[[col]][t$sampler == "triangles"]
-}
+
+default_scheme <- "triangles"
+is_default <- function(t) t$scheme == default_scheme & t$chain == "improved"
+cat(sprintf("\nDefault chain (improved %s) against the targets:\n", default_scheme))
 for (name in names(designs)) {
-  cat(sprintf("%s, normals / triangles: sec/1000 %.2f; ESS/s slowest beta %.2f, tau %.2f, alpha %.2f, sig2 %.2f\n",
-              name, ratio("sec_per_1000", name), ratio("ess_s_slowest_beta", name),
-              ratio("ess_s_tau", name), ratio("ess_s_alpha", name), ratio("ess_s_sig2", name)))
+  t <- table[table$design == name, ]
+  default <- t[is_default(t), ]
+  best_original <- max(t$ess_s_slowest[t$chain == "original"])
+  best_other <- max(t$ess_s_slowest[!is_default(t)])
+  cat(sprintf("%-15s slowest ESS/s %8.1f (target >= 20: %s), max R-hat %.4f (target < 1.01: %s); %.1fx the best original chain, %.2fx the best other chain\n",
+              name, default$ess_s_slowest, if (default$ess_s_slowest >= 20) "met" else "NOT met",
+              default$max_rhat, if (default$max_rhat < 1.01) "met" else "NOT met",
+              default$ess_s_slowest / best_original, default$ess_s_slowest / best_other))
+}
+if ("synthetic" %in% names(designs)) {
+  t <- table[table$design == "synthetic", ]
+  ratio <- t$ess_s_slowest[is_default(t)] / max(t$ess_s_slowest[t$chain == "original"])
+  cat(sprintf("synthetic: default / best original slowest ESS/s = %.1f (target >= 30: %s)\n",
+              ratio, if (ratio >= 30) "met" else "NOT met"))
 }

@@ -32,6 +32,7 @@ bridge_reg(x, ...)
   verbose = FALSE,
   offset = NULL,
   family = stats::gaussian(),
+  chain = c("improved", "original"),
   ...
 )
 
@@ -63,7 +64,8 @@ whose response can be taken less the offset before they are formed.}
 
 \item{y}{the numeric response, one value per row of \code{x}.}
 
-\item{method}{\code{"triangles"} (the default) or \code{"normals"}.}
+\item{method}{\code{"triangles"} (the default) or \code{"normals"}; see
+the section on choosing.}
 
 \item{nsamp}{number of draws stored per chain, at least 2.}
 
@@ -110,6 +112,10 @@ after they finish.}
 \item{family}{\code{gaussian()} (the default, the linear model) or
 \code{binomial()} (logistic regression, logit link); a family object,
 a family function or its name, as \code{\link[stats]{glm}} takes it.}
+
+\item{chain}{\code{"improved"} (the default) for the chains with the
+joint draw of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, or
+\code{"original"}; see the section on choosing.}
 }
 \value{
 An object of class \code{"bridge_reg"}, a list with, among
@@ -122,6 +128,7 @@ An object of class \code{"bridge_reg"}, a list with, among
     dimension for the predictors.}
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
+  \item{method, chain}{the scheme and the chain used.}
   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
     the section \emph{More predictors than observations}), \code{FALSE}
@@ -225,6 +232,48 @@ Mallick (2016, Biometrika), which costs \eqn{O(N^2 P)}{O(N^2 P)}. The
 chains then differ draw by draw from those of the Cholesky draw, not in
 law. \code{verbose} output says so, and the fit records it in
 \code{fast_draw}.
+}
+
+\section{Choosing the method and the chain}{
+
+By default (\code{chain = "improved"}) every iteration draws
+\eqn{\alpha}{alpha} and \eqn{\tau}{tau} jointly given the coefficients,
+with \eqn{\nu = \tau^{-\alpha}}{nu = tau^-alpha} and the latent
+variables integrated out (a slice sampler on
+\eqn{\mathrm{logit}(\alpha)}{logit(alpha)}, then \eqn{\tau}{tau} given
+\eqn{\alpha}{alpha}), draws the latent variables afresh, and ends with a
+non-centred draw of \eqn{\tau}{tau} given \eqn{\beta/\tau}{beta / tau}
+and the data. The original chains (\code{chain = "original"}) draw
+\eqn{\alpha}{alpha} by a Metropolis step given \eqn{\tau}{tau}; they
+sample the same posterior, with their own streams of draws, and stay
+available for comparison and for results that must be reproduced. On
+the designs of the package's benchmark (\code{bench/efficiency.R}:
+diabetes; a correlated design with N = 200, P = 100; P = 500 > N = 100;
+50 predictors with correlation 0.9) the improved chains give tens to
+hundreds of times more effective draws per second of
+\eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
+
+Both schemes are exact; they differ in speed. The improved chain of the
+mixture of triangles (\code{method = "triangles"}, the default) sweeps its
+coefficients one at a time inside their boxes, conditioning on all of
+\eqn{X'X}{X'X} (and, when \eqn{P \le N}{P <= N}, also in the rotated
+coordinates of the data), at \eqn{O(P^2)}{O(P^2)} per iteration. The
+mixture of normals (\code{method = "normals"}) draws the coefficients
+jointly from a Gaussian, at \eqn{O(P^3)}{O(P^3)} (or
+\eqn{O(N^2 P)}{O(N^2 P)} when \eqn{P > N}{P > N}) per iteration plus one
+tilted-stable variate per coefficient: on the benchmark it needed 1.3 to
+4.5 times fewer iterations for the same effective sample size of the
+slowest parameter, and cost 1.5 to 3 times as much per iteration.
+Neither dominated in effective draws per second of the slowest
+parameter: the triangles were ahead on the correlated design with
+N = 200, P = 100 and with P = 500 > N = 100, the normals with 50
+equicorrelated predictors (correlation 0.9), and the two were level on
+diabetes. Prefer the normals for strongly correlated predictors, when
+iterations rather than seconds are scarce, or when the triangle chain's
+R-hat or effective sample sizes lag. With \code{chain = "original"} the
+triangles crawl on any correlated design and only the normals are
+usable there. Check the effective sample sizes and R-hat in
+\code{summary()} either way.
 }
 
 \section{Burn-in}{

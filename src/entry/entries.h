@@ -30,6 +30,22 @@ void bridge_reg_stable_fast(double* beta, double* lambda, double* sig2, double* 
                             double* alpha_a, double* alpha_b, double* sig2_true,
                             double* tau_true, double* alpha_true, int* P, int* N, int* nsamp,
                             int* burn, double* runtime, bool* ortho);
+// The mixing chains of both schemes (entry/improved_samplers.h): the
+// arguments of bridge_regression and bridge_reg_stable, the same posterior,
+// their own draws.
+void bridge_regression_improved(double* beta, double* u, double* omega, double* shape,
+                                double* sig2, double* tau, double* alpha, double* y, double* X,
+                                double* sig2_shape, double* sig2_scale, double* nu_shape,
+                                double* nu_rate, double* alpha_a, double* alpha_b,
+                                double* sig2_true, double* tau_true, double* alpha_true, int* P,
+                                int* N, int* nsamp, int* burn, double* runtime, bool* ortho,
+                                int* niter, bool* use_hmc);
+void bridge_reg_stable_improved(double* beta, double* lambda, double* sig2, double* tau,
+                                double* alpha, double* y, double* X, double* sig2_shape,
+                                double* sig2_scale, double* nu_shape, double* nu_rate,
+                                double* alpha_a, double* alpha_b, double* sig2_true,
+                                double* tau_true, double* alpha_true, int* P, int* N,
+                                int* nsamp, int* burn, double* runtime, bool* ortho);
 // Bridge logistic regression by Polya-Gamma augmentation and the mixture
 // of normals: y successes of n trials per row; an intercept with a flat
 // prior when fit_intercept; the O(N^2 P) coefficient draw when fast. The

@@ -64,6 +64,8 @@ const R_CMethodDef c_entries[] = {
     {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
     {"bridge_reg_stable", entry(bridge_reg_stable), 22, bridge_reg_stable_args},
     {"bridge_reg_stable_fast", entry(bridge_reg_stable_fast), 22, bridge_reg_stable_args},
+    {"bridge_regression_improved", entry(bridge_regression_improved), 26, bridge_regression_args},
+    {"bridge_reg_stable_improved", entry(bridge_reg_stable_improved), 22, bridge_reg_stable_args},
     {"bridge_reg_logistic", entry(bridge_reg_logistic), 21, bridge_reg_logistic_args},
     {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};

@@ -7,6 +7,7 @@
 #include "entry/entries.h"
 #include "entry/gibbs_run.h"
 #include "entry/regression_entry.h"
+#include "entry/scheme_draws.h"
 #include "host/flag.h"
 
 namespace {
@@ -50,17 +51,9 @@ public:
         Frame<double> lambda = lambda_[next];
         model.sample_lambda(lambda, chain_.beta[prev], alpha, tau, r);
 
-        if (ortho_) {
-            draw_sig2(model, r, chain_, par_, prev, next);
-            model.sample_beta_stable_ortho(chain_.beta[next], lambda, alpha,
-                                           chain_.sig2[next](0), tau, r);
-        } else if (fast_) {
-            model.sample_beta_stable_fast(chain_.beta[next], lambda, alpha,
-                                          chain_.sig2[next](0), tau, r);
-        } else {
-            model.sample_beta_stable(chain_.beta[next], lambda, alpha, chain_.sig2[next](0),
-                                     tau, r);
-        }
+        if (ortho_) draw_sig2(model, r, chain_, par_, prev, next);
+        draw_gaussian_coefficients(model, r, chain_.beta[next], lambda, alpha,
+                                   chain_.sig2[next](0), tau, ortho_, fast_);
         draw_alpha(model, r, chain_, par_, prev, next);
     }
 

@@ -7,6 +7,7 @@
 #include "entry/entries.h"
 #include "entry/gibbs_run.h"
 #include "entry/regression_entry.h"
+#include "entry/scheme_draws.h"
 #include "host/flag.h"
 
 namespace {
@@ -46,14 +47,8 @@ public:
 
         const double tau = chain_.tau[next](0);
         const double alpha = chain_.alpha[prev](0);
-        Frame<double> u_next = u_[next];
-        Frame<double> slices = u_[prev];
-        if (!par_.tau_known() || !par_.alpha_known()) {
-            model.sample_u_marg(u_next, beta_prev, tau, alpha, r);
-            slices = u_next;
-        }
-        model.sample_omega(omega_[next], shape_[next], beta_prev, slices, tau, alpha, r);
-        model.sample_u(u_next, beta_prev, omega_[next], tau, alpha, r);
+        draw_boxes(model, r, par_, u_, omega_, shape_, beta_prev, tau, alpha, prev, next);
+        const Frame<double> u_next = u_[next];
 
         if (ortho_) {
             draw_sig2(model, r, chain_, par_, prev, next);

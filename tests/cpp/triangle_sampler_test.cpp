@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entry/entries.h"
+#include "entry/improved_samplers.h"
 #include "entry/regression_entry.h"
 #include "entry/triangle_sampler.h"
 #include "host/interrupt.h"
@@ -381,6 +382,51 @@ Data single_coefficient()
     return {5, 1, {1, 1, 1, 1, 1}, {0.54, 0.84, 0.18, 0.66, 0.36}};
 }
 
+// The drivers that must sample the same posterior: the original triangle
+// driver and the mixing drivers of both schemes (the normal-mixture one
+// stores its lambdas in the frame of u), each general or orthogonal.
+struct Driver {
+    const char* name;
+    bool ortho;
+    double (*run)(Chain&, Data&, bool, const Params&, uint32_t);
+    uint32_t shorter;  // the mixing drivers reach the same standard errors in fewer draws
+};
+
+GibbsParameters gibbs(const Params& p)
+{
+    return {p.sig2_shape, p.sig2_scale, p.nu_shape,  p.nu_rate,  p.alpha_a,
+            p.alpha_b,    p.sig2_true,  p.tau_true,  p.alpha_true};
+}
+
+double run_original(Chain& c, Data& d, bool ortho, const Params& p, uint32_t burn)
+{
+    return run(c, d, ortho, p, burn);
+}
+
+double run_improved_triangles(Chain& c, Data& d, bool ortho, const Params& p, uint32_t burn)
+{
+    F X = d.X(), y = d.Y();
+    RandomState state;
+    return bridge_regression_improved(c.beta, c.u, c.omega, c.shape, c.sig2, c.tau, c.alpha, y,
+                                      X, gibbs(p), burn, ortho, 0);
+}
+
+double run_improved_normals(Chain& c, Data& d, bool ortho, const Params& p, uint32_t burn)
+{
+    F X = d.X(), y = d.Y();
+    RandomState state;
+    return bridge_regression_stable_improved(c.beta, c.u, c.sig2, c.tau, c.alpha, y, X, gibbs(p),
+                                             burn, ortho);
+}
+
+const std::vector<Driver> kDrivers = {
+    {"original triangles, general", false, run_original, 1},
+    {"original triangles, orthogonal", true, run_original, 1},
+    {"improved triangles, general", false, run_improved_triangles, 5},
+    {"improved triangles, orthogonal", true, run_improved_triangles, 5},
+    {"improved normals, general", false, run_improved_normals, 5},
+    {"improved normals, orthogonal", true, run_improved_normals, 5}};
+
 V series(const B& b, uint32_t i)
 {
     V out(b.mats);
@@ -405,14 +451,15 @@ TEST(TriangleSampler, SampledTauMatchesTheIntegratedPosterior)
     // Without the fresh slice draw before omega, this chain sits about 5.5
     // standard errors above the oracle at this length.
     const uint32_t n = 2500000 / kChainScale;
-    for (bool ortho : {false, true}) {
-        Chain chain(1, n);
-        set_seed(ortho ? 91 : 90);
-        run(chain, d, ortho, p, 1000);
+    int seed = 90;
+    for (const Driver& driver : kDrivers) {
+        Chain chain(1, n / driver.shorter);
+        set_seed(seed++);
+        driver.run(chain, d, driver.ortho, p, 1000);
         take_console();
         V b = series(chain.beta, 0), ab(b);
         for (double& v : ab) v = std::fabs(v);
-        const std::string what = ortho ? "tau sampled, orthogonal driver" : "tau sampled, general driver";
+        const std::string what = std::string("tau sampled, ") + driver.name;
         expect_oracle(summarise(b), mean, what + ", E b");
         expect_oracle(summarise(ab), mean_abs, what + ", E|b|");
     }
@@ -437,10 +484,14 @@ TEST(TriangleSampler, SampledTauAndAlphaMatchTheIntegratedPosterior)
     // Without the prior of tau in the alpha step, E alpha sits about 7.5
     // standard errors above the oracle at this length.
     const uint32_t n = 1500000 / kChainScale;
-    Chain chain(1, n);
-    set_seed(92);
-    run(chain, d, false, p, 1000);
-    take_console();
-    expect_oracle(summarise(series(chain.alpha, 0)), mean_alpha, "tau and alpha sampled, E alpha");
-    expect_oracle(summarise(series(chain.beta, 0)), mean_beta, "tau and alpha sampled, E b");
+    int seed = 92;
+    for (const Driver& driver : kDrivers) {
+        Chain chain(1, n / driver.shorter);
+        set_seed(seed++);
+        driver.run(chain, d, driver.ortho, p, 1000);
+        take_console();
+        const std::string what = std::string("tau and alpha sampled, ") + driver.name;
+        expect_oracle(summarise(series(chain.alpha, 0)), mean_alpha, what + ", E alpha");
+        expect_oracle(summarise(series(chain.beta, 0)), mean_beta, what + ", E b");
+    }
 }

@@ -1,5 +1,6 @@
 # Runs the normal-mixture sampler through its entry (`entry`: the Cholesky
-# draw of bridge_reg_stable or the fast draw of bridge_reg_stable_fast).
+# draw of bridge_reg_stable, the fast draw of bridge_reg_stable_fast, or
+# the mixing chain of bridge_reg_stable_improved).
 # Priors default to the values of the oracle tests; known values are 0
 # (sampled) unless given.
 # `fill` pre-fills the output arrays, whose content before the call must not

@@ -1,16 +1,18 @@
-# Calls the mixture-of-triangles entry with named arguments and returns its
-# outputs shaped as chains: beta, u, omega, shape as P x nsamp matrices,
+# Calls a mixture-of-triangles entry with named arguments (`entry`: the
+# original chain of bridge_regression or the mixing chain of
+# bridge_regression_improved) and returns its outputs shaped as chains: beta, u, omega, shape as P x nsamp matrices,
 # sig2, tau, alpha as vectors, and runtime. `fill` pre-fills the output
 # arrays, whose content before the call must not matter. The console text
 # is dropped unless quiet is FALSE.
 triangles <- function(X, y, nsamp, burn = 0L, sig2_true = 0, tau_true = 0,
                       alpha_true = 0, ortho = FALSE, niter = 0L, use_hmc = FALSE,
                       sig2_shape = 2, sig2_scale = 1, nu_shape = 2, nu_rate = 2,
-                      alpha_a = 1, alpha_b = 1, fill = 0, quiet = TRUE) {
+                      alpha_a = 1, alpha_b = 1, fill = 0, quiet = TRUE,
+                      entry = "bridge_regression") {
   X <- as.matrix(X)
   P <- ncol(X)
   N <- nrow(X)
-  call <- function() .C("bridge_regression",
+  call <- function() .C(entry,
     beta = rep(fill, P * nsamp), u = rep(fill, P * nsamp),
     omega = rep(fill, P * nsamp), shape = rep(fill, P * nsamp),
     sig2 = rep(fill, nsamp), tau = rep(fill, nsamp), alpha = rep(fill, nsamp),

@@ -14,7 +14,8 @@ test_that("chains on every future plan are identical to the serial run", {
       options(old_options)
     })
     serial <- list(
-      triangles = bridge_reg(d$x, d$y, nsamp = 15, burn = 5, chains = 3, seed = 31),
+      triangles = bridge_reg(d$x, d$y, method = "triangles", nsamp = 15, burn = 5, chains = 3,
+                             seed = 31),
       normals = bridge_reg(d$x, d$y, method = "normals", nsamp = 15, burn = 5, chains = 3,
                            seed = 31))
     plans <- list(
@@ -39,7 +40,8 @@ test_that("chains on every future plan are identical to the serial run", {
                                        verbose = TRUE))
     expect_identical(grep("^Chain [0-9]:$", shown, value = TRUE), c("Chain 1:", "Chain 2:"))
     # cores keeps working with a plan set, and takes precedence over it.
-    forked <- bridge_reg(d$x, d$y, nsamp = 15, burn = 5, chains = 3, cores = 2, seed = 31)
+    forked <- bridge_reg(d$x, d$y, method = "triangles", nsamp = 15, burn = 5, chains = 3,
+                         cores = 2, seed = 31)
     expect_identical(forked$draws, serial$triangles$draws)
   })
 })

@@ -28,14 +28,14 @@ test_that("both samplers sample the posterior that numerical integration gives",
   exact <- c(b = sum(w * b),
              sig2 = sum(w * (rss / 2 + 3) / ((n - 1) / 2 + 1)),
              tau = sum(w * gamma(3) / gamma(3 + 1 / a) * (1 + abs(b)^a)^(1 / a)))
-  for (method in methods) {
-    fit <- bridge_reg(matrix(x), y, method = method, alpha = a, prior = prior,
+  for (method in methods) for (chain in c("improved", "original")) {
+    fit <- bridge_reg(matrix(x), y, method = method, chain = chain, alpha = a, prior = prior,
                       nsamp = 4000, burn = 200, seed = 7)
     draws <- cbind(b = as.vector(fit$draws$beta) * sd(x),
                    sig2 = as.vector(fit$draws$sig2), tau = as.vector(fit$draws$tau))
     mcse <- apply(draws, 2, sd) / sqrt(coda::effectiveSize(draws))
     expect_true(all(abs(colMeans(draws) - exact) < 5 * mcse),
-                info = paste(method, paste(format(colMeans(draws) - exact), collapse = " ")))
+                info = paste(method, chain, paste(format(colMeans(draws) - exact), collapse = " ")))
   }
 })
 
@@ -142,7 +142,7 @@ test_that("held values stay fixed and leave the parameter arrays", {
 
 test_that("the methods of a fit give what their documentation says", {
   d <- small_data()
-  fit <- bridge_reg(y ~ a + b + c, data = d$frame, nsamp = 40, burn = 10,
+  fit <- bridge_reg(y ~ a + b + c, data = d$frame, method = "triangles", nsamp = 40, burn = 10,
                     chains = 2, seed = 5)
   vars <- c("(Intercept)", "a", "b", "c", "sig2", "tau", "alpha")
   arr <- as.array(fit)
@@ -234,10 +234,22 @@ test_that("verbose shows the sampler's console and quiet runs print nothing", {
   # five draws say only, by a warning, that they are too few
   expect_output(expect_warning(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = 1),
                                "may not have converged"), NA)
-  out <- capture.output(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = 1, verbose = TRUE))
-  expect_true(any(grepl("Bridge Regression (mix. of triangles):", out, fixed = TRUE)))
-  out <- capture.output(bridge_reg(d$x, d$y, method = "normals", nsamp = 5, burn = 1,
-                                   chains = 2, cores = 2, seed = 1, verbose = TRUE))
+  # The default is the improved chain of the triangle mixture.
+  banners <- list(list(args = list(), text = "Bridge Regression (mix. of triangles, joint alpha-tau draws):"),
+                  list(args = list(method = "triangles", chain = "original"),
+                       text = "Bridge Regression (mix. of triangles):"),
+                  list(args = list(method = "normals"),
+                       text = "Bridge Regression (mix. of normals, joint alpha-tau draws):"))
+  for (b in banners) {
+    out <- capture.output(suppressWarnings(do.call(bridge_reg, c(list(d$x, d$y, nsamp = 5,
+                                                                      burn = 1, seed = 1,
+                                                                      verbose = TRUE), b$args))))
+    expect_true(any(startsWith(out, b$text)), label = b$text)
+  }
+  out <- capture.output(suppressWarnings(bridge_reg(d$x, d$y, method = "normals",
+                                                    chain = "original", nsamp = 5, burn = 1,
+                                                    chains = 2, cores = 2, seed = 1,
+                                                    verbose = TRUE)))
   expect_identical(sum(grepl("^Chain [12]:$", out)), 2L)
   expect_identical(sum(grepl("Bridge Regression (mix. of normals):", out, fixed = TRUE)), 2L)
 })
@@ -260,7 +272,8 @@ test_that("with more predictors than observations the normal mixture takes the f
                                           seed = 1, verbose = TRUE))
   expect_false(few$fast_draw)
   expect_false(any(grepl("fast Gaussian", out)))
-  expect_false(bridge_reg(x, y, nsamp = 5, burn = 1, prior = proper, seed = 1)$fast_draw)
+  expect_false(bridge_reg(x, y, method = "triangles", nsamp = 5, burn = 1, prior = proper,
+                          seed = 1)$fast_draw)
 })
 
 test_that("the orthogonal samplers run on orthogonal designs only", {

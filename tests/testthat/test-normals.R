@@ -178,14 +178,14 @@ test_that("with sig2, tau and alpha known both drivers sample the integrated pos
     list(X = d$X, y = d$y, ortho = FALSE, sig2 = 0.6, tau = 0.7, alpha = 0.4),
     list(X = Xo, y = yo, ortho = TRUE, sig2 = 0.8, tau = 0.5, alpha = 0.7),
     list(X = Xo, y = yo, ortho = FALSE, sig2 = 0.8, tau = 0.5, alpha = 0.7))
-  for (i in seq_along(cases)) {
+  for (entry in c("bridge_reg_stable", "bridge_reg_stable_improved")) for (i in seq_along(cases)) {
     k <- cases[[i]]
     oracle <- bridge_moments(k$X, k$y, k$sig2, k$tau, k$alpha)
     set.seed(100 + i)
     run <- stable_chain(k$X, k$y, 100000, 100, k$ortho,
-                        sig2_true = k$sig2, tau_true = k$tau, alpha_true = k$alpha)
+                        sig2_true = k$sig2, tau_true = k$tau, alpha_true = k$alpha, entry = entry)
     z <- oracle_z(run$beta, oracle)
-    expect_lt(max(abs(z)), 5, label = sprintf("case %d: z of means, sds = %s", i, toString(round(z, 2))))
+    expect_lt(max(abs(z)), 5, label = sprintf("%s case %d: z of means, sds = %s", entry, i, toString(round(z, 2))))
   }
 })
 
@@ -195,12 +195,13 @@ test_that("with tau sampled a long chain matches the posterior with nu integrate
   prior <- marginal_log_prior(0.5, 2, 2)
   oracle <- posterior_moments(x, y, 1, prior)
   expect_equal(oracle$mean, 0.3650, tolerance = 1e-3)  # as an independent integration found
-  for (ortho in c(FALSE, TRUE)) {
+  # The mixing chain reaches the same standard errors in a fifth of the draws.
+  for (entry in c("bridge_reg_stable", "bridge_reg_stable_improved")) for (ortho in c(FALSE, TRUE)) {
     set.seed(if (ortho) 7 else 8)
-    run <- stable_chain(x, y, 1000000, 1000, ortho, sig2_true = 1, alpha_true = 0.5,
-                        nu_shape = 2, nu_rate = 2)
+    run <- stable_chain(x, y, if (entry == "bridge_reg_stable") 1000000 else 200000, 1000, ortho,
+                        sig2_true = 1, alpha_true = 0.5, nu_shape = 2, nu_rate = 2, entry = entry)
     z <- oracle_z(run$beta, oracle)
-    expect_lt(max(abs(z)), 4, label = sprintf("ortho = %s: z of mean, sd = %s", ortho, toString(round(z, 2))))
+    expect_lt(max(abs(z)), 4, label = sprintf("%s, ortho = %s: z of mean, sd = %s", entry, ortho, toString(round(z, 2))))
   }
 })
 
@@ -346,17 +347,20 @@ test_that("with tau sampled a long fast chain matches the posterior with nu inte
   expect_lt(max(abs(z)), 4, label = sprintf("z of mean, sd = %s", toString(round(z, 2))))
 })
 
-test_that("for P > N with everything sampled the fast and the Cholesky chains agree", {
+test_that("for P > N with everything sampled the fast, the mixing and the Cholesky chains agree", {
   set.seed(13)
   X <- matrix(rnorm(6 * 12), 6, 12)
   y <- drop(X[, 1:2] %*% c(1.5, -1)) + rnorm(6, sd = 0.5)
   prior <- list(sig2_shape = 2, sig2_scale = 1, nu_shape = 2, nu_rate = 2)
-  chains <- lapply(c("bridge_reg_stable", "bridge_reg_stable_fast"), function(entry) {
-    set.seed(if (entry == "bridge_reg_stable") 21 else 22)
-    run <- do.call(stable_chain, c(list(X, y, 40000, 1000, entry = entry), prior))
+  entries <- c("bridge_reg_stable", "bridge_reg_stable_fast", "bridge_reg_stable_improved")
+  chains <- lapply(seq_along(entries), function(k) {
+    set.seed(20 + k)
+    run <- do.call(stable_chain, c(list(X, y, 40000, 1000, entry = entries[k]), prior))
     s <- apply(cbind(run$beta, sig2 = run$sig2, tau = run$tau, alpha = run$alpha), 2, chain_summary)
   })
-  z <- (chains[[1]]["mean", ] - chains[[2]]["mean", ]) /
-    sqrt(chains[[1]]["se", ]^2 + chains[[2]]["se", ]^2)
-  expect_lt(max(abs(z)), 5, label = paste("z =", toString(round(z, 2))))
+  for (k in 2:3) {
+    z <- (chains[[1]]["mean", ] - chains[[k]]["mean", ]) /
+      sqrt(chains[[1]]["se", ]^2 + chains[[k]]["se", ]^2)
+    expect_lt(max(abs(z)), 5, label = paste(entries[k], "z =", toString(round(z, 2))))
+  }
 })

@@ -1,7 +1,8 @@
 # Fits from sufficient statistics against fits from the rows themselves:
-# the mode, the path and the normal-mixture draws agree to rounding (their
-# arithmetic differs only in how X'X is formed), the triangle sampler,
-# whose rotation depends on the signs of the singular vectors, in law.
+# the mode, the path and the original normal-mixture draws agree to
+# rounding (their arithmetic differs only in how X'X is formed); the
+# triangle sampler, whose rotation depends on the signs of the singular
+# vectors, and the improved chains of both schemes, in law.
 
 synthetic_data <- function(n = 300, seed = 5) {
   set.seed(seed)
@@ -39,8 +40,7 @@ test_that("the mode and the path from statistics are those from the rows", {
       case <- fit_cases()[[name]]
       for (alpha in c(0.5, 1)) {
         path_rows <- do.call(bridge_path, c(case$rows, alpha = alpha, sig2 = case$sig2, ntau = 12))
-        path_stats <- do.call(bridge_path,
-                              c(case$stats, alpha = alpha, sig2 = case$sig2, ntau = 12))
+        path_stats <- do.call(bridge_path, c(case$stats, alpha = alpha, sig2 = case$sig2, ntau = 12))
         expect_equal(path_stats$tau, path_rows$tau, tolerance = 1e-10, info = name)
         scale <- max(abs(coef(path_rows)))
         expect_lt(max(abs(coef(path_stats) - coef(path_rows))) / scale, 1e-8)
@@ -48,8 +48,7 @@ test_that("the mode and the path from statistics are those from the rows", {
         # Somewhere in the middle of the path some coefficients are zero.
         tau <- path_rows$tau[7]
         mode_rows <- do.call(bridge_mode, c(case$rows, tau = tau, alpha = alpha, sig2 = case$sig2))
-        mode_stats <- do.call(bridge_mode,
-                              c(case$stats, tau = tau, alpha = alpha, sig2 = case$sig2))
+        mode_stats <- do.call(bridge_mode, c(case$stats, tau = tau, alpha = alpha, sig2 = case$sig2))
         expect_lt(max(abs(coef(mode_stats) - coef(mode_rows))) / max(abs(coef(mode_rows))), 1e-8)
         expect_identical(coef(mode_stats) == 0, coef(mode_rows) == 0, info = name)
       }
@@ -59,9 +58,13 @@ test_that("the mode and the path from statistics are those from the rows", {
 
 test_that("normal-mixture draws from statistics are those from the rows", {
   unconverged_ok({
+    # The original chain: its arithmetic differs between the two only in how
+    # X'X is formed. The improved chain's slice steps can take another branch
+    # on a difference in the last digits; it is checked in law below.
     for (name in names(fit_cases())) {
       case <- fit_cases()[[name]]
-      args <- list(method = "normals", nsamp = 150, burn = 20, chains = 2, seed = 4)
+      args <- list(method = "normals", chain = "original", nsamp = 150, burn = 20, chains = 2,
+                   seed = 4)
       rows <- do.call(bridge_reg, c(case$rows, args))
       stats <- do.call(bridge_reg, c(case$stats, args))
       for (what in c("beta", "intercept", "sig2", "tau", "alpha", "lambda")) {
@@ -75,25 +78,27 @@ test_that("normal-mixture draws from statistics are those from the rows", {
   })
 })
 
-test_that("triangle-mixture draws from statistics agree with those from the rows in law", {
+test_that("improved draws of both schemes from statistics agree with those from the rows in law", {
   unconverged_ok({
     ss <- bridge_suffstat(y ~ ., data = diabetes)
-    args <- list(nsamp = 2500, burn = 200)
-    rows <- do.call(bridge_reg, c(list(y ~ ., data = diabetes), args, seed = 21))
-    stats <- do.call(bridge_reg, c(list(ss), args, seed = 22))
-    for (what in c("beta", "sig2")) {
-      a <- matrix(rows$draws[[what]], nrow = args$nsamp)
-      b <- matrix(stats$draws[[what]], nrow = args$nsamp)
-      for (j in seq_len(ncol(a))) {
-        sa <- chain_summary(a[, j])
-        sb <- chain_summary(b[, j])
-        expect_lt(abs(sa[["mean"]] - sb[["mean"]]), 5 * sqrt(sa[["se"]]^2 + sb[["se"]]^2),
-                  label = paste(what, j))
+    for (method in c("triangles", "normals")) {
+      args <- list(method = method, nsamp = 2500, burn = 200)
+      rows <- do.call(bridge_reg, c(list(y ~ ., data = diabetes), args, seed = 21))
+      stats <- do.call(bridge_reg, c(list(ss), args, seed = 22))
+      for (what in c("beta", "sig2")) {
+        a <- matrix(rows$draws[[what]], nrow = args$nsamp)
+        b <- matrix(stats$draws[[what]], nrow = args$nsamp)
+        for (j in seq_len(ncol(a))) {
+          sa <- chain_summary(a[, j])
+          sb <- chain_summary(b[, j])
+          expect_lt(abs(sa[["mean"]] - sb[["mean"]]), 5 * sqrt(sa[["se"]]^2 + sb[["se"]]^2),
+                    label = paste(method, what, j))
+        }
       }
+      # The sig2 draws see N = 442 rows, not the 11 rows that stand for them:
+      # with 11 the residual variance would be several times larger.
+      expect_lt(abs(mean(stats$draws$sig2) / mean(rows$draws$sig2) - 1), 0.1, label = method)
     }
-    # The sig2 draws see N = 442 rows, not the 11 rows that stand for them:
-    # with 11 the residual variance would be several times larger.
-    expect_lt(abs(mean(stats$draws$sig2) / mean(rows$draws$sig2) - 1), 0.1)
   })
 })
 

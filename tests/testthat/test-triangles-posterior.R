@@ -3,6 +3,8 @@
 # against each other with tau and alpha sampled. Bounds are 5 Monte Carlo
 # standard errors, with effective sample sizes from coda.
 
+triangle_entries <- c("bridge_regression", "bridge_regression_improved")
+
 expect_within <- function(got, se, truth, what) {
   z <- (got - truth) / se
   expect_true(all(abs(z) < 5), info = sprintf("%s: z = %s", what, paste(round(z, 2), collapse = ", ")))
@@ -19,12 +21,12 @@ test_that("one and two coefficients match the integrated posterior", {
     list(what = "P = 2", X = X2, y = y2, sig2 = 0.8, tau = 0.4, alpha = 0.6))
   for (cs in cases) {
     truth <- bridge_moments(cs$X, cs$y, cs$sig2, cs$tau, cs$alpha)
-    for (ortho in c(FALSE, TRUE)) {
+    for (entry in triangle_entries) for (ortho in c(FALSE, TRUE)) {
       set.seed(if (ortho) 6 else 5)
       res <- triangles(cs$X, cs$y, nsamp = 100000, burn = 1000, sig2_true = cs$sig2,
-                       tau_true = cs$tau, alpha_true = cs$alpha, ortho = ortho)
+                       tau_true = cs$tau, alpha_true = cs$alpha, ortho = ortho, entry = entry)
       s <- apply(res$beta, 1, chain_summary)
-      what <- paste(cs$what, if (ortho) "orthogonal driver" else "general driver")
+      what <- paste(entry, cs$what, if (ortho) "orthogonal driver" else "general driver")
       expect_within(s["mean", ], s["se", ], truth$mean, paste(what, "mean"))
       expect_within(s["sd", ], s["sd_se", ], truth$sd, paste(what, "sd"))
     }
@@ -36,13 +38,16 @@ test_that("on an orthogonal design both drivers agree with tau and alpha sampled
   Q <- qr.Q(qr(matrix(rnorm(36), 12, 3))) %*% diag(c(3, 2, 2.5))
   y <- as.vector(Q %*% c(0.8, 0, -0.3) + rnorm(12, sd = 0.7))
   # Independent streams, so that the two standard errors add.
-  fits <- lapply(c(general = FALSE, orthogonal = TRUE), function(ortho) {
-    set.seed(if (ortho) 9 else 8)
-    res <- triangles(Q, y, nsamp = 200000, burn = 2000, sig2_true = 0.5, ortho = ortho)
-    cbind(apply(res$beta, 1, chain_summary), tau = chain_summary(res$tau),
-          alpha = chain_summary(res$alpha))
-  })
-  z <- (fits$general["mean", ] - fits$orthogonal["mean", ]) /
-    sqrt(fits$general["se", ]^2 + fits$orthogonal["se", ]^2)
-  expect_true(all(abs(z) < 5), info = paste(round(z, 2), collapse = ", "))
+  for (entry in triangle_entries) {
+    fits <- lapply(c(general = FALSE, orthogonal = TRUE), function(ortho) {
+      set.seed(if (ortho) 9 else 8)
+      res <- triangles(Q, y, nsamp = 200000, burn = 2000, sig2_true = 0.5, ortho = ortho,
+                       entry = entry)
+      cbind(apply(res$beta, 1, chain_summary), tau = chain_summary(res$tau),
+            alpha = chain_summary(res$alpha))
+    })
+    z <- (fits$general["mean", ] - fits$orthogonal["mean", ]) /
+      sqrt(fits$general["se", ]^2 + fits$orthogonal["se", ]^2)
+    expect_true(all(abs(z) < 5), info = paste(entry, ":", paste(round(z, 2), collapse = ", ")))
+  }
 })

@@ -1,0 +1,91 @@
+// The mixing chain of the mixture of normals and its host entry
+// bridge_reg_stable_improved, whose arguments are those of
+// bridge_reg_stable.
+#include <array>
+
+#include "entry/entries.h"
+#include "entry/improved_samplers.h"
+#include "entry/regression_entry.h"
+#include "entry/scale_steps.h"
+#include "entry/scheme_draws.h"
+#include "host/flag.h"
+
+namespace {
+
+const char* const kTitle = "Bridge Regression (mix. of normals, joint alpha-tau draws):";
+const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
+
+// One iteration: (alpha, tau) given the previous coefficients; sig2; the
+// lambdas given the coefficients and the new (alpha, tau); the
+// coefficients given the lambdas; the non-centred tau step, which leaves
+// the lambdas (the precisions of z = beta / tau) as they are.
+class ImprovedStableScheme {
+public:
+    ImprovedStableScheme(const GibbsChain& chain, Frame<double>& lambda,
+                         const GibbsParameters& par, bool ortho, bool fast)
+        : chain_(chain), lambda_(lambda), par_(par), ortho_(ortho), fast_(fast)
+    {
+    }
+
+    void start(BridgeRegression&) {}
+    void initial(BridgeRegression&, RNG&) {}
+
+    void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
+    {
+        draw_alpha_tau(model, r, chain_, par_, prev, next);
+        draw_sig2(model, r, chain_, par_, prev, next);
+
+        const double tau = chain_.tau[next](0);
+        const double alpha = chain_.alpha[next](0);
+        const double sig2 = chain_.sig2[next](0);
+        Frame<double> lambda = lambda_[next];
+        model.sample_lambda(lambda, chain_.beta[prev], alpha, tau, r);
+        draw_gaussian_coefficients(model, r, chain_.beta[next], lambda, alpha, sig2, tau, ortho_,
+                                   fast_);
+        interweave_tau(model, r, chain_, par_, next);
+    }
+
+private:
+    GibbsChain chain_;
+    Frame<double>& lambda_;
+    GibbsParameters par_;
+    bool ortho_;
+    bool fast_;
+};
+
+}
+
+double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
+                                         Frame<double>& sig2, Frame<double>& tau,
+                                         Frame<double>& alpha, const Frame<double>& y,
+                                         const Frame<double>& X, const GibbsParameters& par,
+                                         uint32_t burn, bool ortho)
+{
+    const bool fast = !ortho && X.cols > X.rows;
+    const GibbsChain chain{beta, sig2, tau, alpha};
+    const GibbsLayout layout{kTitle, ortho, fast ? kFastTail : nullptr, burn, uint64_t(burn) + 1};
+    ImprovedStableScheme scheme(chain, lambda, par, ortho, fast);
+    return run_gibbs(scheme, layout, chain, par, y, X);
+}
+
+extern "C" void bridge_reg_stable_improved(double* beta, double* lambda, double* sig2,
+                                           double* tau, double* alpha, double* y, double* X,
+                                           double* sig2_shape, double* sig2_scale,
+                                           double* nu_shape, double* nu_rate, double* alpha_a,
+                                           double* alpha_b, double* sig2_true, double* tau_true,
+                                           double* alpha_true, int* P, int* N, int* nsamp,
+                                           int* burn, double* runtime, bool* ortho)
+{
+    const uint32_t p = static_cast<uint32_t>(P[0]);
+    const std::array<HostOutput, 5> outputs{
+        {{beta, p, 0.0}, {lambda, p, 1.0}, {sig2, 1, 0.0}, {tau, 1, 0.0}, {alpha, 1, 0.0}}};
+    const GibbsParameters par{sig2_shape[0], sig2_scale[0], nu_shape[0],  nu_rate[0],   alpha_a[0],
+                              alpha_b[0],    sig2_true[0],  tau_true[0],  alpha_true[0]};
+    regression_entry(outputs, y, X, N[0], P[0], nsamp[0], runtime, [&](RegressionFrame<5>& f) {
+        Frame<double> yv = f.y, Xv = f.X;
+        auto& o = f.out;
+        return bridge_regression_stable_improved(o[0], o[1], o[2], o[3], o[4], yv, Xv, par,
+                                                 static_cast<uint32_t>(burn[0]),
+                                                 flag_set(ortho));
+    });
+}
