@@ -116,6 +116,23 @@ test_that("bridge_reg ends in a clear error or finite draws on hostile input", {
   }
 })
 
+test_that("the binomial family ends in a clear error or finite draws on hostile input", {
+  set.seed(807)
+  options <- c("nsamp", "burn", "tau", "alpha", "prior", "seed", "standardize", "intercept",
+               "family", "y", "method")
+  for (i in 1:40) {
+    kind <- sample(c(data_kinds, rep("plain", length(data_kinds))), 1)
+    d <- hostile_data(kind)
+    # The response as 0/1 around its median, its faults kept.
+    y <- if (is.numeric(d$y)) (d$y > stats::median(d$y, na.rm = TRUE)) + 0 * d$y else d$y
+    args <- list(x = d$x, y = y, family = binomial(), nsamp = 20, burn = 5, seed = i)
+    if (kind == "plain") for (a in sample(options, sample(1:2, 1))) args[a] <- list(hostile())
+    r <- outcome(suppressWarnings(do.call(bridge_reg, args)))
+    expect_sound(r, sprintf("binomial case %d (%s; %s)", i, kind, describe(args[-(1:2)])),
+                 valid_fit)
+  }
+})
+
 test_that("the formula interface ends in a clear error or finite draws on hostile data", {
   set.seed(802)
   for (i in 1:12) {
