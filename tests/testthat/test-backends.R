@@ -3,43 +3,45 @@
 # out.
 
 test_that("chains on every future plan are identical to the serial run", {
-  skip_if_not_installed("future")
-  skip_if_not_installed("future.apply")
-  d <- small_data()
-  old_plan <- future::plan()
-  old_options <- options(future.cache.path = file.path(tempdir(), "tarnwick-future"))
-  on.exit({
-    future::plan(old_plan)
-    options(old_options)
-  })
-  serial <- list(
-    triangles = bridge_reg(d$x, d$y, method = "triangles", nsamp = 15, burn = 5, chains = 3,
-                           seed = 31),
-    normals = bridge_reg(d$x, d$y, method = "normals", nsamp = 15, burn = 5, chains = 3,
-                         seed = 31))
-  plans <- list(
-    sequential = function() future::plan(future::sequential),
-    multisession = function() future::plan(future::multisession, workers = 2),
-    cluster = function() future::plan(future::cluster, workers = c("localhost", "localhost")))
-  if (requireNamespace("future.batchtools", quietly = TRUE)) {
-    plans$batchtools_local <- function() future::plan(future.batchtools::batchtools_local)
-  }
-  for (name in names(plans)) {
-    plans[[name]]()
-    methods <- if (name == "batchtools_local") "normals" else names(serial)
-    for (method in methods) {
-      fit <- bridge_reg(d$x, d$y, method = method, nsamp = 15, burn = 5, chains = 3, seed = 31)
-      expect_identical(fit$draws, serial[[method]]$draws, info = paste(name, method))
+  unconverged_ok({
+    skip_if_not_installed("future")
+    skip_if_not_installed("future.apply")
+    d <- small_data()
+    old_plan <- future::plan()
+    old_options <- options(future.cache.path = file.path(tempdir(), "tarnwick-future"))
+    on.exit({
+      future::plan(old_plan)
+      options(old_options)
+    })
+    serial <- list(
+      triangles = bridge_reg(d$x, d$y, method = "triangles", nsamp = 15, burn = 5, chains = 3,
+                             seed = 31),
+      normals = bridge_reg(d$x, d$y, method = "normals", nsamp = 15, burn = 5, chains = 3,
+                           seed = 31))
+    plans <- list(
+      sequential = function() future::plan(future::sequential),
+      multisession = function() future::plan(future::multisession, workers = 2),
+      cluster = function() future::plan(future::cluster, workers = c("localhost", "localhost")))
+    if (requireNamespace("future.batchtools", quietly = TRUE)) {
+      plans$batchtools_local <- function() future::plan(future.batchtools::batchtools_local)
     }
-  }
-  # The chains of a plan ran elsewhere: verbose shows their console after
-  # they finish, chain by chain.
-  future::plan(future::multisession, workers = 2)
-  shown <- capture.output(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, chains = 2, seed = 1,
-                                     verbose = TRUE))
-  expect_identical(grep("^Chain [0-9]:$", shown, value = TRUE), c("Chain 1:", "Chain 2:"))
-  # cores keeps working with a plan set, and takes precedence over it.
-  forked <- bridge_reg(d$x, d$y, method = "triangles", nsamp = 15, burn = 5, chains = 3,
-                       cores = 2, seed = 31)
-  expect_identical(forked$draws, serial$triangles$draws)
+    for (name in names(plans)) {
+      plans[[name]]()
+      methods <- if (name == "batchtools_local") "normals" else names(serial)
+      for (method in methods) {
+        fit <- bridge_reg(d$x, d$y, method = method, nsamp = 15, burn = 5, chains = 3, seed = 31)
+        expect_identical(fit$draws, serial[[method]]$draws, info = paste(name, method))
+      }
+    }
+    # The chains of a plan ran elsewhere: verbose shows their console after
+    # they finish, chain by chain.
+    future::plan(future::multisession, workers = 2)
+    shown <- capture.output(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, chains = 2, seed = 1,
+                                       verbose = TRUE))
+    expect_identical(grep("^Chain [0-9]:$", shown, value = TRUE), c("Chain 1:", "Chain 2:"))
+    # cores keeps working with a plan set, and takes precedence over it.
+    forked <- bridge_reg(d$x, d$y, method = "triangles", nsamp = 15, burn = 5, chains = 3,
+                         cores = 2, seed = 31)
+    expect_identical(forked$draws, serial$triangles$draws)
+  })
 })
