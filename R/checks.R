@@ -62,6 +62,16 @@ model_step <- function(expr, what) {
   tryCatch(expr, error = function(e) fail("%s: %s", what, conditionMessage(e)))
 }
 
+# Runs a compiled entry: a failure of its own computation (an error of
+# class "tarnwick_entry_error") is reported as "<what> stopped early:
+# <message>". R's own conditions that reached the entry through its poll (a
+# time limit, an interrupt) pass on as they were.
+entry_step <- function(expr, what) {
+  tryCatch(expr, tarnwick_entry_error = function(e) {
+    fail("%s stopped early: %s", what, conditionMessage(e))
+  })
+}
+
 check_flag <- function(x, name) {
   if (!is.logical(x) || length(x) != 1L || is.na(x)) {
     fail("'%s' must be TRUE or FALSE", name)

@@ -169,11 +169,11 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
 # coefficient.
 run_em <- function(setup, tau) {
   run <- with_console(
-    tryCatch(
+    entry_step(
       .Call("bridge_EM_call", setup$Y, setup$X, as.double(tau), setup$alpha,
             setup$lambda_max * tau^2, setup$tol, setup$max_iter, setup$use_cg,
             "lean", PACKAGE = "Tarnwick"),
-      error = function(e) fail("EM stopped early: %s", conditionMessage(e))),
+      "EM"),
     show = setup$verbose)
   list(beta = run$value$beta, work = run$value$work)
 }

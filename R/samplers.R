@@ -15,11 +15,11 @@ prior_vector <- function(prior) {
 
 # Runs a sampler entry; an error raised inside it ends the chain.
 call_sampler <- function(entry, job, burn, ...) {
-  tryCatch(
+  entry_step(
     .Call(entry, job$y, job$X, prior_vector(job$prior), c(job$sig2, job$tau, job$alpha),
           job$nsamp, burn, job$ortho, ..., job$thin, job$keep_latent, job$build,
           PACKAGE = "Tarnwick"),
-    error = function(e) fail("the sampler stopped early: %s", conditionMessage(e)))
+    "the sampler")
 }
 
 # The entry's chains as draws: one row per stored draw. Latent variables

@@ -98,6 +98,25 @@ std::string string_arg(SEXP x, const char* name)
     return std::string(CHAR(STRING_ELT(x, 0)));
 }
 
+void call_frame_detail::raise_entry_error(const char* message)
+{
+    SEXP condition = PROTECT(Rf_allocVector(VECSXP, 2));
+    SET_VECTOR_ELT(condition, 0, Rf_mkString(message));
+    SEXP names = PROTECT(Rf_allocVector(STRSXP, 2));
+    SET_STRING_ELT(names, 0, Rf_mkChar("message"));
+    SET_STRING_ELT(names, 1, Rf_mkChar("call"));
+    Rf_setAttrib(condition, R_NamesSymbol, names);
+    SEXP classes = PROTECT(Rf_allocVector(STRSXP, 3));
+    SET_STRING_ELT(classes, 0, Rf_mkChar("tarnwick_entry_error"));
+    SET_STRING_ELT(classes, 1, Rf_mkChar("error"));
+    SET_STRING_ELT(classes, 2, Rf_mkChar("condition"));
+    Rf_setAttrib(condition, R_ClassSymbol, classes);
+    SEXP call = PROTECT(Rf_lang2(Rf_install("stop"), condition));
+    Rf_eval(call, R_BaseEnv);
+    UNPROTECT(4);
+    Rf_error("%s", message);  // not reached: stop() does not return
+}
+
 void call_frame_detail::copy_message(char* to, std::size_t size, const char* message)
 {
     std::size_t n = std::strlen(message);

@@ -19,7 +19,8 @@
 //     (host/unwind.h), so that no C++ frame is skipped; the unwinding poll
 //     (host/interrupt.h) does the same for interrupts and time limits.
 //   - call_entry() runs the body: a standard exception becomes an R error
-//     with its message (a trailing newline dropped), a HostUnwind resumes
+//     of class "tarnwick_entry_error" with its message (a trailing newline
+//     dropped), a HostUnwind resumes
 //     R's held jump with its original condition, in either case only after
 //     the body's objects have been destroyed. A warning set with
 //     CallOutputs::warn() is raised once, after the body returned.
@@ -151,6 +152,10 @@ private:
 namespace call_frame_detail {
 // Makes sure that the continuation token of r_call() exists.
 void copy_message(char* to, std::size_t size, const char* message);
+// Signals an R error of class "tarnwick_entry_error" with the message, so
+// that the R layer can tell a failure of the entry's own computation from
+// R's conditions (a time limit, say), which pass on as they were.
+[[noreturn]] void raise_entry_error(const char* message);
 }
 
 // Runs body(outputs) for a .Call entry and returns the outputs' list. See
@@ -185,7 +190,7 @@ SEXP call_entry(Body&& body)
     case unwinding:
         resume_host_unwind();
     case failed:
-        Rf_error("%s", message);
+        call_frame_detail::raise_entry_error(message);
     case done:
         break;
     }

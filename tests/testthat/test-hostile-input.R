@@ -520,12 +520,13 @@ test_that("a time limit or an interrupt stops every long computation soon, as it
   wide <- matrix(rnorm(20 * 60), 20, 60)
   yw <- rnorm(20)
   proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
-  # EM to a tolerance below rounding runs until it settles on the last bit,
+  # EM (not the default coordinate descent, which settles within a few
+  # sweeps) to a tolerance below rounding runs until it settles on the last bit,
   # if ever: hundreds of iterations of a few milliseconds each on 400
   # predictors, or to max_iter.
   xe <- matrix(rnorm(800 * 400), 800, 400)
   ye <- drop(xe[, 1:5] %*% rep(2, 5)) + rnorm(800)
-  unreachable <- list(alpha = 0.5, tol = 5e-324, max_iter = 1e6, lambda_max = Inf)
+  unreachable <- list(alpha = 0.5, tol = 5e-324, max_iter = 1e6, lambda_max = Inf, solver = "em")
   long <- list(
     "triangles, burn-in" = function() bridge_reg(x, y, nsamp = 2, burn = 2e9, seed = 1),
     "triangles, niter sweeps" = function() bridge_reg(x, y, nsamp = 2, burn = 0, niter = 1e7,
