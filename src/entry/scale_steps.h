@@ -68,9 +68,12 @@ inline void fit_terms(BridgeRegression& model, const Frame<double>& beta, double
     dimcheck(beta.rows == P && beta.cols == 1);
     const uint32_t r = model.c.size();
     if (r == 0) return;
+    // tV has P rows, or only the r = min(N, P) of the thin SVD in a wide
+    // build: its leading dimension is its own row count.
     Block<double> w(r, 1, 1);
     rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, model.tV.data,
-          static_cast<int>(P), beta.data, static_cast<int>(P), 0.0, w.data, static_cast<int>(r));
+          static_cast<int>(model.tV.rows), beta.data, static_cast<int>(P), 0.0, w.data,
+          static_cast<int>(r));
     for (uint32_t i = 0; i < r; ++i) {
         const double fitted = model.d(i) * w(i);
         q += fitted * fitted;
