@@ -1,7 +1,6 @@
 // The mixing chain of the mixture of triangles and its host entry
 // bridge_regression_improved, whose arguments are those of
 // bridge_regression (use_hmc is read and ignored, as there).
-#include <array>
 #include <cmath>
 
 #include "entry/entries.h"
@@ -40,7 +39,7 @@ public:
 
     void start(BridgeRegression& model)
     {
-        u_[0].fill(0.5);
+        slot(u_, 0).fill(0.5);
         bounds_.resize(model.P, 1, 1);
         rotated_ = model.P <= model.y.rows && model.rotated_rss;
     }
@@ -55,13 +54,12 @@ public:
         const double tau = chain_.tau[next](0);
         const double alpha = chain_.alpha[next](0);
         draw_boxes(model, r, par_, u_, omega_, shape_, beta_prev, tau, alpha, prev, next);
-        const Frame<double> u_next = u_[next];
-
-        const Frame<double> omega = omega_[next];
+        const Frame<double> u_next = slot(u_, next);
+        const Frame<double> omega = slot(omega_, next);
         for (uint32_t j = 0; j < model.P; ++j)
             bounds_(j) = (1.0 - u_next(j)) * std::exp(std::log(omega(j)) / alpha) * tau;
         Frame<double> beta = chain_.beta[next];
-        beta.copy(beta_prev);
+        if (next != prev) beta.copy(beta_prev);
         const double sig2 = chain_.sig2[next](0);
         // niter sweeps can take hours: the host is asked between them.
         PollMeter meter;
@@ -91,12 +89,13 @@ double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<d
                                   Frame<double>& shape, Frame<double>& sig2, Frame<double>& tau,
                                   Frame<double>& alpha, const Frame<double>& y,
                                   const Frame<double>& X, const GibbsParameters& par,
-                                  uint32_t burn, bool ortho, int niter)
+                                  uint32_t burn, bool ortho, int niter,
+                                  const GibbsControl& control)
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsLayout layout{kTitle, ortho, nullptr, burn, burn};
     ImprovedTriangleScheme scheme(chain, u, omega, shape, par, niter);
-    return run_gibbs(scheme, layout, chain, par, y, X);
+    return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
 extern "C" void bridge_regression_improved(double* beta, double* u, double* omega,
@@ -109,16 +108,10 @@ extern "C" void bridge_regression_improved(double* beta, double* u, double* omeg
                                            int* burn, double* runtime, bool* ortho, int* niter,
                                            bool*)
 {
-    const uint32_t p = static_cast<uint32_t>(P[0]);
-    const std::array<HostOutput, 7> outputs{{{beta, p, 0.0},
-                                             {u, p, 0.0},
-                                             {omega, p, 1.0},
-                                             {shape, p, 0.0},
-                                             {sig2, 1, 0.0},
-                                             {tau, 1, 0.0},
-                                             {alpha, 1, 0.0}}};
-    const GibbsParameters par{sig2_shape[0], sig2_scale[0], nu_shape[0],  nu_rate[0],   alpha_a[0],
-                              alpha_b[0],    sig2_true[0],  tau_true[0],  alpha_true[0]};
+    const auto outputs = triangle_outputs(beta, u, omega, shape, sig2, tau, alpha, P);
+    const GibbsParameters par = host_parameters(sig2_shape, sig2_scale, nu_shape, nu_rate,
+                                                alpha_a, alpha_b, sig2_true, tau_true,
+                                                alpha_true);
     regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime,
                      [&](RegressionFrame<7>& f) {
         Frame<double> yv = f.y, Xv = f.X;

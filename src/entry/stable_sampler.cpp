@@ -2,8 +2,6 @@
 // bridge_reg_stable and bridge_reg_stable_fast.
 #include "entry/stable_sampler.h"
 
-#include <array>
-
 #include "entry/entries.h"
 #include "entry/gibbs_run.h"
 #include "entry/regression_entry.h"
@@ -89,9 +87,7 @@ void stable_entry(double* beta, double* lambda, double* sig2, double* tau, doubl
                   double* tau_true, double* alpha_true, int* P, int* N, int* nsamp, int* burn,
                   double* runtime, bool* ortho, StableDriver general)
 {
-    const uint32_t p = static_cast<uint32_t>(P[0]);
-    const std::array<HostOutput, 5> outputs{
-        {{beta, p, 0.0}, {lambda, p, 1.0}, {sig2, 1, 0.0}, {tau, 1, 0.0}, {alpha, 1, 0.0}}};
+    const auto outputs = stable_outputs(beta, lambda, sig2, tau, alpha, P);
     regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime, [&](RegressionFrame<5>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;

@@ -2,8 +2,6 @@
 // entry bridge_regression.
 #include "entry/triangle_sampler.h"
 
-#include <array>
-
 #include "entry/entries.h"
 #include "entry/gibbs_run.h"
 #include "entry/regression_entry.h"
@@ -115,14 +113,7 @@ extern "C" void bridge_regression(double* beta, double* u, double* omega, double
                                   double* alpha_true, int* P, int* N, int* nsamp, int* burn,
                                   double* runtime, bool* ortho, int* niter, bool* use_hmc)
 {
-    const uint32_t p = static_cast<uint32_t>(P[0]);
-    const std::array<HostOutput, 7> outputs{{{beta, p, 0.0},
-                                             {u, p, 0.0},
-                                             {omega, p, 1.0},
-                                             {shape, p, 0.0},
-                                             {sig2, 1, 0.0},
-                                             {tau, 1, 0.0},
-                                             {alpha, 1, 0.0}}};
+    const auto outputs = triangle_outputs(beta, u, omega, shape, sig2, tau, alpha, P);
     regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime, [&](RegressionFrame<7>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;
