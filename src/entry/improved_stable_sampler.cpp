@@ -19,36 +19,28 @@ const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
 // the lambdas (the precisions of z = beta / tau) as they are.
 class ImprovedStableScheme {
 public:
-    ImprovedStableScheme(const GibbsChain& chain, Frame<double>& lambda,
-                         const GibbsParameters& par, bool ortho, bool fast)
-        : chain_(chain), lambda_(lambda), par_(par), ortho_(ortho), fast_(fast)
-    {
-    }
+    explicit ImprovedStableScheme(const StableFrames& frames) : f_(frames) {}
 
     void start(BridgeRegression&) {}
     void initial(BridgeRegression&, RNG&) {}
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
     {
-        draw_alpha_tau(model, r, chain_, par_, prev, next);
-        draw_sig2(model, r, chain_, par_, prev, next);
+        draw_alpha_tau(model, r, f_.chain, f_.par, prev, next);
+        draw_sig2(model, r, f_.chain, f_.par, prev, next);
 
-        const double tau = chain_.tau[next](0);
-        const double alpha = chain_.alpha[next](0);
-        const double sig2 = chain_.sig2[next](0);
-        Frame<double> lambda = slot(lambda_, next);
-        model.sample_lambda(lambda, chain_.beta[prev], alpha, tau, r);
-        draw_gaussian_coefficients(model, r, chain_.beta[next], lambda, alpha, sig2, tau, ortho_,
-                                   fast_);
-        interweave_tau(model, r, chain_, par_, next);
+        const double tau = f_.chain.tau[next](0);
+        const double alpha = f_.chain.alpha[next](0);
+        const double sig2 = f_.chain.sig2[next](0);
+        Frame<double> lambda = slot(f_.lambda, next);
+        model.sample_lambda(lambda, f_.chain.beta[prev], alpha, tau, r);
+        draw_gaussian_coefficients(model, r, f_.chain.beta[next], lambda, alpha, sig2, tau,
+                                   f_.ortho, f_.fast);
+        interweave_tau(model, r, f_.chain, f_.par, next);
     }
 
 private:
-    GibbsChain chain_;
-    Frame<double>& lambda_;
-    GibbsParameters par_;
-    bool ortho_;
-    bool fast_;
+    StableFrames f_;
 };
 
 }
@@ -63,7 +55,7 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
     const bool fast = !ortho && X.cols > X.rows;
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsLayout layout{kTitle, ortho, fast ? kFastTail : nullptr, burn, uint64_t(burn) + 1};
-    ImprovedStableScheme scheme(chain, lambda, par, ortho, fast);
+    ImprovedStableScheme scheme({chain, lambda, par, ortho, fast});
     return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 

@@ -31,15 +31,11 @@ const char* const kTitle = "Bridge Regression (mix. of triangles, joint alpha-ta
 // changes only the banner.
 class ImprovedTriangleScheme {
 public:
-    ImprovedTriangleScheme(const GibbsChain& chain, Frame<double>& u, Frame<double>& omega,
-                           Frame<double>& shape, const GibbsParameters& par, int niter)
-        : chain_(chain), u_(u), omega_(omega), shape_(shape), par_(par), niter_(niter)
-    {
-    }
+    ImprovedTriangleScheme(const TriangleFrames& frames, int niter) : f_(frames), niter_(niter) {}
 
     void start(BridgeRegression& model)
     {
-        slot(u_, 0).fill(0.5);
+        slot(f_.u, 0).fill(0.5);
         bounds_.resize(model.P, 1, 1);
         rotated_ = model.P <= model.y.rows && model.rotated_rss;
     }
@@ -47,20 +43,20 @@ public:
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
     {
-        const Frame<double> beta_prev = chain_.beta[prev];
-        draw_alpha_tau(model, r, chain_, par_, prev, next);
-        draw_sig2(model, r, chain_, par_, prev, next);
+        const Frame<double> beta_prev = f_.chain.beta[prev];
+        draw_alpha_tau(model, r, f_.chain, f_.par, prev, next);
+        draw_sig2(model, r, f_.chain, f_.par, prev, next);
 
-        const double tau = chain_.tau[next](0);
-        const double alpha = chain_.alpha[next](0);
-        draw_boxes(model, r, par_, u_, omega_, shape_, beta_prev, tau, alpha, prev, next);
-        const Frame<double> u_next = slot(u_, next);
-        const Frame<double> omega = slot(omega_, next);
+        const double tau = f_.chain.tau[next](0);
+        const double alpha = f_.chain.alpha[next](0);
+        draw_boxes(model, r, f_, beta_prev, tau, alpha, prev, next);
+        const Frame<double> u_next = slot(f_.u, next);
+        const Frame<double> omega = slot(f_.omega, next);
         for (uint32_t j = 0; j < model.P; ++j)
             bounds_(j) = (1.0 - u_next(j)) * std::exp(std::log(omega(j)) / alpha) * tau;
-        Frame<double> beta = chain_.beta[next];
+        Frame<double> beta = f_.chain.beta[next];
         if (next != prev) beta.copy(beta_prev);
-        const double sig2 = chain_.sig2[next](0);
+        const double sig2 = f_.chain.sig2[next](0);
         // niter sweeps can take hours: the host is asked between them.
         PollMeter meter;
         const double work = double(model.P) * (model.P + 8) * (rotated_ ? 2 : 1);
@@ -69,15 +65,11 @@ public:
             if (rotated_) model.rtnorm_gibbs_wrapper(beta, sig2, bounds_, r);
             meter.add(work);
         }
-        interweave_tau(model, r, chain_, par_, next);
+        interweave_tau(model, r, f_.chain, f_.par, next);
     }
 
 private:
-    GibbsChain chain_;
-    Frame<double>& u_;
-    Frame<double>& omega_;
-    Frame<double>& shape_;
-    GibbsParameters par_;
+    TriangleFrames f_;
     int niter_;
     Block<double> bounds_;  // the box half-widths of the current iteration
     bool rotated_ = false;  // whether a rotated sweep follows each coordinate sweep
@@ -94,7 +86,7 @@ double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<d
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsLayout layout{kTitle, ortho, nullptr, burn, burn};
-    ImprovedTriangleScheme scheme(chain, u, omega, shape, par, niter);
+    ImprovedTriangleScheme scheme({chain, u, omega, shape, par}, niter);
     return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 

@@ -74,8 +74,9 @@ struct SamplerArguments {
 
     SamplerArguments(SEXP y_, SEXP X_, SEXP prior_, SEXP known_, SEXP nsamp_, SEXP burn_,
                      SEXP ortho_, SEXP thin_, SEXP keep_latent_, SEXP build_)
-        : X(real_matrix(X_, "X")), y(real_vector(y_, "y", X.rows)), prior(real_vector(prior_, "prior", 6)),
-          known(real_vector(known_, "known", 3)), nsamp(count_arg(nsamp_, "nsamp")),
+        : X(real_matrix(X_, "X")), y(real_vector(y_, "y", X.rows)),
+          prior(real_vector(prior_, "prior", 6)), known(real_vector(known_, "known", 3)),
+          nsamp(count_arg(nsamp_, "nsamp")),
           burn(count_arg(burn_, "burn")), ortho(flag_arg(ortho_, "ortho")),
           keep_latent(flag_arg(keep_latent_, "keep_latent")), control(control_args(thin_, build_))
     {

@@ -167,6 +167,12 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
          message = "'known' must be a double vector of length 3"),
     list(call = function() logistic_call(X, rep(1, 12), rep(1, 11), 5, 2, c(0, 0), TRUE, FALSE),
          message = "'n' must be a double vector of length 12"),
+    list(call = function() .Call("bridge_cd_path", X, d$y, c(1, 0.5), 2.5, 1e-8, 100L, NULL,
+                                 PACKAGE = "Tarnwick"),
+         message = "'alpha' must be in (0, 2]"),
+    list(call = function() .Call("bridge_cd_path", X, d$y, 1, 1, 1e-8, 100L, rep(1, 11),
+                                 PACKAGE = "Tarnwick"),
+         message = "'weights' must be a double vector of length 12"),
     # No draw to start from: the drivers' own error, raised after unwinding.
     list(call = function() logistic_call(X, rep(1, 12), rep(1, 12), 0, 2, c(0, 0), TRUE, FALSE),
          message = "Index out of bounds."),
