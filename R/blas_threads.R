@@ -2,8 +2,9 @@
 # small BLAS calls, on P x P or N x N matrices, where a multithreaded BLAS
 # spends more time waking and synchronising its threads than it saves: with
 # OpenBLAS's default of one thread per core, a fit with N = 100 and P = 500
-# took 2.3 times as long as on one thread on an idle machine, and several
-# times as long on a loaded one, while at P = 1000 one thread was no slower.
+# took up to 2.3 times as long as on one thread on an idle machine, and
+# more on a busy one, while at N = 2000, P = 1000 one thread was no slower
+# (bench/blas_threads.R).
 # Chains use more cores through 'cores', a cluster or a future plan. The
 # option "tarnwick.blas_threads" sets the count (default 1); NA leaves the
 # BLAS as it is. Only a BLAS that lets the count be set while running

@@ -52,9 +52,9 @@
 #' Each chain runs with the BLAS (the library of matrix products and
 #' factorisations that R uses) on one thread, and the count it had is
 #' restored afterwards. A sampler iteration makes many small BLAS calls,
-#' which a multithreaded BLAS makes slower, not faster (more than twice as
+#' which a multithreaded BLAS makes slower, not faster (up to 2.3 times as
 #' slow at 100 observations and 500 predictors with one OpenBLAS thread per
-#' core). Set \code{options(tarnwick.blas_threads = n)} for another count,
+#' core, more on a busy machine). Set \code{options(tarnwick.blas_threads = n)} for another count,
 #' or \code{NA} to leave the BLAS as it is. Only a BLAS that lets a program
 #' set its thread count, such as OpenBLAS, is changed.
 #'
