@@ -25,10 +25,11 @@ blas_threads <- function(n = NA_integer_) {
         PACKAGE = "Tarnwick")$threads
 }
 
-# Evaluates expr with the BLAS on n threads (as it is when n is NA), and
-# restores the count the BLAS had, also after an error or an interrupt.
+# Evaluates expr with the BLAS on n threads (as it is when n is NA or
+# NULL), and restores the count the BLAS had, also after an error or an
+# interrupt.
 with_blas_threads <- function(n, expr) {
-  if (is.na(n)) return(expr)
+  if (length(n) == 0L || is.na(n)) return(expr)
   bracket(function() blas_threads(n),
           function(before) if (!is.na(before)) blas_threads(before),
           expr)
