@@ -311,21 +311,17 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   standardize <- run$standardize
   verbose <- run$verbose
 
-  design <- model_design(data, standardize)
+  # With an intercept, rows of data come centred and rotated onto the
+  # complement of the constant, N - 1 of them, in the one copy of x.
+  design <- model_design(data, standardize, rotate = TRUE)
   check_proper(job, data$N - data$intercept, P)
   check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
-  if (job$ortho) check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x)
-  # Rows of data with an intercept: the centred rows rotated onto the
-  # complement of the constant, N - 1 of them (statistics come as rows of
-  # their own, already orthogonal to the constant when centred).
-  sampled <- if (data$intercept && !is.null(data$x)) {
-    drop_constant_direction(design$x, design$y)
-  } else {
-    design
+  if (job$ortho) {
+    check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x, data$intercept)
   }
-  job$X <- sampled$x
-  job$y <- as.double(sampled$y)
-  job$N <- nrow(sampled$x)
+  job$X <- design$x
+  job$y <- as.double(design$y)
+  job$N <- nrow(design$x)
   job$thin <- check_count(thin, "thin", lower = 1)
   # The improved chains run through host entries that store every draw.
   if (job$thin > 1L && chain == "improved") {
@@ -339,7 +335,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
   # The model reads the design in place; the fast draw needs no P x P matrix.
   job$build <- if (job$fast_draw) "wide" else "lean"
-  if (verbose && qr(sampled$x)$rank < P) {
+  if (verbose && qr(design$x)$rank < P) {
     cat("X'X is singular: the chains start at the minimum-norm least-squares solution (the samplers' \"setting least squares estimate to 0.0\" is followed by it).\n")
   }
   if (verbose && job$fast_draw) {
@@ -427,14 +423,14 @@ check_seed <- function(seed) {
 # not would be sampled from the wrong posterior without any sign of it. They
 # also divide by the length of every column, which a constant column (zero
 # once centred, up to rounding) does not have. 'raw' is the design before
-# centring.
-check_orthogonal <- function(x, raw) {
+# centring, 'centred' whether x was centred.
+check_orthogonal <- function(x, raw, centred) {
   xx <- crossprod(x)
   scale <- sqrt(diag(xx))
   flat <- scale <= sqrt(.Machine$double.eps) * sqrt(colSums(raw^2))
   if (any(flat)) {
     fail("'ortho' = TRUE: 'x' column '%s' is %s, and the samplers for orthogonal designs need every column of positive length; drop it",
-         colnames(raw)[flat][1], if (any(x != raw)) "constant" else "zero")
+         colnames(raw)[flat][1], if (centred) "constant" else "zero")
   }
   cosines <- xx / outer(scale, scale)
   diag(cosines) <- 0
