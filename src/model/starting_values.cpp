@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "linalg/blas_lapack.h"
+#include "linalg/linalg.h"
 #include "model/bridge_regression.h"
 
 void BridgeRegression::starting_coefficients(B& beta)
@@ -14,6 +16,10 @@ void BridgeRegression::starting_coefficients(B& beta)
     // singular values that are not zero to working precision. Zeros would
     // put the chain where a global scale drawn from them is tiny, and the
     // triangle boxes then grow by a small factor per iteration only.
+    if (tV.size() == 0 && has_rows()) {
+        minimum_norm_from_rows(beta);
+        return;
+    }
     if (d.size() == 0 || !(d(0) > 0.0)) return;
     const double floor = d(0) * 1e-12;
     for (uint32_t i = 0; i < P && i < d.size(); ++i) {
@@ -21,4 +27,36 @@ void BridgeRegression::starting_coefficients(B& beta)
         const double w = a(i) / (d(i) * d(i));
         for (uint32_t j = 0; j < P; ++j) beta(j) += tV(i, j) * w;
     }
+}
+
+void BridgeRegression::minimum_norm_from_rows(B& beta)
+{
+    // b = X' w with X X' w = y: by the Cholesky factor of G = X X' when it
+    // is positive definite, else through its eigen-decomposition G =
+    // W diag(g) W', w = sum_i W_i (W_i'y) / g_i over the eigenvalues that
+    // the rounding of G (about g_max 1e-14) does not explain; rows that
+    // repeat or combine others make G singular.
+    const uint32_t n = X.rows;
+    B w(y);
+    {
+        B G(n, n, 1);
+        rsyrk('U', 'N', static_cast<int>(n), static_cast<int>(P), 1.0, X.data,
+              static_cast<int>(n), 0.0, G.data, static_cast<int>(n));
+        int info = 0;
+        rposv('U', static_cast<int>(n), 1, G.data, static_cast<int>(n), w.data,
+              static_cast<int>(n), info);
+        if (info != 0) {
+            rsyrk('U', 'N', static_cast<int>(n), static_cast<int>(P), 1.0, X.data,
+                  static_cast<int>(n), 0.0, G.data, static_cast<int>(n));
+            B W, g;
+            if (symeigen(W, g, G) != 0 || !(g(n - 1) > 0.0)) return;
+            const double floor = g(n - 1) * 1e-14;
+            B t(n, 1, 1);
+            gemm(t, W, y, 'T', 'N', 1.0, 0.0);
+            for (uint32_t i = 0; i < n; ++i) t(i) = g(i) > floor ? t(i) / g(i) : 0.0;
+            gemm(w, W, t, 'N', 'N', 1.0, 0.0);
+        }
+    }
+    beta.resize(P, 1, 1);
+    gemm(beta, X, w, 'T', 'N', 1.0, 0.0);
 }
