@@ -345,19 +345,24 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
 
   streams <- chain_streams(seed, chains)
   runs <- run_chains(streams, job, cores, cl)
+  # The standardised copy of x is not needed past the chains: let it go
+  # before the draws are collected.
+  job$X <- design$x <- NULL
   warn_out_of_bounds(runs)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
+  runtime <- vapply(runs, function(run) run$runtime, 0)
   fit <- collect_draws(runs, if (job$keep_latent) latent_names[[method]], design,
                        if (data$intercept) list(n = data$N, streams = streams))
+  runs <- NULL
   fit$call <- generic_call(match.call())
   fit <- c(fit, list(
     method = method, chain = chain, nsamp = nsamp, burn = burn, thin = job$thin, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
     prior = structure(prior, class = "bridge_prior"),
-    runtime = vapply(runs, function(run) run$runtime, 0),
+    runtime = runtime,
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,
     y_center = design$y_center, x = data$x, y = data$y, offset = data$offset,
@@ -457,22 +462,28 @@ collect_draws <- function(runs, latent, design, intercept,
     array(NA_real_, c(n, chains, P), dimnames = list(NULL, chain_names, names))
   }
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
-  draws <- list(beta = per_coef(), intercept = if (!is.null(intercept)) per_draw())
+  beta <- per_coef()
+  draws <- list(beta = NULL, intercept = if (!is.null(intercept)) per_draw())
   for (scalar in scalars) draws[[scalar]] <- per_draw()
   for (name in latent) draws[[name]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
-    original <- original_scale(run$beta, design)
-    draws$beta[, k, ] <- original$beta
+    # On the original scale (original_scale()'s arithmetic), column by
+    # column into the array, without temporaries of the chain's size.
+    for (j in seq_len(P)) beta[, k, j] <- run$beta[, j] / design$x_scale[j]
+    if (!is.null(intercept)) {
+      centre <- design$y_center - drop(matrix(beta[, k, ], n, P) %*% design$x_center)
+    }
     if (!is.null(intercept) && !is.null(run$intercept)) {
-      draws$intercept[, k] <- original$intercept + run$intercept
+      draws$intercept[, k] <- centre + run$intercept
     } else if (!is.null(intercept)) {
-      draws$intercept[, k] <- intercept_draws(original$intercept, run$sig2,
-                                              intercept$n, intercept$streams[[k]])
+      draws$intercept[, k] <- intercept_draws(centre, run$sig2, intercept$n,
+                                              intercept$streams[[k]])
     }
     for (scalar in scalars) draws[[scalar]][, k] <- run[[scalar]]
     for (name in latent) draws[[name]][, k, ] <- run[[name]]
   }
+  draws$beta <- beta
   list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)
 }
 

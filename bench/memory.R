@@ -1,7 +1,8 @@
 # The peak resident memory that a fit (or a variate call) adds to the R
 # process, against the size of its data and its outputs. Not a test.
 #
-#   Rscript bench/memory.R [--lib=DIR] [--before=DIR] [--skip-before=CASE,...] [case ...]
+#   Rscript bench/memory.R [--lib=DIR] [--before=DIR] [--skip-before=CASE,...]
+#                          [--chain=improved|original] [case ...]
 #
 # Every measurement runs in a fresh R process: the data are made first
 # (without temporary copies), the peak is then reset through
@@ -10,7 +11,8 @@
 # is the library under test (default: the installed package); --before a
 # library with an earlier build, measured the same way and printed beside.
 # Cases too large for the earlier build on a shared machine can be left to
-# the current build with --skip-before.
+# the current build with --skip-before. --chain picks the fits' chain (the
+# default one, "improved", unless given).
 #
 # An earlier build for --before, for instance the commit before a change:
 #   git archive <commit> | tar -x -C /tmp/before-src
@@ -63,7 +65,8 @@ if (!is.null(child)) {
     reset_peak()
     base <- peak_mb()
     fit <- bridge_reg(X, y, method = case$method, nsamp = case$nsamp, burn = 50,
-                      seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1))
+                      seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
+                      chain = option("chain", "improved"))
     added <- peak_mb() - base
     out_mb <- object.size(fit$draws) / 2^20
   } else {
@@ -81,7 +84,8 @@ if (!is.null(child)) {
 
 measure <- function(name, lib) {
   out <- system2(file.path(R.home("bin"), "Rscript"),
-                 c("--vanilla", shQuote(script), shQuote(paste0("--child=", name)), paste0("--lib=", lib)),
+                 c("--vanilla", shQuote(script), shQuote(paste0("--child=", name)), paste0("--lib=", lib),
+                   paste0("--chain=", option("chain", "improved"))),
                  stdout = TRUE, stderr = FALSE)
   as.numeric(strsplit(tail(out, 1), " ")[[1]])
 }
@@ -92,7 +96,8 @@ lib <- option("lib", "")
 before <- option("before")
 skip_before <- strsplit(option("skip-before", ""), ",")[[1]]
 
-cat("Peak resident memory added by the call (MB), in a fresh process per case\n\n")
+cat(sprintf("Peak resident memory added by the call (MB), in a fresh process per case; chain = \"%s\"\n\n",
+            option("chain", "improved")))
 cat(sprintf("%-28s %8s %8s %9s %7s %9s %7s\n", "case", "data", "outputs", "added",
             "ratio", "before", "ratio"))
 results <- list()
