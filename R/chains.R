@@ -60,7 +60,9 @@ run_chain <- function(stream, job) {
     put_seed(stream)
     saved
   }
-  run <- bracket(install, put_seed, with_console(job$sampler(job), show = job$show))
+  run <- bracket(install, put_seed,
+                 with_console(with_blas_threads(job$blas_threads, job$sampler(job)),
+                              show = job$show))
   error <- grep("^Error: ", run$lines, value = TRUE)
   if (length(error) > 0L) {
     fail("the sampler stopped early: %s", sub("^Error: ", "", error[1L]))
@@ -91,8 +93,9 @@ warn_out_of_bounds <- function(runs) {
 # forked processes when cores > 1 (a local socket cluster where forking is
 # unavailable), on the session's future plan when one other than
 # sequential is set (R/backends.R), else one after the other in this
-# session.
+# session; each chain with the BLAS thread count of chain_blas_threads().
 run_chains <- function(streams, job, cores, cl) {
+  job$blas_threads <- chain_blas_threads()
   if (!is.null(cl)) {
     job$show <- FALSE
     return(run_on_cluster(cl, streams, job))

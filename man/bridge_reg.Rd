@@ -207,6 +207,15 @@ through \pkg{future.batchtools}), every chain is sent to the plan as one
 future, through \pkg{future.apply}; under \code{plan(sequential)} (the
 default) the chains run in this session. Every backend gives the same
 draws for a seed.
+
+Each chain runs with the BLAS (the library of matrix products and
+factorisations that R uses) on one thread, and the count it had is
+restored afterwards. A sampler iteration makes many small BLAS calls,
+which a multithreaded BLAS makes slower, not faster (up to 2.3 times as
+slow at 100 observations and 500 predictors with one OpenBLAS thread per
+core, more on a busy machine). Set \code{options(tarnwick.blas_threads = n)} for another count,
+or \code{NA} to leave the BLAS as it is. Only a BLAS that lets a program
+set its thread count, such as OpenBLAS, is changed.
 }
 
 \section{Logistic regression}{

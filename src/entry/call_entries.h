@@ -29,6 +29,9 @@ SEXP column_moments_call(SEXP x, SEXP center);
 SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale, SEXP shift);
 SEXP residual_check_call(SEXP y, SEXP X);
 
+// blas_threads_call.cpp
+SEXP blas_threads_call(SEXP n);
+
 // mode_path_call.cpp
 // The bridge mode path by coordinate descent on X (N x P double matrix) and
 // y, at the penalty weights lambda (decreasing, lambda = tau^(-alpha)), for

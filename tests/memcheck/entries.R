@@ -195,6 +195,14 @@ invisible(.Call("scale_columns_call", X_tall, rep(0.1, 5), rep(1, 5), 0.3, PACKA
 invisible(.Call("residual_check_call", y_tall, X_tall, PACKAGE = "Tarnwick"))
 stopifnot(interrupted(.Call("scale_columns_call", X_tall, 1, 1, NULL, PACKAGE = "Tarnwick")) == "error")
 
+# The BLAS thread count: read, set and restored; a negative count refused.
+threads <- .Call("blas_threads_call", 0L, PACKAGE = "Tarnwick")$threads
+if (!is.na(threads)) {
+  invisible(.Call("blas_threads_call", 1L, PACKAGE = "Tarnwick"))
+  invisible(.Call("blas_threads_call", threads, PACKAGE = "Tarnwick"))
+}
+stopifnot(interrupted(.Call("blas_threads_call", -1L, PACKAGE = "Tarnwick")) == "error")
+
 # The logistic sampler: both coefficient draws, with and without the
 # intercept, held values, binomial counts, P > N, an empty design and an
 # interrupted burn-in.

@@ -40,9 +40,10 @@ test_that("the entries are registered with their argument types", {
 test_that("an entry stopped between elements hands control back to R", {
   # The poll before each element is the host's own: under a time limit it
   # raises the time-limit error. Each element here sums some 10^4 terms,
-  # too few to reach the sampler's own poll.
+  # too few to reach the sampler's own poll; the 20000 elements take about
+  # 4 s, far past the limit even on a fast machine.
   setTimeLimit(elapsed = 0.3)
-  cond <- tryCatch(draw_entry("rrtgamma_rate", 5000, 1e8, 1, 1e8),
+  cond <- tryCatch(draw_entry("rrtgamma_rate", 20000, 1e8, 1, 1e8),
                    error = function(e) e)
   setTimeLimit()
   expect_s3_class(cond, "error")
@@ -52,21 +53,23 @@ test_that("an entry stopped between elements hands control back to R", {
 })
 
 test_that("a sampler stopped inside its loop hands control back to R", {
-  # One element whose mixture sum runs to millions of terms (the seed's
-  # first uniform is 0.97): the sum polls every 100000 terms with the
-  # unwinding poll, which hands R the time-limit error, after its progress
-  # line. The sum takes about 0.7 s here; the limit of 0.3 s leaves room
-  # for the R code before the entry on a loaded machine (at 0.1 s it
-  # sometimes ran out there, before the progress line).
+  # One element whose mixture sum runs to tens of millions of terms (the
+  # seed's first uniform is 0.97): the sum polls every 100000 terms with
+  # the unwinding poll, which hands R the time-limit error, after its
+  # progress line. The sum takes about 1.2 s on an idle machine, and its
+  # first progress line comes after a few ms; the limit of 0.5 s leaves
+  # room on both sides: for the R code before the entry on a loaded
+  # machine, and before the sum would end on a fast one (at a = b = 1e14
+  # it took 0.39 s, too close to the limit of 0.3 s used then).
   set.seed(27)
-  setTimeLimit(elapsed = 0.3)
+  setTimeLimit(elapsed = 0.5)
   text <- capture.output(
-    cond <- tryCatch(draw_entry("rrtgamma_rate", 1, 1e14, 1, 1e14),
+    cond <- tryCatch(draw_entry("rrtgamma_rate", 1, 5e13, 1, 5e13),
                      error = function(e) e, interrupt = function(e) e))
   setTimeLimit()
   expect_s3_class(cond, "error")
   expect_match(conditionMessage(cond), "reached elapsed time limit")
-  expect_match(text[1], "^right_tgamma_beta \\(itr k=100000\\): a=1e\\+14, b=1e\\+14, u=0.97")
+  expect_match(text[1], "^right_tgamma_beta \\(itr k=100000\\): a=5e\\+13, b=5e\\+13, u=0.97")
   set.seed(34)
   expect_length(draw_entry("rtnorm", 10, 0, 1, 0, 1), 10)
 })
