@@ -78,6 +78,7 @@ TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
         uint32_t N, P;
         double collinear;
         ModelBuild build;
+        bool repeated_row = false;  // the last row of X repeats the first, with another y
     };
     const Case cases[] = {
         {"tall: from X'X", 400, 6, 0.0, ModelBuild::lean},
@@ -85,11 +86,16 @@ TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
         {"squarish: the SVD on one copy", 10, 6, 0.0, ModelBuild::lean},
         {"wide: the full SVD", 5, 9, 0.0, ModelBuild::lean},
         {"wide build", 5, 9, 0.0, ModelBuild::wide},
+        {"wide build, X X' singular", 6, 9, 0.0, ModelBuild::wide, true},
     };
     unsigned seed = 10;
     for (const Case& c : cases) {
         Design d = design(c.N, c.P, seed, c.collinear);
         seed += 10;
+        if (c.repeated_row) {
+            for (uint32_t j = 0; j < c.P; ++j) d.x[j * c.N + c.N - 1] = d.x[j * c.N];
+            d.y[c.N - 1] = d.y[0] + 1.0;
+        }
         take_console();
         BridgeRegression standard(d.X(), d.Y());
         BridgeRegression lean(d.X(), d.Y(), c.build);
