@@ -319,21 +319,17 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   standardize <- run$standardize
   verbose <- run$verbose
 
-  design <- model_design(data, standardize)
+  # With an intercept, rows of data come centred and rotated onto the
+  # complement of the constant, N - 1 of them, in the one copy of x.
+  design <- model_design(data, standardize, rotate = TRUE)
   check_proper(job, data$N - data$intercept, P)
   check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
-  if (job$ortho) check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x)
-  # Rows of data with an intercept: the centred rows rotated onto the
-  # complement of the constant, N - 1 of them (statistics come as rows of
-  # their own, already orthogonal to the constant when centred).
-  sampled <- if (data$intercept && !is.null(data$x)) {
-    drop_constant_direction(design$x, design$y)
-  } else {
-    design
+  if (job$ortho) {
+    check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x, data$intercept)
   }
-  job$X <- sampled$x
-  job$y <- as.double(sampled$y)
-  job$N <- nrow(sampled$x)
+  job$X <- design$x
+  job$y <- as.double(design$y)
+  job$N <- nrow(design$x)
   job$thin <- check_count(thin, "thin", lower = 1)
   job$keep_latent <- check_flag(keep_latent, "keep_latent")
   # the sampler sees N - 1 degrees of freedom with an intercept, N without
@@ -341,7 +337,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   job$prior <- rows_prior(prior, data, job$N + data$intercept)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
-  if (verbose && qr(sampled$x)$rank < P) {
+  if (verbose && qr(design$x)$rank < P) {
     cat("X'X is singular: the chains start at the minimum-norm least-squares solution (the samplers' \"setting least squares estimate to 0.0\" is followed by it).\n")
   }
   if (verbose && job$fast_draw) {
@@ -351,19 +347,24 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
 
   streams <- chain_streams(seed, chains)
   runs <- run_chains(streams, job, cores, cl)
+  # The standardised copy of x is not needed past the chains: let it go
+  # before the draws are collected.
+  job$X <- design$x <- NULL
   warn_out_of_bounds(runs)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
   }
+  runtime <- vapply(runs, function(run) run$runtime, 0)
   fit <- collect_draws(runs, if (job$keep_latent) latent_names[[method]], design,
                        if (data$intercept) list(n = data$N, streams = streams))
+  runs <- NULL
   fit$call <- generic_call(match.call())
   fit <- c(fit, list(
     method = method, chain = chain, nsamp = nsamp, burn = burn, thin = job$thin, chains = chains,
     niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
     fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
     prior = structure(prior, class = "bridge_prior"),
-    runtime = vapply(runs, function(run) run$runtime, 0),
+    runtime = runtime,
     standardize = standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale,
     y_center = design$y_center, x = data$x, y = data$y, offset = data$offset,
@@ -429,14 +430,14 @@ check_seed <- function(seed) {
 # not would be sampled from the wrong posterior without any sign of it. They
 # also divide by the length of every column, which a constant column (zero
 # once centred, up to rounding) does not have. 'raw' is the design before
-# centring.
-check_orthogonal <- function(x, raw) {
+# centring, 'centred' whether x was centred.
+check_orthogonal <- function(x, raw, centred) {
   xx <- crossprod(x)
   scale <- sqrt(diag(xx))
   flat <- scale <= sqrt(.Machine$double.eps) * sqrt(colSums(raw^2))
   if (any(flat)) {
     fail("'ortho' = TRUE: 'x' column '%s' is %s, and the samplers for orthogonal designs need every column of positive length; drop it",
-         colnames(raw)[flat][1], if (any(x != raw)) "constant" else "zero")
+         colnames(raw)[flat][1], if (centred) "constant" else "zero")
   }
   cosines <- xx / outer(scale, scale)
   diag(cosines) <- 0
@@ -463,22 +464,28 @@ collect_draws <- function(runs, latent, design, intercept,
     array(NA_real_, c(n, chains, P), dimnames = list(NULL, chain_names, names))
   }
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
-  draws <- list(beta = per_coef(), intercept = if (!is.null(intercept)) per_draw())
+  beta <- per_coef()
+  draws <- list(beta = NULL, intercept = if (!is.null(intercept)) per_draw())
   for (scalar in scalars) draws[[scalar]] <- per_draw()
   for (name in latent) draws[[name]] <- per_coef()
   for (k in seq_len(chains)) {
     run <- runs[[k]]
-    original <- original_scale(run$beta, design)
-    draws$beta[, k, ] <- original$beta
+    # On the original scale (original_scale()'s arithmetic), column by
+    # column into the array, without temporaries of the chain's size.
+    for (j in seq_len(P)) beta[, k, j] <- run$beta[, j] / design$x_scale[j]
+    if (!is.null(intercept)) {
+      centre <- design$y_center - drop(matrix(beta[, k, ], n, P) %*% design$x_center)
+    }
     if (!is.null(intercept) && !is.null(run$intercept)) {
-      draws$intercept[, k] <- original$intercept + run$intercept
+      draws$intercept[, k] <- centre + run$intercept
     } else if (!is.null(intercept)) {
-      draws$intercept[, k] <- intercept_draws(original$intercept, run$sig2,
-                                              intercept$n, intercept$streams[[k]])
+      draws$intercept[, k] <- intercept_draws(centre, run$sig2, intercept$n,
+                                              intercept$streams[[k]])
     }
     for (scalar in scalars) draws[[scalar]][, k] <- run[[scalar]]
     for (name in latent) draws[[name]][, k, ] <- run[[name]]
   }
+  draws$beta <- beta
   list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)
 }
 

@@ -165,11 +165,13 @@ check_xy <- function(x, y) {
 # Centres y and the columns of x (with an intercept) and scales the columns
 # to unit standard deviation (when standardising), so that the model the
 # entries see has no intercept and comparable coefficients. Without an
-# intercept nothing is centred and the scale is the root mean square.
-standardise <- function(x, y, standardize, intercept) {
+# intercept nothing is centred and the scale is the root mean square. With
+# 'rotate' (and an intercept) the centred data are also rotated off the
+# constant direction in the same pass (see reflection_shift()), N - 1 rows.
+standardise <- function(x, y, standardize, intercept, rotate = FALSE) {
   n <- nrow(x)
   # The column means, sums of squares about them and largest sizes in one
-  # pass, and then the one standardised copy of x.
+  # pass, and then the one standardised (and rotated) copy of x.
   moments <- .Call("column_moments_call", x, intercept, PACKAGE = "Tarnwick")
   x_center <- moments$center
   y_center <- if (intercept) mean(y) else 0
@@ -183,9 +185,12 @@ standardise <- function(x, y, standardize, intercept) {
            colnames(x)[flat][1], what)
     }
   }
-  xc <- .Call("scale_columns_call", x, x_center, x_scale, PACKAGE = "Tarnwick")
+  shift <- if (rotate && intercept) reflection_shift(n)
+  xc <- .Call("scale_columns_call", x, x_center, x_scale, shift, PACKAGE = "Tarnwick")
+  yc <- y - y_center
+  if (!is.null(shift)) yc <- reflect_centred(yc, shift)
   names(x_center) <- names(x_scale) <- colnames(x)
-  list(x = xc, y = y - y_center, x_center = x_center, x_scale = x_scale,
+  list(x = xc, y = yc, x_center = x_center, x_scale = x_scale,
        y_center = y_center)
 }
 

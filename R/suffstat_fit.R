@@ -87,10 +87,12 @@ gram_rows <- function(C) {
   sqrt(e$values[keep]) * t(e$vectors[, keep, drop = FALSE])
 }
 
-# The standardised model of either kind of data.
-model_design <- function(data, standardize) {
+# The standardised model of either kind of data; 'rotate' rotates rows of
+# data off the constant direction (statistics come as rows of their own,
+# already orthogonal to the constant when centred).
+model_design <- function(data, standardize, rotate = FALSE) {
   if (is.null(data$suffstat)) {
-    standardise(data$x, data$y_fit, standardize, data$intercept)
+    standardise(data$x, data$y_fit, standardize, data$intercept, rotate)
   } else {
     suffstat_design(data$suffstat, standardize, data$intercept)
   }

@@ -35,9 +35,8 @@ SEXP rpg_call(SEXP n, SEXP b, SEXP z);
 // design_calls.cpp
 SEXP design_scan_call(SEXP x);
 SEXP column_moments_call(SEXP x, SEXP center);
-SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale);
+SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale, SEXP shift);
 SEXP residual_check_call(SEXP y, SEXP X);
-SEXP drop_first_row_call(SEXP x, SEXP shift);
 
 // blas_threads_call.cpp
 SEXP blas_threads_call(SEXP n);

@@ -1,7 +1,8 @@
 // The .Call entries with which the R layer checks and standardises a design
 // without temporary copies of it: design_scan_call and column_moments_call
 // read the matrix in place, scale_columns_call makes the one standardised
-// copy; residual_check_call gives the least-squares residual. The
+// copy (rotated off the constant direction with an intercept);
+// residual_check_call gives the least-squares residual. The
 // arithmetic of the first three is R's own (colMeans, colSums of squares in long
 // double, then the division), so the results are those of the R code they
 // replace.
@@ -47,6 +48,21 @@ struct Columns {
         return integer[k] == NA_INTEGER ? NA_REAL : double(integer[k]);
     }
 };
+
+// Rows skip..n - 1 of one column of x (starting at element first),
+// standardised by f, into to[0..n - skip), plus shift times its
+// standardised row 0 when that row is skipped.
+template <class F>
+void standardise_column(const Columns& x, uint64_t first, uint64_t n, uint64_t skip,
+                        double c, double s, double shift, double* to, F f)
+{
+    if (skip == 0) {
+        for (uint64_t i = 0; i < n; ++i) to[i] = f(x(first + i), c, s);
+        return;
+    }
+    const double lift = shift * f(x(first), c, s);
+    for (uint64_t i = skip; i < n; ++i) to[i - skip] = f(x(first + i), c, s) + lift;
+}
 
 }
 
@@ -107,24 +123,45 @@ extern "C" SEXP column_moments_call(SEXP x_, SEXP center_)
 }
 
 // (x - center) / scale column by column, as a new double matrix with the
-// dimnames of x.
-extern "C" SEXP scale_columns_call(SEXP x_, SEXP center_, SEXP scale_)
+// dimnames of x. With a shift (not NULL), the centred columns are also
+// rotated off the constant direction in the same pass: row 1 of the
+// standardised z is dropped and rows 2..n become z[i] + shift * z[1], an
+// (n - 1) x p matrix with the column names of x (R's
+// sweep(z[-1, ], 2, shift * z[1, ], "+")), so that the data are copied once.
+extern "C" SEXP scale_columns_call(SEXP x_, SEXP center_, SEXP scale_, SEXP shift_)
 {
     return call_entry([&](CallOutputs& out) {
         const Columns x(x_, "x");
         const uint32_t p = static_cast<uint32_t>(x.cols);
         const Frame<double> center = real_vector(center_, "center", p);
         const Frame<double> scale = real_vector(scale_, "scale", p);
-        Frame<double> z = out.result_matrix(static_cast<uint32_t>(x.rows), p, x_);
-        const uint64_t n = x.rows;
+        const bool rotate = shift_ != R_NilValue;
+        const double shift = rotate ? real_scalar(shift_, "shift") : 0.0;
+        if (rotate && x.rows < 1) throw std::invalid_argument("'x' must have a row");
+        const uint64_t n = x.rows, skip = rotate ? 1 : 0, rows = n - skip;
+        Frame<double> z = out.result_matrix(static_cast<uint32_t>(rows), p,
+                                            rotate ? R_NilValue : x_);
         for (uint32_t j = 0; j < p; ++j) {
             const uint64_t first = uint64_t(j) * n;
             const double c = center(j), s = scale(j);
-            double* to = z.data + first;
+            double* to = z.data + uint64_t(j) * rows;
             if (s == 1.0)
-                for (uint64_t i = 0; i < n; ++i) to[i] = x(first + i) - c;
+                standardise_column(x, first, n, skip, c, s, shift, to,
+                                   [](double v, double c, double) { return v - c; });
             else
-                for (uint64_t i = 0; i < n; ++i) to[i] = (x(first + i) - c) / s;
+                standardise_column(x, first, n, skip, c, s, shift, to,
+                                   [](double v, double c, double s) { return (v - c) / s; });
+        }
+        SEXP names = rotate ? Rf_getAttrib(x_, R_DimNamesSymbol) : R_NilValue;
+        if (names != R_NilValue) {
+            SEXP result = out.list();
+            r_call([result, names] {
+                SEXP dn = PROTECT(Rf_allocVector(VECSXP, 2));
+                SET_VECTOR_ELT(dn, 1, VECTOR_ELT(names, 1));
+                Rf_setAttrib(result, R_DimNamesSymbol, dn);
+                UNPROTECT(1);
+                return R_NilValue;
+            });
         }
     });
 }
@@ -150,35 +187,5 @@ extern "C" SEXP residual_check_call(SEXP y_, SEXP X_)
         }
         r(0) = model.residual_ss(b);
         r(1) = top_x;
-    });
-}
-
-// Rows 2..n of x, each plus shift times row 1, as a new (n - 1) x p double
-// matrix with the column names of x: R's sweep(x[-1, ], 2, shift * x[1, ], "+").
-extern "C" SEXP drop_first_row_call(SEXP x_, SEXP shift_)
-{
-    return call_entry([&](CallOutputs& out) {
-        const Frame<double> x = real_matrix(x_, "x");
-        const double shift = real_scalar(shift_, "shift");
-        if (x.rows < 1) throw std::invalid_argument("'x' must have a row");
-        const uint32_t n = x.rows - 1, p = x.cols;
-        Frame<double> z = out.result_matrix(n, p, R_NilValue);
-        for (uint32_t j = 0; j < p; ++j) {
-            const double* from = x.data + uint64_t(j) * x.rows;
-            const double s = shift * from[0];
-            double* to = z.data + uint64_t(j) * n;
-            for (uint32_t i = 0; i < n; ++i) to[i] = from[i + 1] + s;
-        }
-        SEXP names = Rf_getAttrib(x_, R_DimNamesSymbol);
-        SEXP result = out.list();
-        if (names != R_NilValue) {
-            r_call([result, names] {
-                SEXP dn = PROTECT(Rf_allocVector(VECSXP, 2));
-                SET_VECTOR_ELT(dn, 1, VECTOR_ELT(names, 1));
-                Rf_setAttrib(result, R_DimNamesSymbol, dn);
-                UNPROTECT(1);
-                return R_NilValue;
-            });
-        }
     });
 }

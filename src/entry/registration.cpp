@@ -87,9 +87,8 @@ const R_CallMethodDef call_entries[] = {
     {"rpg_call", entry(rpg_call), 3},
     {"design_scan_call", entry(design_scan_call), 1},
     {"column_moments_call", entry(column_moments_call), 2},
-    {"scale_columns_call", entry(scale_columns_call), 3},
+    {"scale_columns_call", entry(scale_columns_call), 4},
     {"residual_check_call", entry(residual_check_call), 2},
-    {"drop_first_row_call", entry(drop_first_row_call), 2},
     {"bridge_cd_path", entry(bridge_cd_path), 7},
     {"blas_threads_call", entry(blas_threads_call), 1},
     {nullptr, nullptr, 0}};

@@ -49,13 +49,20 @@ inline void draw_alpha_tau(BridgeRegression& model, RNG& r, const GibbsChain& ch
 
 // q = |X beta|^2 and m = y'X beta. From the decomposition X = U diag(d) tV,
 // q = sum_i (d_i w_i)^2 and m = sum_i a_i w_i with w = tV beta over the
-// min(N, P) singular values, in O(min(N, P) P); from X'X when the
-// decomposition failed.
+// min(N, P) singular values, in O(min(N, P) P); without one, from X'X, or
+// from the rows in O(NP) when the model has no X'X (a wide build).
 inline void fit_terms(BridgeRegression& model, const Frame<double>& beta, double& q, double& m)
 {
     const uint32_t P = model.P;
     q = 0.0;
     m = 0.0;
+    if (!model.rotated_rss && model.XX.size() == 0 && model.has_rows()) {
+        Block<double> fitted(model.X.rows, 1, 1);
+        gemm(fitted, model.X, beta, 'N', 'N', 1.0, 0.0);
+        q = dot(fitted, fitted);
+        m = dot(model.y, fitted);
+        return;
+    }
     if (!model.rotated_rss) {
         for (uint32_t j = 0; j < P; ++j) {
             double row = 0.0;
@@ -68,12 +75,9 @@ inline void fit_terms(BridgeRegression& model, const Frame<double>& beta, double
     dimcheck(beta.rows == P && beta.cols == 1);
     const uint32_t r = model.c.size();
     if (r == 0) return;
-    // tV has P rows, or only the r = min(N, P) of the thin SVD in a wide
-    // build: its leading dimension is its own row count.
     Block<double> w(r, 1, 1);
     rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, model.tV.data,
-          static_cast<int>(model.tV.rows), beta.data, static_cast<int>(P), 0.0, w.data,
-          static_cast<int>(r));
+          static_cast<int>(model.tV.rows), beta.data, static_cast<int>(P), 0.0, w.data, static_cast<int>(r));
     for (uint32_t i = 0; i < r; ++i) {
         const double fitted = model.d(i) * w(i);
         q += fitted * fitted;

@@ -9,9 +9,11 @@
 // The box is aligned with these coordinates, so each draw is limited only
 // by its own bound and its conditional spread; in rotated coordinates every
 // draw is limited by all P bounds, which pins the chain when P is large and
-// the predictors correlated. O(P^2) per sweep, one dot product of length P
-// per coordinate. Draws one truncated normal (or uniform) per
-// coefficient, in increasing index order; beta is updated in place.
+// the predictors correlated. O(P^2) per sweep from X'X, one dot product of
+// length P per coordinate; a model without X'X (a wide build) is swept in
+// O(NP) from its rows and the residual y - X beta, the same draws up to
+// rounding. Draws one truncated normal (or uniform) per coefficient, in
+// increasing index order; beta is updated in place.
 #include "matrix/frame.h"
 #include "model/bridge_regression.h"
 #include "rng/rng.h"

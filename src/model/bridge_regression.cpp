@@ -32,6 +32,12 @@ BridgeRegression::BridgeRegression(const F& X_, const F& y_, ModelBuild build)
     if (build != ModelBuild::wide) {
         XX = B(P, P, 1);
         gemm(XX, X, X, 'T', 'N', 1.0, 0.0);
+    } else {
+        col_ss = B(P, 1, 1);
+        for (uint32_t j = 0; j < P; ++j) {
+            double* column = X.data + size_t(j) * X.rows;
+            col_ss(j) = rdot(static_cast<int>(X.rows), column, 1, column, 1);
+        }
     }
     // Raises "Incompatible dimension." when X and y do not conform.
     Xy = B(P, 1, 1);
@@ -46,10 +52,9 @@ BridgeRegression::BridgeRegression(const F& X_, const F& y_, ModelBuild build)
     }
 
     const uint64_t n = X.rows, p = P;
+    if (build == ModelBuild::wide) return;
     if (build == ModelBuild::standard) {
         decompose_svd(n > p ? 'S' : 'A');
-    } else if (build == ModelBuild::wide) {
-        decompose_svd('S');
     } else if (n >= 4 * p && p > 0 && decompose_gram(1e3)) {
         residual_from_rows();
     } else if (n >= p && p > 0) {
@@ -175,6 +180,8 @@ void BridgeRegression::least_squares(B& bhat_)
 {
     int info = 0;
     try {
+        // a wide build has no X'X to solve with
+        if (XX.size() != size_t(P) * P) throw std::invalid_argument("no X'X");
         bhat_.resize(Xy.rows, Xy.cols, Xy.mats);
         bhat_.copy(Xy);
         info = symsolve(XX, bhat_);

@@ -38,10 +38,13 @@ enum class ModelBuild {
     // whenever P <= N < 4 P, the SVD works on one copy of X, which becomes
     // U. With N < P, the full SVD that the rotated sweep needs.
     lean,
-    // For the O(N^2 P) coefficient draw when P > N: X and y in place, the
-    // thin SVD (tV has min(N, P) rows), and no P x P matrix: XX, offdiag,
-    // bhat, RA and RAi stay empty, so only the normal-mixture draws with
-    // that coefficient draw (and the scale draws) may use such a model.
+    // For P > N, with O(NP) memory: X and y in place, X'y and the column
+    // sums of squares, and no P x P matrix and no decomposition: XX,
+    // offdiag, bhat, RA, RAi, tV, d, a and c stay empty, so the residual
+    // sum of squares comes from the rows in O(NP) and the start from the
+    // N x N matrix X X'. Only the draws that read nothing else may use such
+    // a model: the normal mixture with the O(N^2 P) coefficient draw, and
+    // the coordinate sweep of the triangle mixture in residual form.
     wide
 };
 
@@ -71,19 +74,20 @@ public:
     F X;         // N x P, likewise
     B y_copy;    // the model's own copies (ModelBuild::standard)
     B X_copy;
-    B XX;        // P x P, X'X
+    B XX;        // P x P, X'X; empty in a wide build
+    B col_ss;    // P x 1, |x_j|^2, the diagonal of X'X (ModelBuild::wide only)
     B Xy;        // P x 1, X'y
     B offdiag;   // 1 x (P-1) x P: matrix j is row j of X'X without XX(j, j); empty when P <= 1,
                  // and in a lean build until the orthogonal sweep first needs it
     B bhat;      // P x 1, least-squares estimate, or zeros when X'X is singular
     B RA;        // P x P, symmetric square root of X'X; empty until the square-root sweep
     B RAi;       // P x P, symmetric inverse square root of X'X; likewise
-    B tV;        // P x P, transposed right singular vectors of X; min(N, P) x P when wide
+    B tV;        // P x P, transposed right singular vectors of X
     B a;         // P x 1, diag(d) U'y; zeros beyond the min(N, P) singular values
     B d;         // P x 1, singular values of X in decreasing order, then zeros
     B c;         // min(N, P) x 1, U'y: the data along the left singular vectors
     double r0;   // |y - U U'y|^2, the part of |y - X b|^2 that no b reaches
-    bool rotated_rss;  // whether the decomposition succeeded, so that c and r0 hold
+    bool rotated_rss;  // whether a decomposition was made and succeeded, so that c and r0 hold
 
     // Empty model; prints a warning, since nothing should build one this way.
     BridgeRegression();
@@ -203,6 +207,11 @@ private:
     // r0 = |y - X b|^2 at the minimum-norm least-squares b of the
     // decomposition, in one pass over the rows.
     void residual_from_rows();
+    // beta = X' (X X')^+ y, the minimum-norm least-squares coefficients,
+    // from the N x N matrix X X' (for a model without decomposition).
+    void minimum_norm_from_rows(B& beta);
+
+public:
     bool has_rows() const { return X.cols == P && X.rows == y.rows && X.rows > 0; }
 };
 

@@ -12,6 +12,7 @@
 // D = diag(tau^2 / lambda_j). For u ~ N(0, D) and delta ~ N(0, I_N)
 // independent, v = Phi u + delta and w the solution of
 // (Phi D Phi' + I_N) w = w0 - v, the vector u + D Phi' w has that law.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -21,6 +22,12 @@
 #include "model/bridge_regression.h"
 #include "model/gaussian_coefficients.h"
 #include "rng/rng.h"
+
+namespace {
+// Columns of X scaled at a time for X D X': enough for BLAS to run at
+// speed, few enough that the block stays small beside X.
+const uint32_t kScaledColumns = 256;
+}
 
 void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
                                 const Frame<double>& y, const Frame<double>& lambda, double sig2,
@@ -49,17 +56,22 @@ void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
     for (uint32_t i = 0; i < N; ++i) w(i) = y(i) / sigma - v(i);
 
     // M = X D X' / sig2 + I_N (upper triangle), from the columns of X
-    // scaled by sqrt(D_j) / sigma in one pass, and w = M^-1 w.
-    B Xs(N, P, 1);
-    for (uint32_t j = 0; j < P; ++j) {
-        const double scale = root(j) / sigma;
-        const double* from = X.data + static_cast<size_t>(j) * N;
-        double* to = Xs.data + static_cast<size_t>(j) * N;
-        for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
-    }
+    // scaled by sqrt(D_j) / sigma, a block of columns at a time so that no
+    // copy of X is made, and w = M^-1 w.
     B M("I", N);
-    rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(P), 1.0, Xs.data,
-          static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
+    const uint32_t width = std::min<uint32_t>(P, kScaledColumns);
+    B Xs(N, width, 1);
+    for (uint32_t first = 0; first < P; first += width) {
+        const uint32_t k = std::min(width, P - first);
+        for (uint32_t j = 0; j < k; ++j) {
+            const double scale = root(first + j) / sigma;
+            const double* from = X.data + static_cast<size_t>(first + j) * N;
+            double* to = Xs.data + static_cast<size_t>(j) * N;
+            for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
+        }
+        rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(k), 1.0, Xs.data,
+              static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
+    }
     // The product and the factorisation each take seconds for a large
     // design; the host is asked after each.
     poll_interrupt();

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "entry/scale_steps.h"
 #include "matrix/block.h"
 #include "host/random_state.h"
+#include "model/box_coordinate_sweep.h"
 #include "model/bridge_regression.h"
 #include "r_session.h"
 #include "random_data.h"
 #include "rng/rng.h"
+#include "seeded.h"
 
 using F = Frame<double>;
 using B = Block<double>;
@@ -75,6 +78,7 @@ TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
         uint32_t N, P;
         double collinear;
         ModelBuild build;
+        bool repeated_row = false;  // the last row of X repeats the first, with another y
     };
     const Case cases[] = {
         {"tall: from X'X", 400, 6, 0.0, ModelBuild::lean},
@@ -82,11 +86,16 @@ TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
         {"squarish: the SVD on one copy", 10, 6, 0.0, ModelBuild::lean},
         {"wide: the full SVD", 5, 9, 0.0, ModelBuild::lean},
         {"wide build", 5, 9, 0.0, ModelBuild::wide},
+        {"wide build, X X' singular", 6, 9, 0.0, ModelBuild::wide, true},
     };
     unsigned seed = 10;
     for (const Case& c : cases) {
         Design d = design(c.N, c.P, seed, c.collinear);
         seed += 10;
+        if (c.repeated_row) {
+            for (uint32_t j = 0; j < c.P; ++j) d.x[j * c.N + c.N - 1] = d.x[j * c.N];
+            d.y[c.N - 1] = d.y[0] + 1.0;
+        }
         take_console();
         BridgeRegression standard(d.X(), d.Y());
         BridgeRegression lean(d.X(), d.Y(), c.build);
@@ -97,8 +106,10 @@ TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
         EXPECT_EQ(lean.offdiag.size(), 0u) << c.what;
         EXPECT_EQ(lean.N, double(c.N)) << c.what;
         expect_rss(lean, d, seed, c.what);
-        for (uint32_t i = 0; i < c.P; ++i)
-            EXPECT_NEAR(lean.d(i), standard.d(i), 1e-8 * standard.d(0)) << c.what << " d" << i;
+        if (c.build != ModelBuild::wide) {
+            for (uint32_t i = 0; i < c.P; ++i)
+                EXPECT_NEAR(lean.d(i), standard.d(i), 1e-8 * standard.d(0)) << c.what << " d" << i;
+        }
         B start_lean, start_standard;
         lean.starting_coefficients(start_lean);
         standard.starting_coefficients(start_standard);
@@ -106,8 +117,12 @@ TEST(ModelBuild, LeanBuildsReadTheDataInPlaceAndAgreeWithTheData)
             EXPECT_NEAR(start_lean(j), start_standard(j), 1e-6 * (1 + std::fabs(start_standard(j))))
                 << c.what << " start " << j;
         if (c.build == ModelBuild::wide) {
-            EXPECT_EQ(lean.XX.size() + lean.offdiag.size(), 0u) << c.what;
-            EXPECT_EQ(lean.tV.rows, c.N) << c.what;
+            // nothing of P x P size and no decomposition: O(NP) memory
+            EXPECT_EQ(lean.XX.size() + lean.offdiag.size() + lean.bhat.size(), 0u) << c.what;
+            EXPECT_EQ(lean.tV.size() + lean.d.size() + lean.c.size(), 0u) << c.what;
+            EXPECT_FALSE(lean.rotated_rss) << c.what;
+            for (uint32_t j = 0; j < c.P; ++j)
+                EXPECT_NEAR(lean.col_ss(j), standard.XX(j, j), 1e-12 * standard.XX(j, j)) << c.what;
         }
     }
 }
@@ -150,4 +165,53 @@ TEST(ModelBuild, CrossProductsGiveTheModelOfTheRows)
     V small(4, 1.0);
     EXPECT_THROW(BridgeRegression(CrossProducts{rows.XX, F(small.data(), 4), 300.0, r0}),
                  std::runtime_error);
+}
+
+// The coordinate sweep of the triangle mixture at P > N reads X'X and X'y
+// in a standard build and the rows with their residual in a wide one: the
+// same chain up to rounding, since each truncated-normal draw is continuous
+// in its mean (the bounds stay fixed). A zero column takes the flat draw;
+// the bounds of some coordinates bind. The scale steps' fit terms and the
+// residual sum of squares agree along the way.
+TEST(ModelBuild, WideBuildSweepsTheBoxesAsTheStandardBuildDoes)
+{
+    const uint32_t N = 7, P = 16;
+    Design d = design(N, P, 40);
+    for (uint32_t i = 0; i < N; ++i) d.x[5 * N + i] = 0.0;
+    take_console();
+    BridgeRegression standard(d.X(), d.Y());
+    BridgeRegression wide(d.X(), d.Y(), ModelBuild::wide);
+    take_console();
+    B beta_standard, beta_wide;
+    standard.starting_coefficients(beta_standard);
+    wide.starting_coefficients(beta_wide);
+    take_console();  // X'X cannot be solved: both say so
+    double scale = 0.0;
+    for (uint32_t j = 0; j < P; ++j) {
+        EXPECT_NEAR(beta_wide(j), beta_standard(j), 1e-9 * (1 + std::fabs(beta_standard(j)))) << j;
+        scale = std::fmax(scale, std::fabs(beta_standard(j)));
+    }
+    ASSERT_GT(scale, 0.1);  // the minimum-norm start, not zeros
+    const V widths = normal_values(P, 41, 1.0);
+    B bounds(P, 1, 1);
+    for (uint32_t j = 0; j < P; ++j) bounds(j) = scale * (0.2 + std::fabs(widths[j]));
+    beta_wide.copy(beta_standard);
+    for (int sweep = 0; sweep < 30; ++sweep) {
+        const double sig2 = 0.05 * (1 + sweep % 4);
+        seeded(100 + sweep, [&](RNG& r) { box_coordinate_sweep(standard, beta_standard, bounds, sig2, r); });
+        seeded(100 + sweep, [&](RNG& r) { box_coordinate_sweep(wide, beta_wide, bounds, sig2, r); });
+        for (uint32_t j = 0; j < P; ++j)
+            ASSERT_NEAR(beta_wide(j), beta_standard(j), 1e-9 * (1 + std::fabs(beta_standard(j))))
+                << "sweep " << sweep << " coefficient " << j;
+        const double rss = standard.residual_ss(beta_standard);
+        EXPECT_NEAR(wide.residual_ss(beta_wide), rss, 1e-9 * (1 + rss)) << sweep;
+        double q_standard, m_standard, q_wide, m_wide;
+        fit_terms(standard, beta_standard, q_standard, m_standard);
+        fit_terms(wide, beta_wide, q_wide, m_wide);
+        EXPECT_NEAR(q_wide, q_standard, 1e-9 * (1 + q_standard)) << sweep;
+        EXPECT_NEAR(m_wide, m_standard, 1e-9 * (1 + std::fabs(m_standard))) << sweep;
+    }
+    // the boxes bound the draws, and the zero column was drawn flat on its box
+    for (uint32_t j = 0; j < P; ++j) EXPECT_LT(std::fabs(beta_wide(j)), bounds(j)) << j;
+    EXPECT_NE(beta_wide(5), 0.0);
 }

@@ -23,6 +23,17 @@ test_that("standardising gives R's centres, scales and standardised columns", {
     expect_identical(got$x_scale, scale, label = label)
     expect_identical(got$x, sweep(xc, 2L, scale, "/"), label = label)
     expect_identical(got$y, y - if (case$intercept) mean(y) else 0, label = label)
+    if (case$intercept) {
+      # rotated in the same pass: rows 2..n plus the shift times row 1
+      rotated <- Tarnwick:::standardise(x, y, case$standardize, TRUE, rotate = TRUE)
+      shift <- 1 / (sqrt(nrow(x)) - 1)
+      z <- unname(got$x)
+      expect_identical(unname(rotated$x), sweep(z[-1L, ], 2L, shift * z[1L, ], "+"),
+                       label = label)
+      expect_identical(colnames(rotated$x), colnames(x), label = label)
+      expect_identical(rotated$y, got$y[-1L] + shift * got$y[1L], label = label)
+      expect_identical(rotated[-(1:2)], got[-(1:2)], label = label)
+    }
   }
   expect_error(Tarnwick:::standardise(cbind(a = 1:4, k = 2), 1:4, TRUE, TRUE),
                "'x' column 'k' is constant")

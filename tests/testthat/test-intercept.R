@@ -4,14 +4,21 @@
 
 test_that("the reflection keeps cross products and residual sums of squares", {
   d <- small_data(n = 9)
-  xc <- scale(d$x, scale = FALSE)
+  xc <- scale(d$x)
   yc <- d$y - mean(d$y)
-  r <- Tarnwick:::drop_constant_direction(xc, yc)
-  expect_identical(dim(r$x), c(8L, 3L))
-  expect_equal(crossprod(r$x), crossprod(xc), ignore_attr = TRUE)
-  expect_equal(drop(crossprod(r$x, r$y)), drop(crossprod(xc, yc)), ignore_attr = TRUE)
-  b <- c(0.3, -1, 2)
-  expect_equal(sum((r$y - r$x %*% b)^2), sum((yc - xc %*% b)^2))
+  for (standardize in c(TRUE, FALSE)) {
+    z <- if (standardize) xc else sweep(d$x, 2L, colMeans(d$x))
+    r <- Tarnwick:::standardise(d$x, d$y, standardize, intercept = TRUE, rotate = TRUE)
+    expect_identical(dim(r$x), c(8L, 3L))
+    expect_identical(colnames(r$x), colnames(d$x))
+    expect_equal(crossprod(r$x), crossprod(z), ignore_attr = TRUE)
+    expect_equal(drop(crossprod(r$x, r$y)), drop(crossprod(z, yc)), ignore_attr = TRUE)
+    b <- c(0.3, -1, 2)
+    expect_equal(sum((r$y - r$x %*% b)^2), sum((yc - z %*% b)^2))
+  }
+  # without an intercept there is no constant direction to rotate off
+  r <- Tarnwick:::standardise(d$x, d$y, TRUE, intercept = FALSE, rotate = TRUE)
+  expect_identical(dim(r$x), dim(d$x))
 })
 
 test_that("intercept and sigma^2 draws follow the posterior that integration gives", {
