@@ -37,31 +37,36 @@ designs <- lapply(setNames(design_names, design_names), Tarnwick:::benchmark_des
 options(width = 250)
 
 samplers <- list(
-  list(scheme = "triangles", chain = "original", entry = "bridge_regression"),
-  list(scheme = "triangles", chain = "improved", entry = "bridge_regression_improved"),
-  list(scheme = "normals", chain = "original", entry = "bridge_reg_stable"),
-  list(scheme = "normals", chain = "improved", entry = "bridge_reg_stable_improved"))
+  list(scheme = "triangles", chain = "original", entry = "bridge_regression_call"),
+  list(scheme = "triangles", chain = "improved", entry = "bridge_regression_improved_call"),
+  list(scheme = "normals", chain = "original", entry = "bridge_reg_stable_call"),
+  list(scheme = "normals", chain = "improved", entry = "bridge_reg_stable_improved_call"))
 
-# One chain; priors sig2 ~ IG(2, 1), nu ~ Gamma(2, 2), alpha ~ Beta(1, 1).
-# The original normal chain takes its fast coefficient draw when P > N, as
-# bridge_reg() does; the improved one chooses it itself.
+# One chain through the .Call entry and the model build that bridge_reg()
+# uses; priors sig2 ~ IG(2, 1), nu ~ Gamma(2, 2), alpha ~ Beta(1, 1). The
+# original normal chain takes its fast coefficient draw when P > N, as
+# bridge_reg() does; the improved one chooses it itself. Both entries of a
+# scheme are given the burn-in as the host entries count it.
 run_chain <- function(s, d, seed) {
   P <- ncol(d$X)
   N <- nrow(d$X)
+  job <- list(method = s$scheme, chain = s$chain, fast_draw = P > N, ortho = FALSE,
+              P = P, N = N)
+  build <- Tarnwick:::model_build(job)
+  prior <- c(2, 1, 2, 2, 1, 1)
   set.seed(seed)
-  entry <- if (s$entry == "bridge_reg_stable" && P > N) "bridge_reg_stable_fast" else s$entry
   elapsed <- system.time(capture.output(out <- if (s$scheme == "triangles") {
-    .C(entry, beta = double(P * nsamp), double(P * nsamp), double(P * nsamp),
-       double(P * nsamp), sig2 = double(nsamp), tau = double(nsamp), alpha = double(nsamp),
-       d$y, d$X, 2, 1, 2, 2, 1, 1, 0, 0, 0, P, N, nsamp, burn, 0, FALSE, 0L, FALSE,
-       PACKAGE = "Tarnwick")
+    .Call(s$entry, d$y, d$X, prior, c(0, 0, 0), nsamp, burn, FALSE, 0L, 1L, FALSE, build,
+          PACKAGE = "Tarnwick")
+  } else if (s$chain == "original") {
+    .Call(s$entry, d$y, d$X, prior, c(0, 0, 0), nsamp, burn, FALSE, P > N, 1L, FALSE, build,
+          PACKAGE = "Tarnwick")
   } else {
-    .C(entry, beta = double(P * nsamp), double(P * nsamp), sig2 = double(nsamp),
-       tau = double(nsamp), alpha = double(nsamp), d$y, d$X, 2, 1, 2, 2, 1, 1, 0, 0, 0,
-       P, N, nsamp, burn, 0, FALSE, PACKAGE = "Tarnwick")
+    .Call(s$entry, d$y, d$X, prior, c(0, 0, 0), nsamp, burn, FALSE, 1L, FALSE, build,
+          PACKAGE = "Tarnwick")
   }))[["elapsed"]]
-  list(beta = matrix(out$beta, P), sig2 = out$sig2, tau = out$tau, alpha = out$alpha,
-       seconds = elapsed)
+  list(beta = out$beta, sig2 = out$sig2, tau = out$tau, alpha = out$alpha,
+       seconds = elapsed, build = build)
 }
 
 rows <- list()
@@ -79,7 +84,7 @@ for (name in names(designs)) for (s in samplers) {
   ess <- vapply(scalars, posterior::ess_bulk, 0)
   rhat <- max(vapply(c(beta, scalars), posterior::rhat, 0))
   rows[[length(rows) + 1]] <- data.frame(
-    design = name, scheme = s$scheme, chain = s$chain, P = P,
+    design = name, scheme = s$scheme, chain = s$chain, build = rs[[1]]$build, P = P,
     sec_per_1000 = 1000 * per_iteration,
     ess_s_beta = min(coef_ess) / sampling, ess_s_tau = ess[["tau"]] / sampling,
     ess_s_alpha = ess[["alpha"]] / sampling, ess_s_sig2 = ess[["sig2"]] / sampling,
