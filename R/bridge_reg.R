@@ -170,8 +170,7 @@
 #'   \code{"original"}; see the section on choosing.
 #' @param nsamp number of draws stored per chain, at least 2.
 #' @param burn number of burn-in iterations discarded per chain, at least 0.
-#' @param thin iterations per stored draw, at least 1 (above 1 with
-#'   \code{chain = "original"} only, for now).
+#' @param thin iterations per stored draw, at least 1.
 #' @param keep_latent also store the latent variables of every stored draw
 #'   (\code{u}, \code{omega} and \code{shape}, or \code{lambda}), each as
 #'   large as the coefficient draws.
@@ -292,9 +291,9 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                chain = c("improved", "original"), ...) {
   reject_unknown(...)
   if (family_name(family) == "binomial") {
-    return(bridge_logistic(x, y, method, nsamp, burn, ortho, niter, sig2, tau, alpha, prior,
-                           chains, cores, cl, seed, standardize, intercept, verbose, offset,
-                           match.call()))
+    return(bridge_logistic(x, y, method, nsamp, burn, thin, keep_latent, ortho, niter, sig2,
+                           tau, alpha, prior, chains, cores, cl, seed, standardize, intercept,
+                           verbose, offset, match.call()))
   }
   method <- check_choice(method, c("triangles", "normals"), "method")
   chain <- check_choice(chain, c("improved", "original"), "chain")
@@ -332,18 +331,12 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   job$y <- as.double(design$y)
   job$N <- nrow(design$x)
   job$thin <- check_count(thin, "thin", lower = 1)
-  # The improved chains run through host entries that store every draw.
-  if (job$thin > 1L && chain == "improved") {
-    fail("'thin' > 1 needs chain = \"original\" for now")
-  }
   job$keep_latent <- check_flag(keep_latent, "keep_latent")
   # the sampler sees N - 1 degrees of freedom with an intercept, N without
   prior <- job$prior
   job$prior <- rows_prior(prior, data, job$N + data$intercept)
   job$show <- verbose
   job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
-  # The model reads the design in place; the fast draw needs no P x P matrix.
-  job$build <- if (job$fast_draw) "wide" else "lean"
   if (verbose && qr(design$x)$rank < P) {
     cat("X'X is singular: the chains start at the minimum-norm least-squares solution (the samplers' \"setting least squares estimate to 0.0\" is followed by it).\n")
   }

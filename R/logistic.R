@@ -65,9 +65,9 @@ binomial_counts <- function(y, what) {
 
 # The binomial fit of bridge_reg.default(); the arguments are those of the
 # call, checked here.
-bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, alpha, prior,
-                            chains, cores, cl, seed, standardize, intercept, verbose, offset,
-                            call) {
+bridge_logistic <- function(x, y, method, nsamp, burn, thin, keep_latent, ortho, niter, sig2,
+                            tau, alpha, prior, chains, cores, cl, seed, standardize, intercept,
+                            verbose, offset, call) {
   if (!identical(method, "normals") && !identical(method, c("triangles", "normals"))) {
     method <- check_choice(method, c("triangles", "normals"), "method")
     if (method == "triangles") {
@@ -95,14 +95,16 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
   nsamp <- counts_checked$nsamp
   burn <- counts_checked$burn
   job <- list(method = "normals", sampler = sample_logistic, P = P, N = data$N,
-              nsamp = nsamp, burn = burn, tau = check_held_tau(check_fixed(tau, "tau")),
+              nsamp = nsamp, burn = burn, thin = check_count(thin, "thin", lower = 1),
+              keep_latent = check_flag(keep_latent, "keep_latent"),
+              tau = check_held_tau(check_fixed(tau, "tau")),
               alpha = check_fixed(alpha, "alpha", upper = 1),
               prior = unclass(check_prior(prior)))
   opts <- check_run_options(chains, cores, cl, seed, standardize, verbose)
 
   # The response is not centred: standardise() sees zeros in its place.
   design <- standardise(data$x, double(data$N), opts$standardize, data$intercept)
-  job$X <- as.double(design$x)
+  job$X <- design$x
   job$y <- as.double(counts[, 1L])
   job$trials <- as.double(trials)
   job$intercept <- data$intercept
@@ -119,11 +121,13 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
     replay_console(runs)
   }
   warn_out_of_bounds(runs)
-  fit <- collect_draws(runs, latent_names$normals, design, if (data$intercept) list(),
+  fit <- collect_draws(runs, if (job$keep_latent) latent_names$normals, design,
+                       if (data$intercept) list(),
                        scalars = c("tau", "alpha"))
   fit$call <- generic_call(call)
   fit <- c(fit, list(
-    family = "binomial", method = "normals", nsamp = nsamp, burn = burn, chains = opts$chains,
+    family = "binomial", method = "normals", nsamp = nsamp, burn = burn, thin = job$thin,
+    chains = opts$chains,
     niter = 0L, ortho = FALSE, fast_draw = job$fast_draw, seed = opts$seed,
     fixed = list(tau = tau, alpha = alpha),
     prior = structure(job$prior, class = "bridge_prior"),
@@ -137,24 +141,19 @@ bridge_logistic <- function(x, y, method, nsamp, burn, ortho, niter, sig2, tau, 
   fit
 }
 
-# The logistic Gibbs sampler, one .C call: beta and lambda per coefficient,
-# the intercept (zeros without one), tau and alpha per draw. Like the
-# normal mixture it stores the state after burn + 1 iterations first.
+# The logistic Gibbs sampler, one .Call: beta (and with keep_latent
+# lambda) per coefficient, the intercept (zeros without one), tau and alpha
+# per draw. Like the normal mixture it stores the state after burn + 1
+# iterations first.
 sample_logistic <- function(job) {
-  P <- job$P
-  n <- job$nsamp
-  out <- .C("bridge_reg_logistic",
-            beta = double(P * n), intercept = double(n), lambda = double(P * n),
-            tau = double(n), alpha = double(n), y = job$y, n = job$trials, X = job$X,
-            nu_shape = job$prior$nu_shape, nu_rate = job$prior$nu_rate,
-            alpha_a = job$prior$alpha_a, alpha_b = job$prior$alpha_b,
-            tau_true = job$tau, alpha_true = job$alpha,
-            P = P, N = job$N, nsamp = n, burn = job$burn,
-            runtime = 0, fit_intercept = job$intercept, fast = job$fast_draw,
-            PACKAGE = "Tarnwick")
-  list(beta = matrix(out$beta, n, P, byrow = TRUE), intercept = out$intercept,
-       lambda = matrix(out$lambda, n, P, byrow = TRUE),
-       tau = out$tau, alpha = out$alpha, runtime = out$runtime)
+  prior <- job$prior
+  out <- entry_step(
+    .Call("bridge_reg_logistic_call", job$y, job$trials, job$X,
+          c(prior$nu_shape, prior$nu_rate, prior$alpha_a, prior$alpha_b), c(job$tau, job$alpha),
+          job$nsamp, job$burn, job$intercept, job$fast_draw, job$thin, job$keep_latent,
+          model_build(job), PACKAGE = "Tarnwick"),
+    "the sampler")
+  chain_draws(out, latent_names$normals, job, scalars = c("intercept", "tau", "alpha"))
 }
 
 #' Fitted probabilities and predictions of a bridge logistic regression

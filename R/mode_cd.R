@@ -48,8 +48,9 @@ zero_tau <- function(setup) {
 run_cd <- function(setup, tau) {
   lambda <- tau^(-setup$alpha)
   max_pass <- as.integer(min(setup$max_iter, .Machine$integer.max))
-  fit <- .Call("bridge_cd_path", setup$X, setup$Y, lambda, setup$alpha, setup$tol,
-               max_pass, NULL, PACKAGE = "Tarnwick")
+  fit <- entry_step(.Call("bridge_cd_path", setup$X, setup$Y, lambda, setup$alpha, setup$tol,
+                          max_pass, NULL, PACKAGE = "Tarnwick"),
+                    "coordinate descent")
   if (!all(fit$converged)) {
     warning(sprintf("coordinate descent reached max_iter = %d sweeps before the tolerance at %d of %d values of tau",
                     max_pass, sum(!fit$converged), length(tau)), call. = FALSE)

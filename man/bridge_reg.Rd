@@ -73,8 +73,7 @@ the section on choosing.}
 
 \item{burn}{number of burn-in iterations discarded per chain, at least 0.}
 
-\item{thin}{iterations per stored draw, at least 1 (above 1 with
-\code{chain = "original"} only, for now).}
+\item{thin}{iterations per stored draw, at least 1.}
 
 \item{keep_latent}{also store the latent variables of every stored draw
 (\code{u}, \code{omega} and \code{shape}, or \code{lambda}), each as

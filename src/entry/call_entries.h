@@ -13,6 +13,15 @@ SEXP bridge_regression_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp, 
                             SEXP ortho, SEXP niter, SEXP thin, SEXP keep_latent, SEXP build);
 SEXP bridge_reg_stable_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp, SEXP burn,
                             SEXP ortho, SEXP fast, SEXP thin, SEXP keep_latent, SEXP build);
+SEXP bridge_regression_improved_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
+                                     SEXP burn, SEXP ortho, SEXP niter, SEXP thin,
+                                     SEXP keep_latent, SEXP build);
+SEXP bridge_reg_stable_improved_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
+                                     SEXP burn, SEXP ortho, SEXP thin, SEXP keep_latent,
+                                     SEXP build);
+SEXP bridge_reg_logistic_call(SEXP y, SEXP n, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
+                              SEXP burn, SEXP intercept, SEXP fast, SEXP thin, SEXP keep_latent,
+                              SEXP build);
 SEXP bridge_EM_call(SEXP y, SEXP X, SEXP tau, SEXP alpha, SEXP lambda_max, SEXP tol,
                     SEXP max_iter, SEXP use_cg, SEXP build);
 

@@ -1,6 +1,7 @@
 // The readers, the outputs and the unwinding R calls of the .Call frame.
 #include "entry/call_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -204,6 +205,19 @@ int& CallOutputs::integer(const char* name, int value)
     INTEGER(x)[0] = value;
     return INTEGER(x)[0];
 }
+
+int* CallOutputs::int_values(const char* name, SEXPTYPE type, uint32_t n)
+{
+    check_extent(name, n);
+    SEXP x = keep(name, r_call(Allocation{type, R_xlen_t(n)}));
+    int* values = type == LGLSXP ? LOGICAL(x) : INTEGER(x);
+    std::fill(values, values + n, 0);
+    return values;
+}
+
+int* CallOutputs::integers(const char* name, uint32_t n) { return int_values(name, INTSXP, n); }
+
+int* CallOutputs::logicals(const char* name, uint32_t n) { return int_values(name, LGLSXP, n); }
 
 void CallOutputs::value(const char* name, SEXP x) { keep(name, x); }
 

@@ -119,6 +119,9 @@ public:
     Frame<double> vector_uninitialised(const char* name, uint32_t n);
     // An integer vector of one element.
     int& integer(const char* name, int value);
+    // An integer or a logical vector of n elements, set to 0 (FALSE).
+    int* integers(const char* name, uint32_t n);
+    int* logicals(const char* name, uint32_t n);
     // An existing R value (protected here), for instance an argument passed
     // through.
     void value(const char* name, SEXP x);
@@ -140,6 +143,7 @@ public:
 
 private:
     SEXP keep(const char* name, SEXP x);
+    int* int_values(const char* name, SEXPTYPE type, uint32_t n);
     std::vector<SEXP> values_;
     std::vector<std::string> names_;
     int protected_ = 0;

@@ -10,7 +10,8 @@
 // runs `burn` burn-in iterations, the normal-mixture one burn + 1, as the
 // original drivers do; the normal-mixture driver for a general design
 // draws its coefficients in O(N^2 P) when P > N. Both return the seconds
-// of the sampling phase.
+// of the sampling phase. control (thinning, errors, the model build) is
+// as for the original drivers; the defaults are the host entries' run.
 #include <cstdint>
 
 #include "entry/gibbs_run.h"
@@ -20,12 +21,14 @@ double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<d
                                   Frame<double>& shape, Frame<double>& sig2, Frame<double>& tau,
                                   Frame<double>& alpha, const Frame<double>& y,
                                   const Frame<double>& X, const GibbsParameters& par,
-                                  uint32_t burn, bool ortho, int niter);
+                                  uint32_t burn, bool ortho, int niter,
+                                  const GibbsControl& control = GibbsControl());
 
 double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
                                          Frame<double>& sig2, Frame<double>& tau,
                                          Frame<double>& alpha, const Frame<double>& y,
                                          const Frame<double>& X, const GibbsParameters& par,
-                                         uint32_t burn, bool ortho);
+                                         uint32_t burn, bool ortho,
+                                         const GibbsControl& control = GibbsControl());
 
 #endif

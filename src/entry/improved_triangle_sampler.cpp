@@ -1,7 +1,6 @@
 // The mixing chain of the mixture of triangles and its host entry
 // bridge_regression_improved, whose arguments are those of
 // bridge_regression (use_hmc is read and ignored, as there).
-#include <array>
 #include <cmath>
 
 #include "entry/entries.h"
@@ -32,15 +31,11 @@ const char* const kTitle = "Bridge Regression (mix. of triangles, joint alpha-ta
 // changes only the banner.
 class ImprovedTriangleScheme {
 public:
-    ImprovedTriangleScheme(const GibbsChain& chain, Frame<double>& u, Frame<double>& omega,
-                           Frame<double>& shape, const GibbsParameters& par, int niter)
-        : chain_(chain), u_(u), omega_(omega), shape_(shape), par_(par), niter_(niter)
-    {
-    }
+    ImprovedTriangleScheme(const TriangleFrames& frames, int niter) : f_(frames), niter_(niter) {}
 
     void start(BridgeRegression& model)
     {
-        u_[0].fill(0.5);
+        slot(f_.u, 0).fill(0.5);
         bounds_.resize(model.P, 1, 1);
         rotated_ = model.P <= model.y.rows && model.rotated_rss;
     }
@@ -48,21 +43,20 @@ public:
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
     {
-        const Frame<double> beta_prev = chain_.beta[prev];
-        draw_alpha_tau(model, r, chain_, par_, prev, next);
-        draw_sig2(model, r, chain_, par_, prev, next);
+        const Frame<double> beta_prev = f_.chain.beta[prev];
+        draw_alpha_tau(model, r, f_.chain, f_.par, prev, next);
+        draw_sig2(model, r, f_.chain, f_.par, prev, next);
 
-        const double tau = chain_.tau[next](0);
-        const double alpha = chain_.alpha[next](0);
-        draw_boxes(model, r, par_, u_, omega_, shape_, beta_prev, tau, alpha, prev, next);
-        const Frame<double> u_next = u_[next];
-
-        const Frame<double> omega = omega_[next];
+        const double tau = f_.chain.tau[next](0);
+        const double alpha = f_.chain.alpha[next](0);
+        draw_boxes(model, r, f_, beta_prev, tau, alpha, prev, next);
+        const Frame<double> u_next = slot(f_.u, next);
+        const Frame<double> omega = slot(f_.omega, next);
         for (uint32_t j = 0; j < model.P; ++j)
             bounds_(j) = (1.0 - u_next(j)) * std::exp(std::log(omega(j)) / alpha) * tau;
-        Frame<double> beta = chain_.beta[next];
-        beta.copy(beta_prev);
-        const double sig2 = chain_.sig2[next](0);
+        Frame<double> beta = f_.chain.beta[next];
+        if (next != prev) beta.copy(beta_prev);
+        const double sig2 = f_.chain.sig2[next](0);
         // niter sweeps can take hours: the host is asked between them.
         PollMeter meter;
         const double work = double(model.P) * (model.P + 8) * (rotated_ ? 2 : 1);
@@ -71,15 +65,11 @@ public:
             if (rotated_) model.rtnorm_gibbs_wrapper(beta, sig2, bounds_, r);
             meter.add(work);
         }
-        interweave_tau(model, r, chain_, par_, next);
+        interweave_tau(model, r, f_.chain, f_.par, next);
     }
 
 private:
-    GibbsChain chain_;
-    Frame<double>& u_;
-    Frame<double>& omega_;
-    Frame<double>& shape_;
-    GibbsParameters par_;
+    TriangleFrames f_;
     int niter_;
     Block<double> bounds_;  // the box half-widths of the current iteration
     bool rotated_ = false;  // whether a rotated sweep follows each coordinate sweep
@@ -91,12 +81,13 @@ double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<d
                                   Frame<double>& shape, Frame<double>& sig2, Frame<double>& tau,
                                   Frame<double>& alpha, const Frame<double>& y,
                                   const Frame<double>& X, const GibbsParameters& par,
-                                  uint32_t burn, bool ortho, int niter)
+                                  uint32_t burn, bool ortho, int niter,
+                                  const GibbsControl& control)
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsLayout layout{kTitle, ortho, nullptr, burn, burn};
-    ImprovedTriangleScheme scheme(chain, u, omega, shape, par, niter);
-    return run_gibbs(scheme, layout, chain, par, y, X);
+    ImprovedTriangleScheme scheme({chain, u, omega, shape, par}, niter);
+    return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
 extern "C" void bridge_regression_improved(double* beta, double* u, double* omega,
@@ -109,16 +100,10 @@ extern "C" void bridge_regression_improved(double* beta, double* u, double* omeg
                                            int* burn, double* runtime, bool* ortho, int* niter,
                                            bool*)
 {
-    const uint32_t p = static_cast<uint32_t>(P[0]);
-    const std::array<HostOutput, 7> outputs{{{beta, p, 0.0},
-                                             {u, p, 0.0},
-                                             {omega, p, 1.0},
-                                             {shape, p, 0.0},
-                                             {sig2, 1, 0.0},
-                                             {tau, 1, 0.0},
-                                             {alpha, 1, 0.0}}};
-    const GibbsParameters par{sig2_shape[0], sig2_scale[0], nu_shape[0],  nu_rate[0],   alpha_a[0],
-                              alpha_b[0],    sig2_true[0],  tau_true[0],  alpha_true[0]};
+    const auto outputs = triangle_outputs(beta, u, omega, shape, sig2, tau, alpha, P);
+    const GibbsParameters par = host_parameters(sig2_shape, sig2_scale, nu_shape, nu_rate,
+                                                alpha_a, alpha_b, sig2_true, tau_true,
+                                                alpha_true);
     regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime,
                      [&](RegressionFrame<7>& f) {
         Frame<double> yv = f.y, Xv = f.X;

@@ -53,7 +53,7 @@ public:
                 beta_prev, par_.tau_true, chain_.alpha[prev](0), par_.alpha_a, par_.alpha_b, r);
         }
         const double tau = chain_.tau[next](0);
-        Frame<double> lambda = lambda_[next];
+        Frame<double> lambda = slot(lambda_, next);
         model.sample_lambda(lambda, beta_prev, chain_.alpha[next](0), tau, r);
 
         intercept_[next](0) =
@@ -76,7 +76,7 @@ double bridge_regression_logistic(Frame<double>& beta, Frame<double>& intercept,
                                   Frame<double>& lambda, Frame<double>& tau,
                                   Frame<double>& alpha, const Frame<double>& y,
                                   const Frame<double>& n, const Frame<double>& X,
-                                  const LogisticRun& run)
+                                  const LogisticRun& run, const GibbsControl& control)
 {
     // sig2 is not a parameter of this model: held at 0 it counts as not
     // known (and is not announced), and no step reads or draws it.
@@ -94,7 +94,7 @@ double bridge_regression_logistic(Frame<double>& beta, Frame<double>& intercept,
     Block<double> proportion(y.rows, 1, 1);
     for (uint32_t i = 0; i < y.rows; ++i) proportion(i) = n(i) > 0.0 ? y(i) / n(i) - 0.5 : 0.0;
     LogisticScheme scheme(chain, intercept, lambda, par, likelihood, run.fast);
-    return run_gibbs(scheme, layout, chain, par, proportion, X);
+    return run_gibbs(scheme, layout, chain, par, proportion, X, control);
 }
 
 extern "C" void bridge_reg_logistic(double* beta, double* intercept, double* lambda, double* tau,

@@ -6,9 +6,12 @@
 // (beta, lambda) and 1 x 1 x nsamp (intercept, tau, alpha); nsamp is
 // beta.mats. y holds the successes and n the trials of each row. It runs
 // burn + 1 iterations before the first stored draw and returns the
-// seconds of the sampling phase.
+// seconds of the sampling phase. control (thinning, errors, the build of
+// the linear model whose scale draws the chain uses) defaults to the host
+// entry's run.
 #include <cstdint>
 
+#include "entry/gibbs_control.h"
 #include "matrix/frame.h"
 
 struct LogisticRun {
@@ -27,6 +30,7 @@ double bridge_regression_logistic(Frame<double>& beta, Frame<double>& intercept,
                                   Frame<double>& lambda, Frame<double>& tau,
                                   Frame<double>& alpha, const Frame<double>& y,
                                   const Frame<double>& n, const Frame<double>& X,
-                                  const LogisticRun& run);
+                                  const LogisticRun& run,
+                                  const GibbsControl& control = GibbsControl());
 
 #endif

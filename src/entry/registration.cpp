@@ -76,6 +76,9 @@ const R_CMethodDef c_entries[] = {
 const R_CallMethodDef call_entries[] = {
     {"bridge_regression_call", entry(bridge_regression_call), 11},
     {"bridge_reg_stable_call", entry(bridge_reg_stable_call), 11},
+    {"bridge_regression_improved_call", entry(bridge_regression_improved_call), 11},
+    {"bridge_reg_stable_improved_call", entry(bridge_reg_stable_improved_call), 10},
+    {"bridge_reg_logistic_call", entry(bridge_reg_logistic_call), 12},
     {"bridge_EM_call", entry(bridge_EM_call), 9},
     {"rtnorm_call", entry(rtnorm_call), 5},
     {"rtexp_call", entry(rtexp_call), 4},

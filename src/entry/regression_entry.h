@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "entry/gibbs_run.h"
 #include "host/console.h"
 #include "host/entry_guard.h"
 #include "host/random_state.h"
@@ -36,6 +37,41 @@ struct HostOutput {
     uint32_t rows;  // P for a per-coefficient quantity, 1 for a scalar
     double fill;    // the value of every element the driver does not reach
 };
+
+// The output tables of the two schemes' entries, in the order of their
+// arguments: per-coefficient quantities then scalars, the mixing variables
+// (omega, lambda) filled with 1 and everything else with 0.
+inline std::array<HostOutput, 7> triangle_outputs(double* beta, double* u, double* omega,
+                                                  double* shape, double* sig2, double* tau,
+                                                  double* alpha, const int* P)
+{
+    const uint32_t p = static_cast<uint32_t>(P[0]);
+    return {{{beta, p, 0.0},
+             {u, p, 0.0},
+             {omega, p, 1.0},
+             {shape, p, 0.0},
+             {sig2, 1, 0.0},
+             {tau, 1, 0.0},
+             {alpha, 1, 0.0}}};
+}
+
+inline std::array<HostOutput, 5> stable_outputs(double* beta, double* lambda, double* sig2,
+                                                double* tau, double* alpha, const int* P)
+{
+    const uint32_t p = static_cast<uint32_t>(P[0]);
+    return {{{beta, p, 0.0}, {lambda, p, 1.0}, {sig2, 1, 0.0}, {tau, 1, 0.0}, {alpha, 1, 0.0}}};
+}
+
+// The priors and known values of a host entry, from its one-element arrays.
+inline GibbsParameters host_parameters(const double* sig2_shape, const double* sig2_scale,
+                                       const double* nu_shape, const double* nu_rate,
+                                       const double* alpha_a, const double* alpha_b,
+                                       const double* sig2_true, const double* tau_true,
+                                       const double* alpha_true)
+{
+    return {sig2_shape[0], sig2_scale[0], nu_shape[0], nu_rate[0], alpha_a[0],
+            alpha_b[0],    sig2_true[0],  tau_true[0], alpha_true[0]};
+}
 
 // The owned blocks of one regression call.
 template <std::size_t K>

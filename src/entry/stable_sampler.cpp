@@ -2,8 +2,6 @@
 // bridge_reg_stable and bridge_reg_stable_fast.
 #include "entry/stable_sampler.h"
 
-#include <array>
-
 #include "entry/entries.h"
 #include "entry/gibbs_run.h"
 #include "entry/regression_entry.h"
@@ -25,11 +23,7 @@ const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
 // system, or, with fast, by the O(N^2 P) draw of the same Gaussian.
 class StableScheme {
 public:
-    StableScheme(const GibbsChain& chain, Frame<double>& lambda, const GibbsParameters& par,
-                 bool ortho, bool fast)
-        : chain_(chain), lambda_(lambda), par_(par), ortho_(ortho), fast_(fast)
-    {
-    }
+    explicit StableScheme(const StableFrames& frames) : f_(frames) {}
 
     // lambda(0) needs no starting value: the first lambda draw writes it
     // before anything reads it.
@@ -38,31 +32,27 @@ public:
     // Only the general design draws tau before its burn-in.
     void initial(BridgeRegression& model, RNG& r)
     {
-        if (!ortho_) draw_tau_marg(model, r, chain_, par_, 0, 0);
+        if (!f_.ortho) draw_tau_marg(model, r, f_.chain, f_.par, 0, 0);
     }
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
     {
-        draw_tau_marg(model, r, chain_, par_, prev, next);
-        if (!ortho_) draw_sig2(model, r, chain_, par_, prev, next);
+        draw_tau_marg(model, r, f_.chain, f_.par, prev, next);
+        if (!f_.ortho) draw_sig2(model, r, f_.chain, f_.par, prev, next);
 
-        const double tau = chain_.tau[next](0);
-        const double alpha = chain_.alpha[prev](0);
-        Frame<double> lambda = slot(lambda_, next);
-        model.sample_lambda(lambda, chain_.beta[prev], alpha, tau, r);
+        const double tau = f_.chain.tau[next](0);
+        const double alpha = f_.chain.alpha[prev](0);
+        Frame<double> lambda = slot(f_.lambda, next);
+        model.sample_lambda(lambda, f_.chain.beta[prev], alpha, tau, r);
 
-        if (ortho_) draw_sig2(model, r, chain_, par_, prev, next);
-        draw_gaussian_coefficients(model, r, chain_.beta[next], lambda, alpha,
-                                   chain_.sig2[next](0), tau, ortho_, fast_);
-        draw_alpha(model, r, chain_, par_, prev, next);
+        if (f_.ortho) draw_sig2(model, r, f_.chain, f_.par, prev, next);
+        draw_gaussian_coefficients(model, r, f_.chain.beta[next], lambda, alpha,
+                                   f_.chain.sig2[next](0), tau, f_.ortho, f_.fast);
+        draw_alpha(model, r, f_.chain, f_.par, prev, next);
     }
 
 private:
-    GibbsChain chain_;
-    Frame<double>& lambda_;
-    GibbsParameters par_;
-    bool ortho_;
-    bool fast_;
+    StableFrames f_;
 };
 
 double run_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
@@ -72,7 +62,7 @@ double run_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig
 {
     const GibbsChain chain{beta, sig2, tau, alpha};
     const GibbsLayout layout{kTitle, ortho, fast ? kFastTail : nullptr, burn, uint64_t(burn) + 1};
-    StableScheme scheme(chain, lambda, par, ortho, fast);
+    StableScheme scheme({chain, lambda, par, ortho, fast});
     return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
@@ -89,9 +79,7 @@ void stable_entry(double* beta, double* lambda, double* sig2, double* tau, doubl
                   double* tau_true, double* alpha_true, int* P, int* N, int* nsamp, int* burn,
                   double* runtime, bool* ortho, StableDriver general)
 {
-    const uint32_t p = static_cast<uint32_t>(P[0]);
-    const std::array<HostOutput, 5> outputs{
-        {{beta, p, 0.0}, {lambda, p, 1.0}, {sig2, 1, 0.0}, {tau, 1, 0.0}, {alpha, 1, 0.0}}};
+    const auto outputs = stable_outputs(beta, lambda, sig2, tau, alpha, P);
     regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime, [&](RegressionFrame<5>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;

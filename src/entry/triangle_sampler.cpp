@@ -2,8 +2,6 @@
 // entry bridge_regression.
 #include "entry/triangle_sampler.h"
 
-#include <array>
-
 #include "entry/entries.h"
 #include "entry/gibbs_run.h"
 #include "entry/regression_entry.h"
@@ -23,51 +21,44 @@ const char* const kTitle = "Bridge Regression (mix. of triangles):";
 // Gibbs sweep.
 class TriangleScheme {
 public:
-    TriangleScheme(const GibbsChain& chain, Frame<double>& u, Frame<double>& omega,
-                   Frame<double>& shape, const GibbsParameters& par, bool ortho, int niter,
-                   bool use_hmc)
-        : chain_(chain), u_(u), omega_(omega), shape_(shape), par_(par), ortho_(ortho),
-          niter_(niter), use_hmc_(use_hmc)
+    TriangleScheme(const TriangleFrames& frames, bool ortho, int niter, bool use_hmc)
+        : f_(frames), ortho_(ortho), niter_(niter), use_hmc_(use_hmc)
     {
     }
 
-    void start(BridgeRegression&) { slot(u_, 0).fill(0.5); }
+    void start(BridgeRegression&) { slot(f_.u, 0).fill(0.5); }
 
     void initial(BridgeRegression& model, RNG& r)
     {
-        if (ortho_) draw_sig2(model, r, chain_, par_, 0, 0);
-        draw_tau_marg(model, r, chain_, par_, 0, 0);
+        if (ortho_) draw_sig2(model, r, f_.chain, f_.par, 0, 0);
+        draw_tau_marg(model, r, f_.chain, f_.par, 0, 0);
     }
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
     {
-        const Frame<double> beta_prev = chain_.beta[prev];
-        draw_tau_marg(model, r, chain_, par_, prev, next);
-        if (!ortho_) draw_sig2(model, r, chain_, par_, prev, next);
+        const Frame<double> beta_prev = f_.chain.beta[prev];
+        draw_tau_marg(model, r, f_.chain, f_.par, prev, next);
+        if (!ortho_) draw_sig2(model, r, f_.chain, f_.par, prev, next);
 
-        const double tau = chain_.tau[next](0);
-        const double alpha = chain_.alpha[prev](0);
-        draw_boxes(model, r, par_, u_, omega_, shape_, beta_prev, tau, alpha, prev, next);
-        const Frame<double> u_next = slot(u_, next);
-        const Frame<double> omega = slot(omega_, next);
+        const double tau = f_.chain.tau[next](0);
+        const double alpha = f_.chain.alpha[prev](0);
+        draw_boxes(model, r, f_, beta_prev, tau, alpha, prev, next);
+        const Frame<double> u_next = slot(f_.u, next);
+        const Frame<double> omega = slot(f_.omega, next);
 
         if (ortho_) {
-            draw_sig2(model, r, chain_, par_, prev, next);
-            model.sample_beta_ortho(chain_.beta[next], beta_prev, u_next, omega,
-                                    chain_.sig2[next](0), tau, alpha, r, 0);
+            draw_sig2(model, r, f_.chain, f_.par, prev, next);
+            model.sample_beta_ortho(f_.chain.beta[next], beta_prev, u_next, omega,
+                                    f_.chain.sig2[next](0), tau, alpha, r, 0);
         } else {
-            model.sample_beta(chain_.beta[next], beta_prev, u_next, omega,
-                              chain_.sig2[next](0), tau, alpha, r, niter_, use_hmc_);
+            model.sample_beta(f_.chain.beta[next], beta_prev, u_next, omega,
+                              f_.chain.sig2[next](0), tau, alpha, r, niter_, use_hmc_);
         }
-        draw_alpha(model, r, chain_, par_, prev, next);
+        draw_alpha(model, r, f_.chain, f_.par, prev, next);
     }
 
 private:
-    GibbsChain chain_;
-    Frame<double>& u_;
-    Frame<double>& omega_;
-    Frame<double>& shape_;
-    GibbsParameters par_;
+    TriangleFrames f_;
     bool ortho_;
     int niter_;
     bool use_hmc_;
@@ -87,7 +78,7 @@ double bridge_regression(Frame<double>& beta, Frame<double>& u, Frame<double>& o
     const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
                               alpha_b,    sig2_true,  tau_true,  alpha_true};
     const GibbsLayout layout{kTitle, false, use_hmc ? "Using HMC!\n" : nullptr, burn, burn};
-    TriangleScheme scheme(chain, u, omega, shape, par, false, niter, use_hmc);
+    TriangleScheme scheme({chain, u, omega, shape, par}, false, niter, use_hmc);
     return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
@@ -103,7 +94,7 @@ double bridge_regression_ortho(Frame<double>& beta, Frame<double>& u, Frame<doub
     const GibbsParameters par{sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
                               alpha_b,    sig2_true,  tau_true,  alpha_true};
     const GibbsLayout layout{kTitle, true, nullptr, burn, burn};
-    TriangleScheme scheme(chain, u, omega, shape, par, true, 0, false);
+    TriangleScheme scheme({chain, u, omega, shape, par}, true, 0, false);
     return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 
@@ -115,14 +106,7 @@ extern "C" void bridge_regression(double* beta, double* u, double* omega, double
                                   double* alpha_true, int* P, int* N, int* nsamp, int* burn,
                                   double* runtime, bool* ortho, int* niter, bool* use_hmc)
 {
-    const uint32_t p = static_cast<uint32_t>(P[0]);
-    const std::array<HostOutput, 7> outputs{{{beta, p, 0.0},
-                                             {u, p, 0.0},
-                                             {omega, p, 1.0},
-                                             {shape, p, 0.0},
-                                             {sig2, 1, 0.0},
-                                             {tau, 1, 0.0},
-                                             {alpha, 1, 0.0}}};
+    const auto outputs = triangle_outputs(beta, u, omega, shape, sig2, tau, alpha, P);
     regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime, [&](RegressionFrame<7>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;

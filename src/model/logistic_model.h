@@ -23,7 +23,8 @@ public:
     using B = Block<double>;
 
     // X (N x P), successes y and trials n (N x 1 each); with intercept
-    // false, b0 is held at 0.
+    // false, b0 is held at 0. X is read in place: the caller keeps it alive
+    // and unchanged for the life of the model.
     LogisticModel(const F& X, const F& y, const F& n, bool intercept);
 
     LogisticModel(const LogisticModel&) = delete;
@@ -32,7 +33,7 @@ public:
     uint32_t N;
     uint32_t P;
     bool intercept;
-    B X;      // N x P
+    F X;      // N x P, the caller's
     B n;      // N x 1, trials
     B kappa;  // N x 1, y - n / 2
 

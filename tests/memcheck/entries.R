@@ -157,6 +157,25 @@ for (ortho in c(FALSE, TRUE)) {
   stopifnot(interrupted(stable_call(2, 2e9, ortho)) == "time limit")
 }
 invisible(stable_call(3, 2, FALSE, fast = TRUE))
+# The improved chains' calls, the same way.
+improved_tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, build = "lean")
+  .Call("bridge_regression_improved_call", y, Xm, prior, c(0, 0, 0), as.integer(nsamp),
+        as.integer(burn), ortho, 1L, thin, keep, build, PACKAGE = "Tarnwick")
+improved_stable_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y,
+                                 build = "lean")
+  .Call("bridge_reg_stable_improved_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
+        as.integer(burn), ortho, thin, keep, build, PACKAGE = "Tarnwick")
+for (ortho in c(FALSE, TRUE)) {
+  invisible(improved_tri_call(4, 2, ortho, thin = 2L, keep = FALSE))
+  invisible(improved_stable_call(4, 2, ortho, thin = 2L, keep = FALSE))
+  stopifnot(interrupted(improved_tri_call(2, 2e9, ortho)) == "time limit")
+  stopifnot(interrupted(improved_stable_call(2, 2e9, ortho)) == "time limit")
+}
+invisible(improved_tri_call(3, 2, FALSE, build = "standard"))
+invisible(improved_stable_call(3, 2, FALSE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
+                               yc = c(1, -0.5), build = "wide"))
+stopifnot(interrupted(improved_tri_call(0, 2, FALSE)) == "error")
+stopifnot(interrupted(improved_stable_call(3, 2, FALSE, build = "tall")) == "error")
 for (build in c("standard", "wide"))
   invisible(stable_call(3, 2, FALSE, fast = TRUE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
                         yc = c(1, -0.5), build = build))
@@ -222,5 +241,19 @@ for (fast in c(FALSE, TRUE)) {
   stopifnot(interrupted(logistic(2, 2e9, fast)) == "time limit")
 }
 invisible(logistic(3, 2, Xl = matrix(0, 0, 2), yl = double(0)))
+# Its .Call entry: thinned, latents dropped, the wide build for P > N, an
+# error inside the driver and an interrupted burn-in.
+logistic_call <- function(nsamp, burn, fast = FALSE, thin = 1L, keep = TRUE, Xl = Xm,
+                          yl = logit_y, build = "lean")
+  .Call("bridge_reg_logistic_call", yl, rep(1, length(yl)), Xl, c(2, 2, 1, 1), c(0, 0),
+        as.integer(nsamp), as.integer(burn), TRUE, fast, thin, keep, build, PACKAGE = "Tarnwick")
+for (fast in c(FALSE, TRUE)) {
+  invisible(logistic_call(4, 2, fast, thin = 2L, keep = FALSE))
+  stopifnot(interrupted(logistic_call(2, 2e9, fast)) == "time limit")
+}
+invisible(logistic_call(3, 2, TRUE, Xl = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
+                        yl = c(1, 0), build = "wide"))
+stopifnot(interrupted(logistic_call(0, 2)) == "error")
+stopifnot(interrupted(logistic_call(3, 2, yl = logit_y[-1])) == "error")
 
 cat("memcheck script complete\n")

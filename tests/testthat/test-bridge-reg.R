@@ -336,26 +336,40 @@ test_that("bad input stops with a message naming the argument", {
 
 test_that("latent draws are kept when asked, and thinning keeps every k-th draw", {
   d <- small_data()
-  for (method in c("triangles", "normals")) {
-    latent <- Tarnwick:::latent_names[[method]]
-    plain <- bridge_reg(d$x, d$y, method = method, nsamp = 4, burn = 3, seed = 2,
-                        chain = "original")
-    expect_false(any(latent %in% names(plain$draws)), label = method)
-    full <- bridge_reg(d$x, d$y, method = method, nsamp = 9, burn = 3, seed = 2,
-                       keep_latent = TRUE, chains = 2, chain = "original")
-    thinned <- bridge_reg(d$x, d$y, method = method, nsamp = 3, burn = 3, seed = 2,
-                          thin = 4, keep_latent = TRUE, chains = 2, chain = "original")
+  wins <- as.double(d$y > median(d$y))
+  cases <- list(
+    list(method = "triangles", chain = "original", y = d$y, family = "gaussian"),
+    list(method = "normals", chain = "original", y = d$y, family = "gaussian"),
+    list(method = "triangles", chain = "improved", y = d$y, family = "gaussian"),
+    list(method = "normals", chain = "improved", y = d$y, family = "gaussian"),
+    list(method = "normals", chain = "improved", y = wins, family = "binomial"))
+  for (case in cases) {
+    label <- paste(case$method, case$chain, case$family)
+    fit <- function(...) {
+      bridge_reg(d$x, case$y, method = case$method, chain = case$chain, family = case$family,
+                 burn = 3, seed = 2, ...)
+    }
+    latent <- Tarnwick:::latent_names[[case$method]]
+    plain <- suppressWarnings(fit(nsamp = 4))
+    expect_false(any(latent %in% names(plain$draws)), label = label)
+    full <- suppressWarnings(fit(nsamp = 9, keep_latent = TRUE, chains = 2))
+    thinned <- suppressWarnings(fit(nsamp = 3, thin = 4, keep_latent = TRUE, chains = 2))
     kept <- c(1, 5, 9)
-    # (The intercept has noise of its own for every stored draw.)
-    for (name in c("beta", "sig2", "tau", "alpha", latent)) {
+    expect_true(all(latent %in% names(full$draws)), label = label)
+    # (The intercept of the linear model has noise of its own for every
+    # stored draw; the logistic intercept is a state of the chain.)
+    exact <- setdiff(names(full$draws), if (case$family == "gaussian") "intercept")
+    for (name in exact) {
       got <- thinned$draws[[name]]
       want <- if (length(dim(got)) == 3L) full$draws[[name]][kept, , , drop = FALSE]
               else full$draws[[name]][kept, , drop = FALSE]
-      expect_identical(got, want, label = paste(method, name))
+      expect_identical(got, want, label = paste(label, name))
     }
-    expect_identical(thinned$thin, 4L)
+    expect_identical(thinned$thin, 4L, label = label)
     expect_output(print(thinned), "3 draws, every 4th iteration, after 3 burn-in iterations")
   }
   expect_error(bridge_reg(d$x, d$y, thin = 0), "'thin' must be at least 1")
   expect_error(bridge_reg(d$x, d$y, keep_latent = NA), "'keep_latent' must be TRUE or FALSE")
+  expect_error(bridge_reg(d$x, wins, family = "binomial", thin = 1.5),
+               "'thin' must be")
 })
