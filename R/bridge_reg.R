@@ -349,9 +349,15 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
 
   streams <- chain_streams(seed, chains)
   runs <- run_chains(streams, job, cores, cl)
-  # The standardised copy of x is not needed past the chains: let it go
-  # before the draws are collected.
+  # The standardised copy of x is not needed past the chains: it goes
+  # before the draws are collected. A collection of the young objects
+  # (the copy, made just before the chains, is usually one) returns its
+  # memory now; left to R's own collections it stayed resident while the
+  # draws were collected, the peak of a fit at N = 1000, P = 2000
+  # (bench/memory.R). A full collection would set R's next trigger so
+  # that the garbage of the diagnostics piles up higher.
   job$X <- design$x <- NULL
+  invisible(gc(verbose = FALSE, full = FALSE))
   warn_out_of_bounds(runs)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)
