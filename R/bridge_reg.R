@@ -71,7 +71,9 @@
 #' which is drawn jointly, by the Cholesky draw or, for \eqn{P > N}{P > N},
 #' the fast draw; \eqn{\tau}{tau} and \eqn{\alpha}{alpha}, when both are
 #' sampled, are drawn jointly given the coefficients. The predictors are
-#' centred and scaled as for the linear model; the response is not. There
+#' centred and scaled as for the linear model; the response is not.
+#' \code{thin} and \code{keep_latent} work as for the linear model (the
+#' latent draws kept are the \code{lambda}s). There
 #' is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
 #' triangles for this family. The fit has class
 #' \code{c("bridge_logit", "bridge_reg")}; see
@@ -347,9 +349,15 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
 
   streams <- chain_streams(seed, chains)
   runs <- run_chains(streams, job, cores, cl)
-  # The standardised copy of x is not needed past the chains: let it go
-  # before the draws are collected.
+  # The standardised copy of x is not needed past the chains: it goes
+  # before the draws are collected. A collection of the young objects
+  # (the copy, made just before the chains, is usually one) returns its
+  # memory now; left to R's own collections it stayed resident while the
+  # draws were collected, the peak of a fit at N = 1000, P = 2000
+  # (bench/memory.R). A full collection would set R's next trigger so
+  # that the garbage of the diagnostics piles up higher.
   job$X <- design$x <- NULL
+  invisible(gc(verbose = FALSE, full = FALSE))
   warn_out_of_bounds(runs)
   if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
     replay_console(runs)

@@ -45,12 +45,16 @@ coefficient_names <- function(x) {
 #' @export
 as.array.bridge_reg <- function(x, ...) {
   d <- x$draws
-  blocks <- c(if (x$intercept) list(d$intercept),
-              lapply(seq_along(x$coef_names), function(j) d$beta[, , j]),
-              lapply(sampled_scalars(x), function(name) d[[name]]))
   names <- parameter_names(x)
-  out <- array(unlist(blocks, use.names = FALSE),
-               c(x$nsamp, x$chains, length(names)))
+  scalars <- sampled_scalars(x)
+  P <- length(x$coef_names)
+  # Filled in place: the coefficients' draws are laid out as the array's
+  # slices, so they go in with one assignment and no copy per predictor.
+  out <- array(NA_real_, c(x$nsamp, x$chains, length(names)))
+  first <- as.integer(x$intercept)
+  if (x$intercept) out[, , 1L] <- d$intercept
+  if (P > 0L) out[, , first + seq_len(P)] <- d$beta
+  for (k in seq_along(scalars)) out[, , first + P + k] <- d[[scalars[k]]]
   dimnames(out) <- list(iteration = NULL, chain = seq_len(x$chains),
                         variable = names)
   out

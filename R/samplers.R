@@ -14,13 +14,18 @@ prior_vector <- function(prior) {
 }
 
 # How the entry builds its model from the design (ModelBuild in
-# src/model/bridge_regression.h): "wide" (the thin SVD, no P x P matrix)
-# where the only coefficient draw is the fast one for P > N (the normal
-# mixture, improved or original, and the logistic sampler when they take
-# it), else "lean" (the design read in place). The triangle chains sweep
-# with X'X, which the wide build lacks, so they stay lean.
+# src/model/bridge_regression.h): "wide" (no decomposition, no P x P
+# matrix) where the coefficient draws read only the rows: the fast one
+# for P > N (the normal mixture, improved or original, and the logistic
+# sampler when they take it) and the coordinate sweeps of the improved
+# triangle chain for P > N, which then run from the rows and their
+# residual; else "lean" (the design read in place). The original triangle
+# chain sweeps in rotated coordinates, the orthogonal one with X'X, so
+# they stay lean.
 model_build <- function(job) {
-  if (identical(job$method, "normals") && isTRUE(job$fast_draw)) "wide" else "lean"
+  wide_sweep <- identical(job$method, "triangles") && identical(job$chain, "improved") &&
+    !isTRUE(job$ortho) && job$P > job$N
+  if ((identical(job$method, "normals") && isTRUE(job$fast_draw)) || wide_sweep) "wide" else "lean"
 }
 
 # Runs a sampler entry; an error raised inside it ends the chain.

@@ -11,13 +11,7 @@
 # is the library under test (default: the installed package); --before a
 # library with an earlier build, measured the same way and printed beside.
 # Cases too large for the earlier build on a shared machine can be left to
-# the current build with --skip-before.
-#
-# Each case is measured twice: cold, as the first call of the process, and
-# warm, after a small call of the same kind (a fit of 20 rows, or 10
-# variates), so that loading the package's code and the namespaces it uses
-# (about 20 MB, once per session) is not counted; the targets are judged
-# on the warm figure, which is what the data cost. --chain picks the fits' chain (the
+# the current build with --skip-before. --chain picks the fits' chain (the
 # default one, "improved", unless given).
 #
 # An earlier build for --before, for instance the commit before a change:
@@ -61,18 +55,6 @@ if (!is.null(child)) {
   case <- cases[[child]]
   data_mb <- 0
   out_mb <- 0
-  if (identical(option("warm"), "1")) {
-    if (case$kind == "fit") {
-      p <- if (case$P > case$N) 40 else 5
-      small <- matrix(rnorm(20 * p), 20, p)
-      invisible(suppressWarnings(
-        bridge_reg(small, rnorm(20), method = case$method, nsamp = 20, burn = 5, seed = 1,
-                   prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
-                   chain = option("chain", "improved"))))
-    } else {
-      invisible(if (case$kind == "rnorm") rnorm(10) else rtnorm(10, left = 1))
-    }
-  }
   if (case$kind == "fit") {
     set.seed(1)
     X <- rnorm(case$N * case$P)
@@ -100,10 +82,10 @@ if (!is.null(child)) {
 
 # ---- The parent: one fresh process per case and build ----------------
 
-measure <- function(name, lib, warm) {
+measure <- function(name, lib) {
   out <- system2(file.path(R.home("bin"), "Rscript"),
                  c("--vanilla", shQuote(script), shQuote(paste0("--child=", name)), paste0("--lib=", lib),
-                   paste0("--chain=", option("chain", "improved")), paste0("--warm=", as.integer(warm))),
+                   paste0("--chain=", option("chain", "improved"))),
                  stdout = TRUE, stderr = FALSE)
   as.numeric(strsplit(tail(out, 1), " ")[[1]])
 }
@@ -114,33 +96,25 @@ lib <- option("lib", "")
 before <- option("before")
 skip_before <- strsplit(option("skip-before", ""), ",")[[1]]
 
-cat(sprintf("Peak resident memory added by the call (MB), in a fresh process per case; chain = \"%s\"\n",
+cat(sprintf("Peak resident memory added by the call (MB), in a fresh process per case; chain = \"%s\"\n\n",
             option("chain", "improved")))
-cat("cold: the first call of the process; warm: after a small call of the same kind\n\n")
-cat(sprintf("%-27s %6s %7s | %7s %5s %7s %5s | %7s %5s %7s %5s\n", "", "", "",
-            "now", "", "", "", "before", "", "", ""))
-cat(sprintf("%-27s %6s %7s | %7s %5s %7s %5s | %7s %5s %7s %5s\n", "case", "data", "outputs",
-            "cold", "ratio", "warm", "ratio", "cold", "ratio", "warm", "ratio"))
+cat(sprintf("%-28s %8s %8s %9s %7s %9s %7s\n", "case", "data", "outputs", "added",
+            "ratio", "before", "ratio"))
 results <- list()
 for (name in chosen) {
-  now <- measure(name, lib, FALSE)
-  now_warm <- measure(name, lib, TRUE)
-  run_before <- !is.null(before) && !(name %in% skip_before)
-  old <- if (run_before) measure(name, before, FALSE) else c(NA, NA, NA)
-  old_warm <- if (run_before) measure(name, before, TRUE) else c(NA, NA, NA)
+  now <- measure(name, lib)
+  old <- if (!is.null(before) && !(name %in% skip_before)) measure(name, before) else c(NA, NA, NA)
   # The ratio of a fit is to the data plus the outputs, of a variate call
   # to rnorm(n) of the same length.
   ref <- if (cases[[name]]$kind == "fit") now[1] + now[2] else NA
-  results[[name]] <- c(now, now_warm[3], old[3], old_warm[3])
-  figure <- function(v) if (is.na(v)) "-" else sprintf("%.1f", v)
-  ratio <- function(v) if (is.na(v) || is.na(ref)) "" else sprintf("%.2f", v / ref)
-  cat(sprintf("%-27s %6.1f %7.1f | %7s %5s %7s %5s | %7s %5s %7s %5s\n", name, now[1], now[2],
-              figure(now[3]), ratio(now[3]), figure(now_warm[3]), ratio(now_warm[3]),
-              figure(old[3]), ratio(old[3]), figure(old_warm[3]), ratio(old_warm[3])))
+  results[[name]] <- c(now, old[3])
+  cat(sprintf("%-28s %8.1f %8.1f %9.1f %7s %9s %7s\n", name, now[1], now[2], now[3],
+              if (is.na(ref)) "" else sprintf("%.2f", now[3] / ref),
+              if (is.na(old[3])) "-" else sprintf("%.1f", old[3]),
+              if (is.na(old[3]) || is.na(ref)) "" else sprintf("%.2f", old[3] / ref)))
 }
 if (all(c("rnorm(1e7)", "rtnorm(1e7)") %in% names(results))) {
-  cat(sprintf("\nrtnorm(1e7) relative to rnorm(1e7) (target <= 1.5): %.2f cold, %.2f warm\n",
-              results[["rtnorm(1e7)"]][3] / results[["rnorm(1e7)"]][3],
-              results[["rtnorm(1e7)"]][4] / results[["rnorm(1e7)"]][4]))
+  cat(sprintf("\nrtnorm(1e7) relative to rnorm(1e7) (target <= 1.5): %.2f\n",
+              results[["rtnorm(1e7)"]][3] / results[["rnorm(1e7)"]][3]))
 }
 cat("Targets: a fit at most 1.5 x (data + outputs); the fast draw at P = 20000 below 512 MB.\n")

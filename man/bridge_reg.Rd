@@ -231,7 +231,9 @@ given them the likelihood is Gaussian in \eqn{(\beta_0, \beta)}{(b0, b)},
 which is drawn jointly, by the Cholesky draw or, for \eqn{P > N}{P > N},
 the fast draw; \eqn{\tau}{tau} and \eqn{\alpha}{alpha}, when both are
 sampled, are drawn jointly given the coefficients. The predictors are
-centred and scaled as for the linear model; the response is not. There
+centred and scaled as for the linear model; the response is not.
+\code{thin} and \code{keep_latent} work as for the linear model (the
+latent draws kept are the \code{lambda}s). There
 is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
 triangles for this family. The fit has class
 \code{c("bridge_logit", "bridge_reg")}; see

@@ -174,6 +174,14 @@ for (ortho in c(FALSE, TRUE)) {
 invisible(improved_tri_call(3, 2, FALSE, build = "standard"))
 invisible(improved_stable_call(3, 2, FALSE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
                                yc = c(1, -0.5), build = "wide"))
+# The triangle chain on the wide build: sweeps from the rows, the start by
+# conjugate gradients, and by the eigen-decomposition of X X' when a row
+# repeats.
+wide_X <- matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7, 0.4, -1.1, 0.6, 0.2), 3)
+for (rows in list(1:3, c(1:3, 1)))
+  invisible(.Call("bridge_regression_improved_call", c(1, -0.5, 0.8, 0.2)[seq_along(rows)],
+                  wide_X[rows, ], prior, c(0, 0, 0), 3L, 2L, FALSE, 1L, 1L, TRUE, "wide",
+                  PACKAGE = "Tarnwick"))
 stopifnot(interrupted(improved_tri_call(0, 2, FALSE)) == "error")
 stopifnot(interrupted(improved_stable_call(3, 2, FALSE, build = "tall")) == "error")
 for (build in c("standard", "wide"))

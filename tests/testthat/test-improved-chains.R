@@ -79,3 +79,30 @@ test_that("the mixing entries hold known values, name themselves and use the fas
   b <- stable_chain(X, y, 20, 5, entry = "bridge_reg_stable_improved")
   expect_identical(a$beta, b$beta)
 })
+
+test_that("the improved triangle chain at P > N draws from the rows the chain that X'X gives", {
+  # A wide build keeps no X'X: its coordinate sweeps run from the rows and
+  # their residual, its tau step and sigma^2 draw from X beta, its start by
+  # conjugate gradients. Each truncated-normal draw is continuous in its
+  # mean, so a short chain agrees with the standard build's to rounding:
+  # sampled or held alpha, two sweeps per iteration.
+  set.seed(40)
+  X <- matrix(rnorm(8 * 20), 8, 20)
+  y <- drop(X[, 1:3] %*% c(2, -1, 1)) + rnorm(8, sd = 0.3)
+  run <- function(build, known) {
+    set.seed(41)
+    capture.output(out <- .Call("bridge_regression_improved_call", y, X, c(2, 1, 2, 2, 1, 1),
+                                known, 30L, 5L, FALSE, 1L, 1L, TRUE, build,
+                                PACKAGE = "Tarnwick"))
+    out
+  }
+  for (known in list(c(0, 0, 0), c(0, 0, 0.6))) {
+    standard <- run("standard", known)
+    wide <- run("wide", known)
+    for (name in c("beta", "u", "omega", "sig2", "tau", "alpha")) {
+      expect_equal(wide[[name]], standard[[name]], tolerance = 1e-8,
+                   label = paste(name, "alpha", known[3]))
+    }
+    expect_gt(sd(as.vector(wide$beta)), 0.01)
+  }
+})
