@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "linalg/blas_lapack.h"
+#include "linalg/conjugate_gradient.h"
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
 
@@ -39,27 +40,19 @@ bool gram_solve_cg(const Frame<double>& X, const Frame<double>& y, Block<double>
 {
     using B = Block<double>;
     const uint32_t n = X.rows;
-    B r(y), p(y), Gp(n, 1, 1), t(X.cols, 1, 1);
+    B t(X.cols, 1, 1);
+    const auto product = [&X, &t](Frame<double> out, const Frame<double>& v, double s,
+                                  double u) {
+        gemm(t, X, v, 'T', 'N', 1.0, 0.0);
+        gemm(out, X, t, 'N', 'N', s, u);
+    };
     w = B(n, 1, 1);
     const double yy = dot(y, y);
-    if (!(yy > 0.0)) return true;
-    double rr = yy;
-    for (uint32_t k = 0; k < n + 50 && rr > 1e-28 * yy; ++k) {
-        gemm(t, X, p, 'T', 'N', 1.0, 0.0);
-        const double curvature = dot(t, t);
-        if (!(curvature > 0.0)) break;
-        gemm(Gp, X, t, 'N', 'N', 1.0, 0.0);
-        const double step = rr / curvature;
-        axpy(step, p, w);
-        axpy(-step, Gp, r);
-        const double next = dot(r, r);
-        for (uint32_t i = 0; i < n; ++i) p(i) = r(i) + (next / rr) * p(i);
-        rr = next;
-    }
+    cg_product(Frame<double>(w), product, y, 1e-28 * yy, static_cast<int32_t>(n) + 50,
+               2.0 * double(n) * X.cols);
     // The recursive residual drifts from the true one: check the latter.
-    gemm(t, X, w, 'T', 'N', 1.0, 0.0);
-    r.copy(y);
-    gemm(r, X, t, 'N', 'N', -1.0, 1.0);
+    B r(y);
+    product(r, w, -1.0, 1.0);
     return dot(r, r) <= 1e-20 * yy;
 }
 
