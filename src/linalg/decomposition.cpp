@@ -92,6 +92,13 @@ int32_t syminvsqrt(Block<SCLR>& out, const Frame<SCLR>& a)
 // else, which is what the shapes of U and Vt are then made for. (A
 // lower-case 'a' would otherwise make LAPACK write a full U into storage
 // sized for the economy one.)
+// The status of the SVD driver, its failure reported on the console.
+static int32_t svd_status(int info)
+{
+    if (info != 0) console_printf("problem in svd; info=%i.\n", info);
+    return info;
+}
+
 static char jobz_char(char jobz)
 {
     return (jobz == 'A' || jobz == 'S' || jobz == 'O' || jobz == 'N') ? jobz : 'S';
@@ -134,11 +141,7 @@ int32_t svd(Block<SCLR>& U, Block<SCLR>& S, Block<SCLR>& Vt, const Frame<SCLR>& 
     }
     work.resize(lwork, 0.0);
     call(lwork);
-    if (info != 0) {
-        console_printf("problem in svd; info=%i.\n", info);
-        return info;
-    }
-    return 0;
+    return svd_status(info);
 }
 
 template <typename SCLR>
@@ -170,11 +173,7 @@ int32_t svd_overwrite(Block<SCLR>& A, Block<SCLR>& S, Block<SCLR>& Vt)
     const int lwork = static_cast<int>(std::max(lwork_d, minimum));
     work.resize(lwork, 0.0);
     call(lwork);
-    if (info != 0) {
-        console_printf("problem in svd; info=%i.\n", info);
-        return info;
-    }
-    return 0;
+    return svd_status(info);
 }
 
 template int32_t symeigen(Block<double>&, Block<double>&, const Frame<double>&);
