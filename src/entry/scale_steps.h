@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "entry/gibbs_run.h"
+#include "likelihood/gaussian.h"
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 #include "matrix/block.h"
@@ -47,44 +48,6 @@ inline void draw_alpha_tau(BridgeRegression& model, RNG& r, const GibbsChain& ch
     }
 }
 
-// q = |X beta|^2 and m = y'X beta. From the decomposition X = U diag(d) tV,
-// q = sum_i (d_i w_i)^2 and m = sum_i a_i w_i with w = tV beta over the
-// min(N, P) singular values, in O(min(N, P) P); without one, from X'X, or
-// from the rows in O(NP) when the model has no X'X (a wide build).
-inline void fit_terms(BridgeRegression& model, const Frame<double>& beta, double& q, double& m)
-{
-    const uint32_t P = model.P;
-    q = 0.0;
-    m = 0.0;
-    if (!model.rotated_rss && model.XX.size() == 0 && model.has_rows()) {
-        Block<double> fitted(model.X.rows, 1, 1);
-        gemm(fitted, model.X, beta, 'N', 'N', 1.0, 0.0);
-        q = dot(fitted, fitted);
-        m = dot(model.y, fitted);
-        return;
-    }
-    if (!model.rotated_rss) {
-        for (uint32_t j = 0; j < P; ++j) {
-            double row = 0.0;
-            for (uint32_t k = 0; k < P; ++k) row += model.XX(k, j) * beta(k);
-            q += row * beta(j);
-            m += model.Xy(j) * beta(j);
-        }
-        return;
-    }
-    dimcheck(beta.rows == P && beta.cols == 1);
-    const uint32_t r = model.c.size();
-    if (r == 0) return;
-    Block<double> w(r, 1, 1);
-    rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, model.tV.data,
-          static_cast<int>(model.tV.rows), beta.data, static_cast<int>(P), 0.0, w.data, static_cast<int>(r));
-    for (uint32_t i = 0; i < r; ++i) {
-        const double fitted = model.d(i) * w(i);
-        q += fitted * fitted;
-        m += model.a(i) * w(i);
-    }
-}
-
 // In t = ln tau the conditional is
 //   -alpha nu_shape t - nu_rate e^(-alpha t) - q (e^t - m / q)^2 / (2 sig2) + const,
 // q = z'X'X z, m = y'X z, the likelihood written around its peak so that a
@@ -99,8 +62,8 @@ inline void interweave_tau(BridgeRegression& model, RNG& r, const GibbsChain& ch
     const double alpha = chain.alpha[next](0);
     const double sig2 = chain.sig2[next](0);
     const uint32_t P = model.P;
-    double q = 0.0, m = 0.0;
-    fit_terms(model, beta, q, m);
+    const FitTerms fit = GaussianLikelihood(model).fit_terms(beta, 0.0);
+    double q = fit.q, m = fit.m;
     // beta = tau z: q and m of z from those of beta.
     q /= tau * tau;
     m /= tau;

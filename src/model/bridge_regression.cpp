@@ -200,24 +200,37 @@ double BridgeRegression::residual_ss(const F& beta)
     if (!rotated_rss) {
         if (!has_rows())
             throw std::runtime_error("no decomposition and no rows for the residual sum of squares");
-        B res(y);
-        gemm(res, X, beta, 'N', 'N', -1.0, 1.0);
+        B res;
+        fitted_values(res, beta);
+        for (uint32_t i = 0; i < res.rows; ++i) res(i) = y(i) - res(i);
         return dot(res, res);
     }
     // |y - X b|^2 = |y - U U'y|^2 + |U'y - diag(d) tV b|^2, as U has
     // orthonormal columns and X = U diag(d) tV. Only the first r =
     // min(N, P) rows of tV b enter: O(r P).
-    dimcheck(beta.rows == P && beta.cols == 1);
-    const uint32_t r = c.size();
-    B w(r, 1, 1);
-    if (r > 0)
-        rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, tV.data,
-              static_cast<int>(tV.rows), beta.data, static_cast<int>(P), 0.0, w.data,
-              static_cast<int>(r));
+    B w;
+    rotated_coefficients(w, beta);
     double rss = r0;
-    for (uint32_t i = 0; i < r; ++i) {
+    for (uint32_t i = 0; i < w.rows; ++i) {
         const double e = c(i) - d(i) * w(i);
         rss += e * e;
     }
     return rss;
+}
+
+void BridgeRegression::rotated_coefficients(B& w, const F& beta) const
+{
+    dimcheck(beta.rows == P && beta.cols == 1);
+    const uint32_t r = c.size();
+    w.resize(r, 1, 1);
+    if (r > 0)
+        rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, tV.data,
+              static_cast<int>(tV.rows), beta.data, static_cast<int>(P), 0.0, w.data,
+              static_cast<int>(r));
+}
+
+void BridgeRegression::fitted_values(B& fitted, const F& beta) const
+{
+    fitted.resize(X.rows, 1, 1);
+    gemm(fitted, X, beta, 'N', 'N', 1.0, 0.0);
 }

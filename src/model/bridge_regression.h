@@ -213,6 +213,11 @@ private:
 
 public:
     bool has_rows() const { return X.cols == P && X.rows == y.rows && X.rows > 0; }
+    // w = the first min(N, P) rows of tV beta, the coefficients along the
+    // right singular vectors that carry data (needs the decomposition).
+    void rotated_coefficients(B& w, const F& beta) const;
+    // X beta (N x 1), from the rows.
+    void fitted_values(B& fitted, const F& beta) const;
 };
 
 #endif

@@ -19,10 +19,18 @@ void gaussian_coefficients_cholesky(Frame<double> beta, const Frame<double>& G,
                                     const Frame<double>& r, const Frame<double>& lambda,
                                     double sig2, double tau, RNG& rng);
 
+// How the fast draw makes W from the rows X it is given, without a copy:
+// W = diag(root_weights) (X - 1 mean'); an empty frame leaves that part out
+// (W = X when both are empty).
+struct RowScaling {
+    Frame<double> root_weights;  // N x 1, sqrt(w_i)
+    Frame<double> mean;          // P x 1, subtracted from every row
+};
+
 // From W and v themselves, factoring an N x N matrix: O(N^2 P), the cheaper
-// draw when P > N.
-void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& W,
+// draw when P > N. W is X scaled as `rows` says.
+void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
                                 const Frame<double>& v, const Frame<double>& lambda, double sig2,
-                                double tau, RNG& rng);
+                                double tau, RNG& rng, const RowScaling& rows = RowScaling());
 
 #endif

@@ -31,8 +31,12 @@ const uint32_t kScaledColumns = 256;
 
 void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
                                 const Frame<double>& y, const Frame<double>& lambda, double sig2,
-                                double tau, RNG& r)
+                                double tau, RNG& r, const RowScaling& rows)
 {
+    const bool weighted = rows.root_weights.size() != 0;
+    const bool centred = rows.mean.size() != 0;
+    auto row_weight = [&](uint32_t i) { return weighted ? rows.root_weights(i) : 1.0; };
+    auto column_mean = [&](uint32_t j) { return centred ? rows.mean(j) : 0.0; };
     using B = Block<double>;
     const uint32_t N = X.rows;
     const uint32_t P = X.cols;
@@ -50,8 +54,16 @@ void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
     B v(N, 1, 1);
     for (uint32_t i = 0; i < N; ++i) v(i) = r.norm(0.0, 1.0);
 
-    // v = X u / sigma + delta, then w = y / sigma - v.
-    gemm(v, X, u, 'N', 'N', 1.0 / sigma, 1.0);
+    // v = W u / sigma + delta, then w = y / sigma - v.
+    if (!weighted && !centred) {
+        gemm(v, X, u, 'N', 'N', 1.0 / sigma, 1.0);
+    } else {
+        B Xu(N, 1, 1);
+        gemm(Xu, X, u, 'N', 'N', 1.0, 0.0);
+        double shift = 0.0;
+        for (uint32_t j = 0; j < P; ++j) shift += column_mean(j) * u(j);
+        for (uint32_t i = 0; i < N; ++i) v(i) += row_weight(i) * (Xu(i) - shift) / sigma;
+    }
     B w(N, 1, 1);
     for (uint32_t i = 0; i < N; ++i) w(i) = y(i) / sigma - v(i);
 
@@ -67,7 +79,12 @@ void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
             const double scale = root(first + j) / sigma;
             const double* from = X.data + static_cast<size_t>(first + j) * N;
             double* to = Xs.data + static_cast<size_t>(j) * N;
-            for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
+            if (!weighted && !centred) {
+                for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
+            } else {
+                const double m = column_mean(first + j);
+                for (uint32_t i = 0; i < N; ++i) to[i] = row_weight(i) * (from[i] - m) * scale;
+            }
         }
         rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(k), 1.0, Xs.data,
               static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
@@ -78,9 +95,19 @@ void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
     posv(M, w, 'U');
     poll_interrupt();
 
-    // beta = u + D X' w / sigma.
+    // beta = u + D W' w / sigma, W' w = (X - 1 mean')' diag(root) w.
     B t(P, 1, 1);
-    gemm(t, X, w, 'T', 'N', 1.0, 0.0);
+    if (!weighted && !centred) {
+        gemm(t, X, w, 'T', 'N', 1.0, 0.0);
+    } else {
+        double total = 0.0;
+        for (uint32_t i = 0; i < N; ++i) {
+            w(i) *= row_weight(i);
+            total += w(i);
+        }
+        gemm(t, X, w, 'T', 'N', 1.0, 0.0);
+        for (uint32_t j = 0; j < P; ++j) t(j) -= column_mean(j) * total;
+    }
     for (uint32_t j = 0; j < P; ++j) beta(j) = u(j) + D(j) * t(j) / sigma;
 }
 

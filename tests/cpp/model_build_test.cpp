@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/scale_steps.h"
+#include "likelihood/gaussian.h"
 #include "matrix/block.h"
 #include "host/random_state.h"
 #include "model/box_coordinate_sweep.h"
@@ -205,9 +205,10 @@ TEST(ModelBuild, WideBuildSweepsTheBoxesAsTheStandardBuildDoes)
                 << "sweep " << sweep << " coefficient " << j;
         const double rss = standard.residual_ss(beta_standard);
         EXPECT_NEAR(wide.residual_ss(beta_wide), rss, 1e-9 * (1 + rss)) << sweep;
-        double q_standard, m_standard, q_wide, m_wide;
-        fit_terms(standard, beta_standard, q_standard, m_standard);
-        fit_terms(wide, beta_wide, q_wide, m_wide);
+        const FitTerms fit_standard = GaussianLikelihood(standard).fit_terms(beta_standard, 0.0);
+        const FitTerms fit_wide = GaussianLikelihood(wide).fit_terms(beta_wide, 0.0);
+        const double q_standard = fit_standard.q, m_standard = fit_standard.m;
+        const double q_wide = fit_wide.q, m_wide = fit_wide.m;
         EXPECT_NEAR(q_wide, q_standard, 1e-9 * (1 + q_standard)) << sweep;
         EXPECT_NEAR(m_wide, m_standard, 1e-9 * (1 + std::fabs(m_standard))) << sweep;
     }
