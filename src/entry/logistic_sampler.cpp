@@ -8,7 +8,7 @@
 #include "entry/gibbs_run.h"
 #include "entry/regression_entry.h"
 #include "host/flag.h"
-#include "model/alpha_tau_draw.h"
+#include "prior/alpha_tau_draw.h"
 #include "model/logistic_model.h"
 
 namespace {

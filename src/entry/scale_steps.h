@@ -20,9 +20,9 @@
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 #include "matrix/block.h"
-#include "model/alpha_tau_draw.h"
+#include "prior/alpha_tau_draw.h"
 #include "model/bridge_regression.h"
-#include "model/univariate_slice.h"
+#include "prior/univariate_slice.h"
 #include "rng/rng.h"
 
 // Slice updates of alpha per joint draw: more than one did not pay on the

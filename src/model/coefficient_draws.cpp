@@ -11,16 +11,11 @@
 #include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
+#include "prior/triangle_mixture.h"
 #include "rng/rng.h"
 
 namespace {
 const double kLargest = 1.7976931348623157e308;
-
-// Box half-widths b_i = (1 - u_i) omega_i^(1/alpha) tau.
-double box_width(double u, double omega, double tau, double alpha)
-{
-    return (1.0 - u) * std::exp(std::log(omega) / alpha) * tau;
-}
 
 // One rotated sweep on beta with the model's a, tV, d and P, after testing
 // that none of the operands is empty.
@@ -99,7 +94,7 @@ void BridgeRegression::sample_beta(F beta, const F& beta_prev, const F& u, const
                                    bool)
 {
     B b(P, 1, 1);
-    for (uint32_t i = 0; i < P; ++i) b(i) = box_width(u(i), omega(i), tau, alpha);
+    bridge_prior::box_bounds(b, u, omega, tau, alpha);
     beta.copy(beta_prev);
     const int n = niter >= 0 ? niter : 0;
     PollMeter meter;
@@ -117,6 +112,8 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
     const uint32_t others = P > 0 ? P - 1 : 0;
     B t(others, 1, 1);
     B s(1, 1, 1);
+    B bounds(P, 1, 1);
+    bridge_prior::box_bounds(bounds, u, omega, tau, alpha);
     beta.copy(beta_prev);
     if (niter < 0) return;
 
@@ -132,7 +129,7 @@ void BridgeRegression::sample_beta_ortho(F beta, const F& beta_prev, const F& u,
                 idxcheck(j < offdiag.mats);
                 gemm(s, offdiag[j], t, 'N', 'N', 1.0, 0.0);  // sum_{k != j} XX(j, k) beta_k
             }
-            const double b = box_width(u(j), omega(j), tau, alpha);
+            const double b = bounds(j);
             if (XX(j, j) == 0.0) {
                 // A column of zeros: the data say nothing about beta_j, and
                 // the normal below would be 0/0. Its conditional is flat on

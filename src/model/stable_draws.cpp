@@ -1,23 +1,17 @@
-// The conditional draws of the normal-mixture scheme. Each coefficient
-// carries a mixing variable lambda_j with beta_j | lambda_j ~ N(0, tau^2 /
-// lambda_j); given beta_j, lambda_j / 2 is a positive stable variable of
-// index alpha / 2 tilted by beta_j^2 / tau^2. Given the lambdas the
+// The conditional draws of the normal-mixture scheme: the lambda and tau
+// draws are the prior's (prior/normal_mixture.h); given the lambdas the
 // coefficients are Gaussian.
 #include <cmath>
 
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
 #include "model/gaussian_coefficients.h"
+#include "prior/normal_mixture.h"
 #include "rng/rng.h"
-#include "rng/tilted_stable.h"
-
 
 void BridgeRegression::sample_lambda(F lambda, F beta, double alpha, double tau, RNG& r)
 {
-    for (uint32_t j = 0; j < P; ++j) {
-        double h = beta(j) * beta(j) / (tau * tau);
-        lambda(j) = 2.0 * retstable_LD(h, alpha / 2.0, r, 1.0);
-    }
+    bridge_prior::sample_lambda(lambda, beta, alpha, tau, r);
 }
 
 // beta ~ N(A^-1 r, sig2 A^-1) through the upper Cholesky factor U of A
@@ -65,14 +59,8 @@ void BridgeRegression::sample_beta_stable_ortho(F beta, F lambda, double alpha, 
     }
 }
 
-// 1 / tau^2 ~ Gamma(tau_shape, rate tau_rate) a priori; given the lambdas
-// its conditional is again a gamma.
 void BridgeRegression::sample_tau_stable(F tau, const F& beta, const F& lambda, double tau_shape,
                                          double tau_rate, RNG& r)
 {
-    double shape = 0.5 * P + tau_shape;
-    double rate = tau_rate;
-    for (uint32_t j = 0; j < P; ++j) rate += 0.5 * beta(j) * beta(j) * lambda(j);
-    double g = r.gamma_rate(shape, rate);
-    tau(0) = std::sqrt(1.0 / g);
+    bridge_prior::sample_tau_stable(tau, beta, lambda, tau_shape, tau_rate, r);
 }

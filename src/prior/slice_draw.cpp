@@ -1,4 +1,4 @@
-#include "model/slice_draw.h"
+#include "prior/slice_draw.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
-#ifndef TARNWICK_MODEL_ALPHA_TAU_DRAW_H
-#define TARNWICK_MODEL_ALPHA_TAU_DRAW_H
+#ifndef TARNWICK_PRIOR_ALPHA_TAU_DRAW_H
+#define TARNWICK_PRIOR_ALPHA_TAU_DRAW_H
 
 // The exponent alpha and the scale tau of the bridge prior drawn jointly
 // given the coefficients alone, under

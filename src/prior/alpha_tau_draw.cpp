@@ -1,13 +1,13 @@
 // The joint draw of (alpha, tau) given the coefficients; see the header for
 // the densities. Powers are taken as exp(alpha ln|beta_j|), which gives 0 for
 // a zero coefficient.
-#include "model/alpha_tau_draw.h"
+#include "prior/alpha_tau_draw.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "model/univariate_slice.h"
+#include "prior/univariate_slice.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef TARNWICK_MODEL_SLICE_DRAW_H
-#define TARNWICK_MODEL_SLICE_DRAW_H
+#ifndef TARNWICK_PRIOR_SLICE_DRAW_H
+#define TARNWICK_PRIOR_SLICE_DRAW_H
 
 // The slice variable of the triangle mixture with its mixing variable
 // integrated out: u on (0, 1) with density proportional to

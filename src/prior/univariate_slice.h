@@ -1,5 +1,5 @@
-#ifndef TARNWICK_MODEL_UNIVARIATE_SLICE_H
-#define TARNWICK_MODEL_UNIVARIATE_SLICE_H
+#ifndef TARNWICK_PRIOR_UNIVARIATE_SLICE_H
+#define TARNWICK_PRIOR_UNIVARIATE_SLICE_H
 
 // One update of a univariate slice sampler with stepping out and shrinkage
 // (Neal 2003, Annals of Statistics), for a log density known up to a
