@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/alpha_tau_draw.h"
-#include "model/univariate_slice.h"
+#include "prior/alpha_tau_draw.h"
+#include "prior/univariate_slice.h"
 #include "r_session.h"
 #include "r_vector.h"
 #include "seeded.h"

@@ -9,7 +9,7 @@
 
 #include "host/random_state.h"
 #include "model/bridge_regression.h"
-#include "model/slice_draw.h"
+#include "prior/slice_draw.h"
 #include "r_session.h"
 #include "r_vector.h"
 #include "raised.h"
