@@ -29,14 +29,13 @@
 
 #include "entry/call_entries.h"
 #include "entry/call_frame.h"
-#include "entry/gibbs_control.h"
-#include "entry/improved_samplers.h"
-#include "entry/logistic_sampler.h"
-#include "entry/stable_sampler.h"
-#include "entry/triangle_sampler.h"
 #include "host/console.h"
 #include "matrix/block.h"
 #include "model/em.h"
+#include "sampler/logistic_chain.h"
+#include "sampler/normal_chains.h"
+#include "sampler/run_settings.h"
+#include "sampler/triangle_chains.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "entry/gibbs_run.h"
+#include "sampler/run_settings.h"
 #include "host/console.h"
 #include "host/entry_guard.h"
 #include "host/random_state.h"

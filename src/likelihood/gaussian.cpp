@@ -78,7 +78,7 @@ FitTerms GaussianLikelihood::fit_terms(const Frame<double>& beta, double) const
     return t;
 }
 
-void GaussianLikelihood::starting_coefficients(Block<double>& beta) const
+void GaussianLikelihood::starting_coefficients(Block<double>& beta)
 {
     model_.starting_coefficients(beta);
 }

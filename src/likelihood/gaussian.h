@@ -32,7 +32,7 @@ public:
     // from X'X, or from the rows when the model has no X'X (a wide build).
     FitTerms fit_terms(const Frame<double>& beta, double b0) const override;
 
-    void starting_coefficients(Block<double>& beta) const override;
+    void starting_coefficients(Block<double>& beta) override;
 
     BridgeRegression& model() const { return model_; }
 

@@ -72,7 +72,7 @@ FitTerms Likelihood::fit_terms(const Frame<double>& beta, double b0) const
     return t;
 }
 
-void Likelihood::starting_coefficients(Block<double>& beta) const
+void Likelihood::starting_coefficients(Block<double>& beta)
 {
     beta.resize(predictors(), 1, 1);
     beta.fill(0.0);

@@ -98,8 +98,9 @@ public:
     // The fit terms at (b0, beta) under the current view.
     virtual FitTerms fit_terms(const Frame<double>& beta, double b0) const;
 
-    // Where a chain's coefficients start (P x 1 x 1); zeros by default.
-    virtual void starting_coefficients(Block<double>& beta) const;
+    // Where a chain's coefficients start (P x 1 x 1); zeros by default. Called
+    // once, before the first draw.
+    virtual void starting_coefficients(Block<double>& beta);
 };
 
 #endif

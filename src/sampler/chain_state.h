@@ -14,19 +14,19 @@
 #include "matrix/block.h"
 #include "matrix/frame.h"
 
-// One slot of a chain: views of P x 1 frames and of scalars. A frame the
-// scheme does not have is empty, a scalar it does not have points to a
-// slot of its own that no step reads.
+// One slot of a chain: views of P x 1 frames and of 1 x 1 scalars. A
+// frame the scheme does not have is empty; a scalar it does not have views
+// a value of its own that no step reads.
 struct ChainSlot {
-    Frame<double> beta;   // the coefficients
-    Frame<double> u;      // triangle mixture: the slices
-    Frame<double> omega;  //   the mixing variables
-    Frame<double> shape;  //   the gamma shape chosen with each omega
-    Frame<double> lambda; // normal mixture: the precisions of beta_j tau^-1
-    double* intercept;    // b0, where the likelihood has one
-    double* sig2;
-    double* tau;
-    double* alpha;
+    Frame<double> beta;       // the coefficients
+    Frame<double> u;          // triangle mixture: the slices
+    Frame<double> omega;      //   the mixing variables
+    Frame<double> shape;      //   the gamma shape chosen with each omega
+    Frame<double> lambda;     // normal mixture: the precisions of beta_j / tau
+    Frame<double> intercept;  // b0, where the likelihood has one
+    Frame<double> sig2;
+    Frame<double> tau;
+    Frame<double> alpha;
 };
 
 struct ChainState {
@@ -62,10 +62,10 @@ inline ChainState export_state(const ChainSlot& slot)
     take(s.omega, slot.omega);
     take(s.shape, slot.shape);
     take(s.lambda, slot.lambda);
-    s.intercept = *slot.intercept;
-    s.sig2 = *slot.sig2;
-    s.tau = *slot.tau;
-    s.alpha = *slot.alpha;
+    s.intercept = slot.intercept(0);
+    s.sig2 = slot.sig2(0);
+    s.tau = slot.tau(0);
+    s.alpha = slot.alpha(0);
     return s;
 }
 
@@ -79,10 +79,10 @@ inline void import_state(const ChainSlot& slot, const ChainState& s)
     give(slot.omega, s.omega);
     give(slot.shape, s.shape);
     give(slot.lambda, s.lambda);
-    *slot.intercept = s.intercept;
-    *slot.sig2 = s.sig2;
-    *slot.tau = s.tau;
-    *slot.alpha = s.alpha;
+    slot.intercept(0) = s.intercept;
+    slot.sig2(0) = s.sig2;
+    slot.tau(0) = s.tau;
+    slot.alpha(0) = s.alpha;
 }
 
 #endif

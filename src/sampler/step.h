@@ -26,6 +26,10 @@ public:
     virtual void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) = 0;
 };
 
+// Which alpha a latent draw reads: the previous one (the original chains
+// draw alpha last) or the one this iteration drew first.
+enum class AlphaSlot { prev, next };
+
 // The steps run once, in slot 0, before the burn-in, and those of every
 // iteration, in order.
 struct Scheme {

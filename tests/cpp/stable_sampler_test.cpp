@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/stable_sampler.h"
+#include "sampler/normal_chains.h"
 #include "host/random_state.h"
 #include "matrix/block.h"
 #include "r_session.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "entry/entries.h"
-#include "entry/improved_samplers.h"
+#include "sampler/normal_chains.h"
 #include "entry/regression_entry.h"
-#include "entry/triangle_sampler.h"
+#include "sampler/triangle_chains.h"
 #include "host/interrupt.h"
 #include "host/random_state.h"
 #include "model/bridge_regression.h"

@@ -1,18 +1,19 @@
-#ifndef TARNWICK_ENTRY_LOGISTIC_SAMPLER_H
-#define TARNWICK_ENTRY_LOGISTIC_SAMPLER_H
+#ifndef TARNWICK_SAMPLER_LOGISTIC_CHAIN_H
+#define TARNWICK_SAMPLER_LOGISTIC_CHAIN_H
 
 // The Gibbs driver of bridge logistic regression by Polya-Gamma
 // augmentation and the mixture of normals. Output frames are P x 1 x nsamp
-// (beta, lambda) and 1 x 1 x nsamp (intercept, tau, alpha); nsamp is
-// beta.mats. y holds the successes and n the trials of each row. It runs
-// burn + 1 iterations before the first stored draw and returns the
-// seconds of the sampling phase. control (thinning, errors, the build of
-// the linear model whose scale draws the chain uses) defaults to the host
-// entry's run.
+// (beta, lambda; lambda may have a single slot) and 1 x 1 x nsamp
+// (intercept, tau, alpha); nsamp is beta.mats. y holds the successes and n
+// the trials of each row. It runs burn + 1 iterations before the first
+// stored draw and returns the seconds of the sampling phase. control
+// (thinning, errors, the build of the normal model that gives the
+// starting coefficients, a continued chain) defaults to the host entry's
+// run.
 #include <cstdint>
 
-#include "entry/gibbs_control.h"
 #include "matrix/frame.h"
+#include "sampler/run_settings.h"
 
 struct LogisticRun {
     double nu_shape;    // nu = tau^-alpha ~ Gamma(nu_shape, nu_rate)

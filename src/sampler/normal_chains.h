@@ -1,22 +1,24 @@
-#ifndef TARNWICK_ENTRY_STABLE_SAMPLER_H
-#define TARNWICK_ENTRY_STABLE_SAMPLER_H
+#ifndef TARNWICK_SAMPLER_NORMAL_CHAINS_H
+#define TARNWICK_SAMPLER_NORMAL_CHAINS_H
 
-// The Gibbs drivers of the mixture-of-normals scheme, for a general and for
-// an orthogonal design. Output frames are P x 1 x nsamp (beta, lambda) and
-// 1 x 1 x nsamp (sig2, tau, alpha); nsamp is beta.mats. Both run burn + 1
-// burn-in iterations and return the seconds of the sampling phase.
+// The Gibbs drivers of the mixture-of-normals scheme for the linear model,
+// for a general and for an orthogonal design, with the fast coefficient
+// draw, and its mixing chain. Output frames are P x 1 x nsamp (beta,
+// lambda; lambda may have a single slot) and 1 x 1 x nsamp (sig2, tau,
+// alpha); nsamp is beta.mats. Each runs burn + 1 burn-in iterations and
+// returns the seconds of the sampling phase; control defaults to the host
+// entries' run.
 #include <cstdint>
 
-#include "entry/gibbs_control.h"
 #include "matrix/frame.h"
+#include "sampler/run_settings.h"
 
 double bridge_regression_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
                                 Frame<double>& tau, Frame<double>& alpha, const Frame<double>& y,
                                 const Frame<double>& X, double sig2_shape, double sig2_scale,
                                 double nu_shape, double nu_rate, double alpha_a, double alpha_b,
                                 double sig2_true, double tau_true, double alpha_true,
-                                uint32_t burn,
-                               const GibbsControl& control = GibbsControl());
+                                uint32_t burn, const GibbsControl& control = GibbsControl());
 
 double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda,
                                       Frame<double>& sig2, Frame<double>& tau,
@@ -25,7 +27,7 @@ double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda
                                       double sig2_scale, double nu_shape, double nu_rate,
                                       double alpha_a, double alpha_b, double sig2_true,
                                       double tau_true, double alpha_true, uint32_t burn,
-                               const GibbsControl& control = GibbsControl());
+                                      const GibbsControl& control = GibbsControl());
 
 // The general-design driver with the coefficients drawn in O(N^2 P)
 // instead of through a P x P Cholesky factor: the same chain in law, the
@@ -38,6 +40,17 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
                                      double sig2_scale, double nu_shape, double nu_rate,
                                      double alpha_a, double alpha_b, double sig2_true,
                                      double tau_true, double alpha_true, uint32_t burn,
-                               const GibbsControl& control = GibbsControl());
+                                     const GibbsControl& control = GibbsControl());
+
+// The mixing chain: the same posterior and output frames; every iteration
+// starts with (alpha, tau) drawn jointly given the coefficients and ends
+// with the non-centred tau step. A general design with P > N takes the
+// fast coefficient draw.
+double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
+                                         Frame<double>& sig2, Frame<double>& tau,
+                                         Frame<double>& alpha, const Frame<double>& y,
+                                         const Frame<double>& X, const GibbsParameters& par,
+                                         uint32_t burn, bool ortho,
+                                         const GibbsControl& control = GibbsControl());
 
 #endif

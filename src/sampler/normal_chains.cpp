@@ -1,0 +1,134 @@
+// The schemes of the mixture of normals for the linear model as step lists.
+#include "sampler/normal_chains.h"
+
+#include "likelihood/gaussian.h"
+#include "model/bridge_regression.h"
+#include "sampler/normal_steps.h"
+#include "sampler/run_loop.h"
+#include "sampler/scale_steps.h"
+#include "sampler/step_list.h"
+
+namespace {
+
+const char* const kTitle = "Bridge Regression (mix. of normals):";
+const char* const kImprovedTitle = "Bridge Regression (mix. of normals, joint alpha-tau draws):";
+const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
+
+Trace normal_trace(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
+                   Frame<double>& tau, Frame<double>& alpha)
+{
+    Trace t;
+    t.beta = beta;
+    t.lambda = lambda;
+    t.sig2 = sig2;
+    t.tau = tau;
+    t.alpha = alpha;
+    return t;
+}
+
+CoefficientDraw coefficient_draw(bool ortho, bool fast)
+{
+    return ortho ? CoefficientDraw::ortho : fast ? CoefficientDraw::fast : CoefficientDraw::cholesky;
+}
+
+// One iteration: tau (lambda integrated out), the lambdas given the
+// previous coefficients, sig2, the coefficients given the lambdas, then
+// alpha (lambda integrated out). The general design draws sig2 before the
+// lambdas, the orthogonal one after them; only the general design draws tau
+// before its burn-in. tau and alpha need no refresh of the lambdas: the
+// lambdas are drawn afresh from their conditional after every tau draw and
+// before they are used, so lambda(0) needs no starting value.
+double run_original(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
+                    Frame<double>& tau, Frame<double>& alpha, const Frame<double>& y,
+                    const Frame<double>& X, const GibbsParameters& par, uint32_t burn, bool ortho,
+                    bool fast, const GibbsControl& control)
+{
+    BridgeRegression model(X, y, control.build);
+    GaussianLikelihood likelihood(model);
+    Scheme s;
+    if (!ortho) add<TauStep>(s.initial, par);
+    add<TauStep>(s.iteration, par);
+    if (!ortho) add<Sig2Step>(s.iteration, likelihood, par);
+    add<LambdaStep>(s.iteration, AlphaSlot::prev);
+    if (ortho) add<Sig2Step>(s.iteration, likelihood, par);
+    add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
+    add<AlphaStep>(s.iteration, par);
+    const RunLayout layout{kTitle, ortho, fast ? kFastTail : nullptr, burn, uint64_t(burn) + 1};
+    Trace trace = normal_trace(beta, lambda, sig2, tau, alpha);
+    return run_chain(s, trace, likelihood, nullptr, layout, par, control);
+}
+
+GibbsParameters parameters(double sig2_shape, double sig2_scale, double nu_shape, double nu_rate,
+                           double alpha_a, double alpha_b, double sig2_true, double tau_true,
+                           double alpha_true)
+{
+    return {sig2_shape, sig2_scale, nu_shape,  nu_rate,   alpha_a,
+            alpha_b,    sig2_true,  tau_true,  alpha_true};
+}
+
+}
+
+double bridge_regression_stable(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
+                                Frame<double>& tau, Frame<double>& alpha, const Frame<double>& y,
+                                const Frame<double>& X, double sig2_shape, double sig2_scale,
+                                double nu_shape, double nu_rate, double alpha_a, double alpha_b,
+                                double sig2_true, double tau_true, double alpha_true,
+                                uint32_t burn, const GibbsControl& control)
+{
+    const GibbsParameters par = parameters(sig2_shape, sig2_scale, nu_shape, nu_rate, alpha_a,
+                                           alpha_b, sig2_true, tau_true, alpha_true);
+    return run_original(beta, lambda, sig2, tau, alpha, y, X, par, burn, false, false, control);
+}
+
+double bridge_regression_stable_ortho(Frame<double>& beta, Frame<double>& lambda,
+                                      Frame<double>& sig2, Frame<double>& tau,
+                                      Frame<double>& alpha, const Frame<double>& y,
+                                      const Frame<double>& X, double sig2_shape,
+                                      double sig2_scale, double nu_shape, double nu_rate,
+                                      double alpha_a, double alpha_b, double sig2_true,
+                                      double tau_true, double alpha_true, uint32_t burn,
+                                      const GibbsControl& control)
+{
+    const GibbsParameters par = parameters(sig2_shape, sig2_scale, nu_shape, nu_rate, alpha_a,
+                                           alpha_b, sig2_true, tau_true, alpha_true);
+    return run_original(beta, lambda, sig2, tau, alpha, y, X, par, burn, true, false, control);
+}
+
+double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
+                                     Frame<double>& sig2, Frame<double>& tau,
+                                     Frame<double>& alpha, const Frame<double>& y,
+                                     const Frame<double>& X, double sig2_shape,
+                                     double sig2_scale, double nu_shape, double nu_rate,
+                                     double alpha_a, double alpha_b, double sig2_true,
+                                     double tau_true, double alpha_true, uint32_t burn,
+                                     const GibbsControl& control)
+{
+    const GibbsParameters par = parameters(sig2_shape, sig2_scale, nu_shape, nu_rate, alpha_a,
+                                           alpha_b, sig2_true, tau_true, alpha_true);
+    return run_original(beta, lambda, sig2, tau, alpha, y, X, par, burn, false, true, control);
+}
+
+// One iteration: (alpha, tau) given the previous coefficients; sig2; the
+// lambdas given the coefficients and the new (alpha, tau); the
+// coefficients given the lambdas; the non-centred tau step, which leaves
+// the lambdas (the precisions of z = beta / tau) as they are.
+double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
+                                         Frame<double>& sig2, Frame<double>& tau,
+                                         Frame<double>& alpha, const Frame<double>& y,
+                                         const Frame<double>& X, const GibbsParameters& par,
+                                         uint32_t burn, bool ortho, const GibbsControl& control)
+{
+    const bool fast = !ortho && X.cols > X.rows;
+    BridgeRegression model(X, y, control.build);
+    GaussianLikelihood likelihood(model);
+    Scheme s;
+    add<AlphaTauStep>(s.iteration, par);
+    add<Sig2Step>(s.iteration, likelihood, par);
+    add<LambdaStep>(s.iteration, AlphaSlot::next);
+    add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
+    add<InterweaveTauStep>(s.iteration, likelihood, par);
+    const RunLayout layout{kImprovedTitle, ortho, fast ? kFastTail : nullptr, burn,
+                           uint64_t(burn) + 1};
+    Trace trace = normal_trace(beta, lambda, sig2, tau, alpha);
+    return run_chain(s, trace, likelihood, nullptr, layout, par, control);
+}

@@ -1,0 +1,47 @@
+#ifndef TARNWICK_SAMPLER_NORMAL_STEPS_H
+#define TARNWICK_SAMPLER_NORMAL_STEPS_H
+
+// The steps of the mixture of normals, on any likelihood:
+//  - LambdaStep: the lambdas given the previous coefficients and the tau
+//    just drawn, with the previous alpha (the original chains draw alpha
+//    last) or the one drawn this iteration.
+//  - AugmentStep: the likelihood's latent variables given the previous
+//    linear predictor (the Polya-Gamma draws of the logistic model).
+//  - CoefficientStep: the coefficients given the lambdas, by the
+//    likelihood's Gaussian draw, then the intercept given them where the
+//    likelihood has one.
+#include "likelihood/likelihood.h"
+#include "sampler/step.h"
+
+class LambdaStep : public Step {
+public:
+    explicit LambdaStep(AlphaSlot alpha) : alpha_(alpha) {}
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    AlphaSlot alpha_;
+};
+
+class AugmentStep : public Step {
+public:
+    explicit AugmentStep(Likelihood& likelihood) : likelihood_(likelihood) {}
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    Likelihood& likelihood_;
+};
+
+class CoefficientStep : public Step {
+public:
+    CoefficientStep(Likelihood& likelihood, CoefficientDraw how)
+        : likelihood_(likelihood), how_(how)
+    {
+    }
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    Likelihood& likelihood_;
+    CoefficientDraw how_;
+};
+
+#endif

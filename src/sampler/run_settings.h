@@ -1,0 +1,55 @@
+#ifndef TARNWICK_SAMPLER_RUN_SETTINGS_H
+#define TARNWICK_SAMPLER_RUN_SETTINGS_H
+
+// What a run is given besides its data: the priors and known values, the
+// choices of the R layer beyond those the host entries fix, and how the
+// banner and the burn-in of one scheme read.
+#include <cstdint>
+
+#include "model/bridge_regression.h"
+
+struct ChainState;
+
+// Priors and known values of a run. A parameter is known when its value is
+// strictly positive; zero, a negative value or NaN mean it is sampled.
+struct GibbsParameters {
+    double sig2_shape;
+    double sig2_scale;
+    double nu_shape;
+    double nu_rate;
+    double alpha_a;
+    double alpha_b;
+    double sig2_true;
+    double tau_true;
+    double alpha_true;
+
+    bool sig2_known() const { return sig2_true > 0.0; }
+    bool tau_known() const { return tau_true > 0.0; }
+    bool alpha_known() const { return alpha_true > 0.0; }
+};
+
+// What the R layer chooses for a run beyond what the host entries fix; the
+// host entries take the defaults, which keep their streams and texts.
+struct GibbsControl {
+    uint32_t thin = 1;          // iterations per stored draw, at least 1
+    bool raise_errors = false;  // an error of the sampling phase leaves the run (after
+                                // unwinding) instead of ending it early
+    ModelBuild build = ModelBuild::standard;  // how the model is built from X and y
+    // Where a continued chain stands (sampler/chain_state.h), or null for a
+    // new chain. A continued chain takes no starting values and makes no
+    // draws before its burn-in; it stores the state `thin` iterations after
+    // this one as its first draw (with no burn-in asked for), so that its
+    // draws follow those of the run it continues.
+    const ChainState* resume = nullptr;
+};
+
+// How one driver's run differs from another's, besides its steps.
+struct RunLayout {
+    const char* title;          // first text of the banner
+    bool ortho;                 // announce the orthogonal design
+    const char* banner_tail;    // printed after the burn-in line, or nullptr
+    uint32_t burn;              // the burn-in length, as reported
+    uint64_t burn_iterations;   // the burn-in iterations actually run
+};
+
+#endif
