@@ -43,7 +43,7 @@ inline void take(Block<double>& to, const Frame<double>& from)
     if (from.size() == 0)
         to.resize(0, 1, 1);
     else
-        to.copy(from);
+        to.clone(from);
 }
 inline void give(Frame<double> to, const Block<double>& from)
 {

@@ -74,11 +74,12 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
     std::clock_t start_clock = std::clock();
     try {
         const ChainSlot first = trace.slot(0);
-        // A continued chain has made its first draws long ago; it moves
-        // `thin` iterations on from where it stood before its first slot.
+        // A continued chain made its first draws long ago: it runs the
+        // burn-in asked for (none, to continue draw for draw) and `thin`
+        // iterations on from where it stood before its first slot.
         uint64_t burn = layout.burn_iterations;
         if (control.resume)
-            burn += control.thin;
+            burn = uint64_t(layout.burn) + control.thin;
         else
             run_steps(scheme.initial, first, first, r);
         for (uint64_t i = 0; i < burn; ++i) {

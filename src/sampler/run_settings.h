@@ -37,9 +37,11 @@ struct GibbsControl {
     ModelBuild build = ModelBuild::standard;  // how the model is built from X and y
     // Where a continued chain stands (sampler/chain_state.h), or null for a
     // new chain. A continued chain takes no starting values and makes no
-    // draws before its burn-in; it stores the state `thin` iterations after
-    // this one as its first draw (with no burn-in asked for), so that its
-    // draws follow those of the run it continues.
+    // draws before its burn-in; it runs `burn` iterations (not the burn + 1
+    // of the normal mixtures) and stores the state `thin` iterations after
+    // those as its first draw. With burn 0 and the random stream where the
+    // first run left it, its draws are those the first run would have made
+    // next.
     const ChainState* resume = nullptr;
 };
 
