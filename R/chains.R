@@ -51,9 +51,10 @@ chain_streams <- function(seed, chains) {
 }
 
 # One chain: the stream is installed for the call and the caller's generator
-# restored afterwards. The entry reports a failure only on the console, as
-# "Error: <message>" followed by its abort line, so the console is always
-# captured and searched; a chain that stopped early is an error.
+# restored afterwards. The console is captured, to be shown as it comes or
+# replayed for chains that ran elsewhere; what the run reports besides its
+# draws (an error, the out-of-bounds count) comes back from the entry as
+# data.
 run_chain <- function(stream, job) {
   install <- function() {
     saved <- get_seed()
@@ -63,21 +64,16 @@ run_chain <- function(stream, job) {
   run <- bracket(install, put_seed,
                  with_console(with_blas_threads(job$blas_threads, job$sampler(job)),
                               show = job$show))
-  error <- grep("^Error: ", run$lines, value = TRUE)
-  if (length(error) > 0L) {
-    fail("the sampler stopped early: %s", sub("^Error: ", "", error[1L]))
-  }
   run$value$console <- run$lines
   run$value
 }
 
-# The truncated normal reports on the console a draw that it cannot place
-# inside its interval, and answers it with the interval's midpoint; the
-# chains' consoles are captured, so the count reaches the caller as a
-# warning instead.
+# The truncated normal answers a draw that it cannot place inside its
+# interval with the interval's midpoint; the entry counts them, and the
+# count reaches the caller as a warning.
 warn_out_of_bounds <- function(runs) {
   counts <- vapply(runs, function(run) {
-    sum(run$console == "Error in tnorm: draw not in bounds.")
+    if (is.null(run$out_of_bounds)) 0L else as.integer(run$out_of_bounds)
   }, 0L)
   if (any(counts > 0L)) {
     warning(sprintf("%d truncated-normal draw%s could not be placed inside %s interval and %s replaced by the interval's midpoint (chain%s %s)",

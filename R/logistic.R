@@ -147,12 +147,12 @@ bridge_logistic <- function(x, y, method, nsamp, burn, thin, keep_latent, ortho,
 # iterations first.
 sample_logistic <- function(job) {
   prior <- job$prior
-  out <- entry_step(
-    .Call("bridge_reg_logistic_call", job$y, job$trials, job$X,
-          c(prior$nu_shape, prior$nu_rate, prior$alpha_a, prior$alpha_b), c(job$tau, job$alpha),
-          job$nsamp, job$burn, job$intercept, job$fast_draw, job$thin, job$keep_latent,
-          model_build(job), PACKAGE = "Tarnwick"),
-    "the sampler")
+  settings <- list(family = "binomial", mixture = "normals",
+                   prior = c(prior$nu_shape, prior$nu_rate, prior$alpha_a, prior$alpha_b),
+                   known = c(job$tau, job$alpha), nsamp = job$nsamp, burn = job$burn,
+                   intercept = job$intercept, fast = job$fast_draw, thin = job$thin,
+                   keep_latent = job$keep_latent, build = model_build(job))
+  out <- run_chain_entry(list(y = job$y, X = job$X, n = job$trials), settings)
   chain_draws(out, latent_names$normals, job, scalars = c("intercept", "tau", "alpha"))
 }
 

@@ -1,6 +1,7 @@
-# The two Gibbs samplers, one .Call each. A job holds the checked and
-# converted arguments; the entries read y and the design matrix X in place
-# and return the chains in vectors that the samplers wrote directly.
+# The Gibbs samplers, all through the one chain entry, bridge_chain_call
+# (src/entry/chain_call.cpp). A job holds the checked and converted
+# arguments; the entry reads y and the design matrix X in place and
+# returns the chains in vectors that the samplers wrote directly.
 #
 # The entries count burn-in differently: the triangle sampler stores the
 # state after 'burn' iterations as its first draw, the normal-mixture sampler
@@ -28,13 +29,29 @@ model_build <- function(job) {
   if ((identical(job$method, "normals") && isTRUE(job$fast_draw)) || wide_sweep) "wide" else "lean"
 }
 
-# Runs a sampler entry; an error raised inside it ends the chain.
-call_sampler <- function(entry, job, burn, ...) {
-  entry_step(
-    .Call(entry, job$y, job$X, prior_vector(job$prior), c(job$sig2, job$tau, job$alpha),
-          job$nsamp, burn, job$ortho, ..., job$thin, job$keep_latent, model_build(job),
-          PACKAGE = "Tarnwick"),
-    "the sampler")
+# Runs a chain through the one chain entry. What the run reports besides
+# its draws comes back as data: an error that ended the sampling early (an
+# error of the fit, as one that came before it) and the count of
+# truncated-normal draws that took their interval's midpoint, kept with the
+# chains as out_of_bounds.
+run_chain_entry <- function(data, settings) {
+  out <- entry_step(.Call("bridge_chain_call", data, settings, PACKAGE = "Tarnwick"),
+                    "the sampler")
+  error <- attr(out, "error")
+  if (!is.null(error)) fail("the sampler stopped early: %s", error)
+  out$out_of_bounds <- attr(out, "out_of_bounds")
+  out
+}
+
+# The settings of a linear-model chain: `mixture` "triangles" or "normals",
+# and the entry's own arguments in `...` (niter, fast).
+call_sampler <- function(mixture, job, burn, ...) {
+  settings <- list(family = "gaussian", mixture = mixture,
+                   chain = if (identical(job$chain, "improved")) "improved" else "original",
+                   prior = prior_vector(job$prior), known = c(job$sig2, job$tau, job$alpha),
+                   nsamp = job$nsamp, burn = burn, ortho = job$ortho, thin = job$thin,
+                   keep_latent = job$keep_latent, build = model_build(job), ...)
+  run_chain_entry(list(y = job$y, X = job$X), settings)
 }
 
 # The entry's chains as draws: one row per stored draw. Latent variables
@@ -44,16 +61,14 @@ chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
   if (isTRUE(job$keep_latent)) {
     for (name in latent) draws[[name]] <- t(out[[name]])
   }
-  c(draws, out[c(scalars, "runtime")])
+  c(draws, out[c(scalars, "runtime", "out_of_bounds")])
 }
 
 # job$chain "improved" runs the mixing chains (the joint draw of alpha and
-# tau); the improved normal-mixture entry takes the fast coefficient draw
+# tau); the improved normal-mixture chain takes the fast coefficient draw
 # itself when P > N.
 sample_triangles <- function(job) {
-  entry <- if (identical(job$chain, "improved")) "bridge_regression_improved_call"
-           else "bridge_regression_call"
-  out <- call_sampler(entry, job, job$burn + 1L, job$niter)
+  out <- call_sampler("triangles", job, job$burn + 1L, niter = job$niter)
   chain_draws(out, latent_names$triangles, job)
 }
 
@@ -62,11 +77,7 @@ sample_triangles <- function(job) {
 # the same chain in law, far cheaper when P > N (the stream of draws
 # differs).
 sample_normals <- function(job) {
-  out <- if (identical(job$chain, "improved")) {
-    call_sampler("bridge_reg_stable_improved_call", job, job$burn)
-  } else {
-    call_sampler("bridge_reg_stable_call", job, job$burn, isTRUE(job$fast_draw))
-  }
+  out <- call_sampler("normals", job, job$burn, fast = isTRUE(job$fast_draw))
   chain_draws(out, latent_names$normals, job)
 }
 

@@ -37,15 +37,15 @@ designs <- lapply(setNames(design_names, design_names), Tarnwick:::benchmark_des
 options(width = 250)
 
 samplers <- list(
-  list(scheme = "triangles", chain = "original", entry = "bridge_regression_call"),
-  list(scheme = "triangles", chain = "improved", entry = "bridge_regression_improved_call"),
-  list(scheme = "normals", chain = "original", entry = "bridge_reg_stable_call"),
-  list(scheme = "normals", chain = "improved", entry = "bridge_reg_stable_improved_call"))
+  list(scheme = "triangles", chain = "original"),
+  list(scheme = "triangles", chain = "improved"),
+  list(scheme = "normals", chain = "original"),
+  list(scheme = "normals", chain = "improved"))
 
-# One chain through the .Call entry and the model build that bridge_reg()
+# One chain through the chain entry and the model build that bridge_reg()
 # uses; priors sig2 ~ IG(2, 1), nu ~ Gamma(2, 2), alpha ~ Beta(1, 1). The
 # original normal chain takes its fast coefficient draw when P > N, as
-# bridge_reg() does; the improved one chooses it itself. Both entries of a
+# bridge_reg() does; the improved one chooses it itself. Both chains of a
 # scheme are given the burn-in as the host entries count it.
 run_chain <- function(s, d, seed) {
   P <- ncol(d$X)
@@ -55,16 +55,12 @@ run_chain <- function(s, d, seed) {
   build <- Tarnwick:::model_build(job)
   prior <- c(2, 1, 2, 2, 1, 1)
   set.seed(seed)
-  elapsed <- system.time(capture.output(out <- if (s$scheme == "triangles") {
-    .Call(s$entry, d$y, d$X, prior, c(0, 0, 0), nsamp, burn, FALSE, 0L, 1L, FALSE, build,
-          PACKAGE = "Tarnwick")
-  } else if (s$chain == "original") {
-    .Call(s$entry, d$y, d$X, prior, c(0, 0, 0), nsamp, burn, FALSE, P > N, 1L, FALSE, build,
-          PACKAGE = "Tarnwick")
-  } else {
-    .Call(s$entry, d$y, d$X, prior, c(0, 0, 0), nsamp, burn, FALSE, 1L, FALSE, build,
-          PACKAGE = "Tarnwick")
-  }))[["elapsed"]]
+  settings <- list(family = "gaussian", mixture = s$scheme, chain = s$chain, prior = prior,
+                   known = c(0, 0, 0), nsamp = nsamp, burn = burn, ortho = FALSE, niter = 0L,
+                   fast = P > N, thin = 1L, keep_latent = FALSE, build = build)
+  elapsed <- system.time(capture.output(
+    out <- .Call("bridge_chain_call", list(y = d$y, X = d$X), settings, PACKAGE = "Tarnwick")
+  ))[["elapsed"]]
   list(beta = out$beta, sig2 = out$sig2, tau = out$tau, alpha = out$alpha,
        seconds = elapsed, build = build)
 }

@@ -12,8 +12,11 @@ N <- 20000L
 P <- 20L
 chain <- function(X, y, build) {
   set.seed(2)
-  capture.output(out <- .Call("bridge_reg_stable_call", y, X, c(1, 1, 2, 2, 1, 1), c(0, 0, 0),
-                              50L, 10L, FALSE, FALSE, 1L, FALSE, build, PACKAGE = "Tarnwick"))
+  settings <- list(family = "gaussian", mixture = "normals", chain = "original",
+                   prior = c(1, 1, 2, 2, 1, 1), known = c(0, 0, 0), nsamp = 50L, burn = 10L,
+                   ortho = FALSE, fast = FALSE, thin = 1L, keep_latent = FALSE, build = build)
+  capture.output(out <- .Call("bridge_chain_call", list(y = y, X = X), settings,
+                              PACKAGE = "Tarnwick"))
   out
 }
 cat(sprintf("N = %d, P = %d\n\n", N, P))

@@ -3,8 +3,10 @@
 # wants to stop) against the plain R_CheckUserInterrupt, each timed over
 # --polls polls (2e7) in a test entry that does nothing else, --reps times
 # (9), interleaved. Prints nanoseconds per poll (medians) and the ratio of
-# the two in each round. Not a test.
+# the two in each round. Not a test. The test entries are in a build for
+# the tests only:
 #
+#   TARNWICK_PROBES=1 R CMD INSTALL --preclean -l DIR .
 #   Rscript bench/poll.R [--lib=DIR] [--polls=N] [--reps=R]
 
 args <- commandArgs(trailingOnly = TRUE)
@@ -16,6 +18,8 @@ lib <- option("lib", "")
 polls <- as.numeric(option("polls", "2e7"))
 reps <- as.integer(option("reps", "9"))
 if (nzchar(lib)) library(Tarnwick, lib.loc = lib) else library(Tarnwick)
+if (!is.loaded("host_poll_probe", PACKAGE = "Tarnwick"))
+  stop("this Tarnwick was built without its test entries: install it with TARNWICK_PROBES=1")
 
 seconds <- function(entry) {
   system.time(.C(entry, polls, PACKAGE = "Tarnwick"))[["elapsed"]]

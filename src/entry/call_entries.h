@@ -8,20 +8,10 @@
 
 extern "C" {
 
-// regression_calls.cpp
-SEXP bridge_regression_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp, SEXP burn,
-                            SEXP ortho, SEXP niter, SEXP thin, SEXP keep_latent, SEXP build);
-SEXP bridge_reg_stable_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp, SEXP burn,
-                            SEXP ortho, SEXP fast, SEXP thin, SEXP keep_latent, SEXP build);
-SEXP bridge_regression_improved_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
-                                     SEXP burn, SEXP ortho, SEXP niter, SEXP thin,
-                                     SEXP keep_latent, SEXP build);
-SEXP bridge_reg_stable_improved_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
-                                     SEXP burn, SEXP ortho, SEXP thin, SEXP keep_latent,
-                                     SEXP build);
-SEXP bridge_reg_logistic_call(SEXP y, SEXP n, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
-                              SEXP burn, SEXP intercept, SEXP fast, SEXP thin, SEXP keep_latent,
-                              SEXP build);
+// chain_call.cpp: every Gibbs chain of the R layer.
+SEXP bridge_chain_call(SEXP data, SEXP settings);
+
+// em_call.cpp
 SEXP bridge_EM_call(SEXP y, SEXP X, SEXP tau, SEXP alpha, SEXP lambda_max, SEXP tol,
                     SEXP max_iter, SEXP use_cg, SEXP build);
 

@@ -99,6 +99,22 @@ std::string string_arg(SEXP x, const char* name)
     return std::string(CHAR(STRING_ELT(x, 0)));
 }
 
+SEXP list_element(SEXP list, const char* list_name, const char* name, bool required)
+{
+    if (TYPEOF(list) != VECSXP) refuse(list_name, "a list");
+    SEXP names = Rf_getAttrib(list, R_NamesSymbol);
+    const R_xlen_t n = XLENGTH(list);
+    if (names != R_NilValue) {
+        for (R_xlen_t i = 0; i < n; ++i) {
+            if (std::strcmp(CHAR(STRING_ELT(names, i)), name) == 0) return VECTOR_ELT(list, i);
+        }
+    }
+    if (required)
+        throw std::invalid_argument(std::string("'") + list_name + "' has no element '" + name +
+                                    "'");
+    return R_NilValue;
+}
+
 void call_frame_detail::raise_entry_error(const char* message)
 {
     SEXP condition = PROTECT(Rf_allocVector(VECSXP, 2));
@@ -249,6 +265,26 @@ Frame<double> CallOutputs::result_matrix(uint32_t rows, uint32_t cols, SEXP like
     return Frame<double>(empty ? nullptr : REAL(result_), rows, cols, 1);
 }
 
+void CallOutputs::attach(const char* name, int value)
+{
+    SEXP x = r_call([value] { return Rf_ScalarInteger(value); });
+    PROTECT(x);
+    ++protected_;
+    attribute_values_.push_back(x);
+    attribute_names_.emplace_back(name);
+}
+
+void CallOutputs::attach(const char* name, const std::string& text)
+{
+    SEXP x = r_call([&text] {
+        return Rf_ScalarString(Rf_mkCharLenCE(text.data(), int(text.size()), CE_UTF8));
+    });
+    PROTECT(x);
+    ++protected_;
+    attribute_values_.push_back(x);
+    attribute_names_.emplace_back(name);
+}
+
 SEXP CallOutputs::list()
 {
     if (result_ != nullptr) return result_;
@@ -261,8 +297,10 @@ SEXP CallOutputs::list()
         SEXP s = r_call([&name] { return Rf_mkCharLenCE(name.data(), int(name.size()), CE_UTF8); });
         SET_STRING_ELT(names, i, s);
     }
-    return r_call([out, names] {
+    return r_call([this, out, names] {
         Rf_setAttrib(out, R_NamesSymbol, names);
+        for (size_t i = 0; i < attribute_values_.size(); ++i)
+            Rf_setAttrib(out, Rf_install(attribute_names_[i].c_str()), attribute_values_[i]);
         return out;
     });
 }

@@ -74,6 +74,9 @@ uint32_t count_arg(SEXP x, const char* name);
 bool flag_arg(SEXP x, const char* name);
 // One string, not NA.
 std::string string_arg(SEXP x, const char* name);
+// The element `name` of a named list (`list_name` names the list in
+// messages), or R_NilValue when it has none and `required` is false.
+SEXP list_element(SEXP list, const char* list_name, const char* name, bool required = true);
 
 // ---- R calls that may jump --------------------------------------------
 
@@ -133,6 +136,10 @@ public:
     // `like` (a matrix of that shape); shown as rows x cols.
     Frame<double> result_matrix(uint32_t rows, uint32_t cols, SEXP like);
 
+    // Attributes of the returned list: an integer, or a string.
+    void attach(const char* name, int value);
+    void attach(const char* name, const std::string& text);
+
     // Raises `message` as an R warning once the body has returned.
     void warn(const char* message) { warning_ = message; }
 
@@ -146,6 +153,8 @@ private:
     int* int_values(const char* name, SEXPTYPE type, uint32_t n);
     std::vector<SEXP> values_;
     std::vector<std::string> names_;
+    std::vector<SEXP> attribute_values_;
+    std::vector<std::string> attribute_names_;
     int protected_ = 0;
     SEXP result_ = nullptr;
     const char* warning_ = nullptr;

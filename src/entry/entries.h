@@ -11,7 +11,11 @@
 // writing to their output arrays.
 extern "C" {
 
+// Test probes of the unwinding poll (entry/host_probe.cpp), built into the
+// library only for the tests (TARNWICK_PROBES).
 void host_poll_probe(double* iterations);
+void host_probe_live(int* live);
+void host_plain_poll_probe(double* iterations);
 
 // Gibbs sampler, mixture of triangles. Logical flags are read by their
 // first byte.
@@ -61,8 +65,6 @@ void bridge_reg_logistic(double* beta, double* intercept, double* lambda, double
                          double* nu_rate, double* alpha_a, double* alpha_b, double* tau_true,
                          double* alpha_true, int* P, int* N, int* nsamp, int* burn,
                          double* runtime, bool* fit_intercept, bool* fast);
-void host_probe_live(int* live);
-void host_plain_poll_probe(double* iterations);
 
 // Vectors of variates: x[i] drawn from element i of each parameter array.
 void rtexpon_rate_left(double* x, const double* left, const double* rate, const int* n);

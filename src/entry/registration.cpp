@@ -17,8 +17,10 @@ DL_FUNC entry(Function* function)
     return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(function));
 }
 
+#ifdef TARNWICK_PROBES
 R_NativePrimitiveArgType probe_args[] = {REALSXP};
 R_NativePrimitiveArgType live_args[] = {INTSXP};
+#endif
 // x, two or three or four parameter arrays, n.
 R_NativePrimitiveArgType variate2_args[] = {REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType variate3_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
@@ -50,9 +52,12 @@ R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
                                              REALSXP, INTSXP,  LGLSXP};
 
 const R_CMethodDef c_entries[] = {
+#ifdef TARNWICK_PROBES
+    // The test probes of entry/host_probe.cpp, in a build for the tests only.
     {"host_poll_probe", entry(host_poll_probe), 1, probe_args},
     {"host_probe_live", entry(host_probe_live), 1, live_args},
     {"host_plain_poll_probe", entry(host_plain_poll_probe), 1, probe_args},
+#endif
     {"rtexpon_rate_left", entry(rtexpon_rate_left), 4, variate2_args},
     {"rtexpon_rate_both", entry(rtexpon_rate_both), 5, variate3_args},
     {"rtexpon_rate", entry(rtexpon_rate), 5, variate3_args},
@@ -74,11 +79,7 @@ const R_CMethodDef c_entries[] = {
 
 // The .Call entries of the R layer, with their argument counts.
 const R_CallMethodDef call_entries[] = {
-    {"bridge_regression_call", entry(bridge_regression_call), 11},
-    {"bridge_reg_stable_call", entry(bridge_reg_stable_call), 11},
-    {"bridge_regression_improved_call", entry(bridge_regression_improved_call), 11},
-    {"bridge_reg_stable_improved_call", entry(bridge_reg_stable_improved_call), 10},
-    {"bridge_reg_logistic_call", entry(bridge_reg_logistic_call), 12},
+    {"bridge_chain_call", entry(bridge_chain_call), 2},
     {"bridge_EM_call", entry(bridge_EM_call), 9},
     {"rtnorm_call", entry(rtnorm_call), 5},
     {"rtexp_call", entry(rtexp_call), 4},

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "host/console.h"
+#include "host/event_tally.h"
 #include "rng/rejection_count.h"
 #include "rng/rng.h"
 
@@ -288,6 +289,7 @@ double RNG::tnorm(double left, double right, double mu, double sd)
     // Kept for what the mapping above cannot place (it is not known to
     // happen): reported, and answered with the midpoint.
     if (draw < left || draw > right) {
+        note_event(SamplerEvent::tnorm_out_of_bounds);
         console_printf("Error in tnorm: draw not in bounds.\n");
         console_printf("left, right, mu, sd: %g, %g, %g, %g\n", left, right, mu, sd);
         console_printf("nleft, nright, tdraw, draw: %g, %g, %g, %g\n", nleft, nright, t, draw);

@@ -105,6 +105,10 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
             }
         }
     } catch (const std::exception& e) {
+        if (control.error) {
+            *control.error = e.what();
+            return seconds_since(start_clock);
+        }
         if (control.raise_errors) throw;
         console_printf("Error: %s\n", e.what());
         console_printf("Aborting Gibbs sampler.\n");

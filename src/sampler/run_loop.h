@@ -12,9 +12,11 @@
 // scheme's own start, alpha = 0.5 and every known value in every slot.
 // Errors of the standard family raised from the first draw to the end of
 // sampling are reported as "Error: %s\n" and "Aborting Gibbs sampler.\n"
-// and end the run early, keeping the slots written; errors while the
-// starting values are set leave this function, and so do those of the
-// sampling phase with control.raise_errors. An interrupt unwinds through
+// and end the run early, keeping the slots written (with control.error
+// set, the message is stored there instead and nothing is printed, not
+// even the last timing line); errors while the starting values are set
+// leave this function, and so do those of the sampling phase with
+// control.raise_errors. An interrupt unwinds through
 // it. Returns the seconds of the sampling phase (of the burn-in, when an
 // error came before it).
 #include <functional>

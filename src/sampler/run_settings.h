@@ -5,6 +5,7 @@
 // choices of the R layer beyond those the host entries fix, and how the
 // banner and the burn-in of one scheme read.
 #include <cstdint>
+#include <string>
 
 #include "model/bridge_regression.h"
 
@@ -34,6 +35,10 @@ struct GibbsControl {
     uint32_t thin = 1;          // iterations per stored draw, at least 1
     bool raise_errors = false;  // an error of the sampling phase leaves the run (after
                                 // unwinding) instead of ending it early
+    // Where the message of an error of the sampling phase goes, which then
+    // ends the run early without a console report; null to report (or
+    // raise) it as above.
+    std::string* error = nullptr;
     ModelBuild build = ModelBuild::standard;  // how the model is built from X and y
     // Where a continued chain stands (sampler/chain_state.h), or null for a
     // new chain. A continued chain takes no starting values and makes no

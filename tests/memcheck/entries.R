@@ -12,7 +12,8 @@ interrupted <- function(expr) {
   })
 }
 
-# The unwinding poll, interrupted with an owned object alive.
+# The unwinding poll, interrupted with an owned object alive (the test
+# probes of the build that tools/test installs, TARNWICK_PROBES=1).
 stopifnot(interrupted(C("host_poll_probe", 1e15)) == "time limit")
 stopifnot(C("host_probe_live", 0L)[[1]] == 0L)
 # The variate entries, with bad parameters among the good ones.
@@ -142,14 +143,19 @@ invisible(fast(0, 2))
 # must free what the body made), and an interrupted run.
 Xm <- X + 0
 prior <- c(2, 1, 2, 2, 1, 1)
+# The chain entry for the linear model with niter 1.
+chain_call <- function(mixture, chain, nsamp, burn, ortho, fast, thin, keep, Xc, yc, build)
+  .Call("bridge_chain_call", list(y = yc, X = Xc),
+        list(family = "gaussian", mixture = mixture, chain = chain, prior = prior,
+             known = c(0, 0, 0), nsamp = as.integer(nsamp), burn = as.integer(burn),
+             ortho = ortho, niter = 1L, fast = fast, thin = thin, keep_latent = keep,
+             build = build), PACKAGE = "Tarnwick")
 tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y,
                      build = "lean")
-  .Call("bridge_regression_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
-        as.integer(burn), ortho, 1L, thin, keep, build, PACKAGE = "Tarnwick")
+  chain_call("triangles", "original", nsamp, burn, ortho, FALSE, thin, keep, Xc, yc, build)
 stable_call <- function(nsamp, burn, ortho, fast = FALSE, thin = 1L, keep = TRUE, Xc = Xm,
                         yc = y, build = "lean")
-  .Call("bridge_reg_stable_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
-        as.integer(burn), ortho, fast, thin, keep, build, PACKAGE = "Tarnwick")
+  chain_call("normals", "original", nsamp, burn, ortho, fast, thin, keep, Xc, yc, build)
 for (ortho in c(FALSE, TRUE)) {
   invisible(tri_call(4, 2, ortho, thin = 2L, keep = FALSE))
   invisible(stable_call(4, 2, ortho, thin = 2L, keep = FALSE))
@@ -158,13 +164,12 @@ for (ortho in c(FALSE, TRUE)) {
 }
 invisible(stable_call(3, 2, FALSE, fast = TRUE))
 # The improved chains' calls, the same way.
-improved_tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, build = "lean")
-  .Call("bridge_regression_improved_call", y, Xm, prior, c(0, 0, 0), as.integer(nsamp),
-        as.integer(burn), ortho, 1L, thin, keep, build, PACKAGE = "Tarnwick")
+improved_tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, build = "lean",
+                              Xc = Xm, yc = y)
+  chain_call("triangles", "improved", nsamp, burn, ortho, FALSE, thin, keep, Xc, yc, build)
 improved_stable_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y,
                                  build = "lean")
-  .Call("bridge_reg_stable_improved_call", yc, Xc, prior, c(0, 0, 0), as.integer(nsamp),
-        as.integer(burn), ortho, thin, keep, build, PACKAGE = "Tarnwick")
+  chain_call("normals", "improved", nsamp, burn, ortho, FALSE, thin, keep, Xc, yc, build)
 for (ortho in c(FALSE, TRUE)) {
   invisible(improved_tri_call(4, 2, ortho, thin = 2L, keep = FALSE))
   invisible(improved_stable_call(4, 2, ortho, thin = 2L, keep = FALSE))
@@ -179,9 +184,8 @@ invisible(improved_stable_call(3, 2, FALSE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1,
 # repeats.
 wide_X <- matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7, 0.4, -1.1, 0.6, 0.2), 3)
 for (rows in list(1:3, c(1:3, 1)))
-  invisible(.Call("bridge_regression_improved_call", c(1, -0.5, 0.8, 0.2)[seq_along(rows)],
-                  wide_X[rows, ], prior, c(0, 0, 0), 3L, 2L, FALSE, 1L, 1L, TRUE, "wide",
-                  PACKAGE = "Tarnwick"))
+  invisible(improved_tri_call(3, 2, FALSE, build = "wide", Xc = wide_X[rows, ],
+                              yc = c(1, -0.5, 0.8, 0.2)[seq_along(rows)]))
 stopifnot(interrupted(improved_tri_call(0, 2, FALSE)) == "error")
 stopifnot(interrupted(improved_stable_call(3, 2, FALSE, build = "tall")) == "error")
 for (build in c("standard", "wide"))
@@ -253,8 +257,10 @@ invisible(logistic(3, 2, Xl = matrix(0, 0, 2), yl = double(0)))
 # error inside the driver and an interrupted burn-in.
 logistic_call <- function(nsamp, burn, fast = FALSE, thin = 1L, keep = TRUE, Xl = Xm,
                           yl = logit_y, build = "lean")
-  .Call("bridge_reg_logistic_call", yl, rep(1, length(yl)), Xl, c(2, 2, 1, 1), c(0, 0),
-        as.integer(nsamp), as.integer(burn), TRUE, fast, thin, keep, build, PACKAGE = "Tarnwick")
+  .Call("bridge_chain_call", list(y = yl, X = Xl, n = rep(1, length(yl))),
+        list(family = "binomial", mixture = "normals", prior = c(2, 2, 1, 1), known = c(0, 0),
+             nsamp = as.integer(nsamp), burn = as.integer(burn), intercept = TRUE, fast = fast,
+             thin = thin, keep_latent = keep, build = build), PACKAGE = "Tarnwick")
 for (fast in c(FALSE, TRUE)) {
   invisible(logistic_call(4, 2, fast, thin = 2L, keep = FALSE))
   stopifnot(interrupted(logistic_call(2, 2e9, fast)) == "time limit")

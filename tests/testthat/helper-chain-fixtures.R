@@ -26,9 +26,14 @@ fixture_cases <- function() {
     list(kind = "host", entry = entry, design = design, known = known, ortho = ortho,
          extra = extra)
   }
-  call <- function(entry, design, known, extra, build, thin = 1L, keep_latent = TRUE) {
-    list(kind = "call", entry = entry, design = design, known = known, ortho = FALSE,
-         extra = extra, build = build, thin = thin, keep_latent = keep_latent)
+  # A run of the chain entry: its family, mixture and chain, and its own
+  # settings in `extra` (niter, fast, intercept).
+  call <- function(family, mixture, chain, design, known, extra, build, thin = 1L,
+                   keep_latent = TRUE) {
+    list(kind = "call", entry = paste(c("bridge_chain_call", family, mixture, chain[chain != ""]),
+                                      collapse = " "),
+         family = family, mixture = mixture, chain = chain, design = design, known = known,
+         ortho = FALSE, extra = extra, build = build, thin = thin, keep_latent = keep_latent)
   }
   list(
     host("bridge_regression", "tall"),
@@ -53,14 +58,17 @@ fixture_cases <- function() {
     host("bridge_reg_logistic", "wide_wins", c(1, 0), extra = c(TRUE, TRUE)),
     host("bridge_EM", "tall", c(0.8, 0.6)),
     host("bridge_EM", "wide", c(0.5, 0.5)),
-    call("bridge_regression_improved_call", "tall", c(0, 0, 0), 0L, "lean", 2L, FALSE),
-    call("bridge_regression_improved_call", "wide", c(0, 0, 0), 0L, "wide"),
-    call("bridge_reg_stable_improved_call", "tall", c(0, 0, 0), NULL, "lean", 3L),
-    call("bridge_reg_stable_improved_call", "wide", c(0, 0, 0), NULL, "wide", 1L, FALSE),
-    call("bridge_reg_stable_call", "wide", c(0, 0, 0), TRUE, "wide"),
-    call("bridge_regression_call", "tall", c(0, 0, 0), 1L, "lean", 2L),
-    call("bridge_reg_logistic_call", "wins", c(0, 0), list(TRUE, FALSE), "lean", 2L, FALSE),
-    call("bridge_reg_logistic_call", "wide_wins", c(0, 0), list(TRUE, TRUE), "wide"))
+    call("gaussian", "triangles", "improved", "tall", c(0, 0, 0), list(niter = 0L), "lean", 2L,
+         FALSE),
+    call("gaussian", "triangles", "improved", "wide", c(0, 0, 0), list(niter = 0L), "wide"),
+    call("gaussian", "normals", "improved", "tall", c(0, 0, 0), list(), "lean", 3L),
+    call("gaussian", "normals", "improved", "wide", c(0, 0, 0), list(), "wide", 1L, FALSE),
+    call("gaussian", "normals", "original", "wide", c(0, 0, 0), list(fast = TRUE), "wide"),
+    call("gaussian", "triangles", "original", "tall", c(0, 0, 0), list(niter = 1L), "lean", 2L),
+    call("binomial", "normals", "", "wins", c(0, 0), list(intercept = TRUE, fast = FALSE),
+         "lean", 2L, FALSE),
+    call("binomial", "normals", "", "wide_wins", c(0, 0), list(intercept = TRUE, fast = TRUE),
+         "wide"))
 }
 
 fixture_label <- function(case) {
@@ -91,14 +99,21 @@ run_fixture_case <- function(case, nsamp = 6L, burn = 3L) {
   }
   prior <- c(2, 1, 2, 2, 1, 1)
   if (case$kind == "call") {
-    args <- if (grepl("logistic", case$entry)) {
-      c(list(as.double(d$y), as.double(d$n), X, prior[3:6], case$known, nsamp, burn),
-        case$extra)
-    } else {
-      c(list(as.double(d$y), X, prior, case$known, nsamp, burn, FALSE), case$extra)
-    }
-    args <- c(list(case$entry), args, list(case$thin, case$keep_latent, case$build))
-    console <- capture.output(out <- do.call(.Call, c(args, PACKAGE = "Tarnwick")))
+    binomial <- case$family == "binomial"
+    settings <- c(list(family = case$family, mixture = case$mixture, chain = case$chain,
+                       prior = if (binomial) prior[3:6] else prior, known = case$known,
+                       nsamp = nsamp, burn = burn, ortho = FALSE, thin = case$thin,
+                       keep_latent = case$keep_latent, build = case$build),
+                  case$extra)
+    if (is.null(settings$fast)) settings$fast <- FALSE
+    if (is.null(settings$niter)) settings$niter <- 0L
+    data <- list(y = as.double(d$y), X = X, n = if (binomial) as.double(d$n))
+    console <- capture.output(out <- .Call("bridge_chain_call", data, settings,
+                                           PACKAGE = "Tarnwick"))
+    expect_identical(attr(out, "out_of_bounds"), 0L)
+    expect_null(attr(out, "error"))
+    out <- unclass(out)
+    attributes(out) <- list(names = names(out))
     out$runtime <- NULL
     return(c(out, list(console = fixture_console(console))))
   }

@@ -101,12 +101,18 @@ test_that("fitting leaves the session's random stream as it was", {
   expect_identical(again$draws, fit$draws)
 })
 
-test_that("a chain whose sampler reports an error on its console is an error", {
-  # The entries report an error caught in the chain only as console text
-  # and return the draws made so far; the fit must not pass them off.
+test_that("a chain that the entry reports stopped early is an error", {
+  # An error that ends the sampling early comes back from the entry as an
+  # attribute of the draws made so far; the fit must not pass them off.
+  d <- small_data(n = 12)
+  X <- scale(d$x)
+  settings <- list(family = "gaussian", mixture = "normals", chain = "original",
+                   prior = c(2, 1, 2, 2, 1, 1), known = c(0, 0, 0), nsamp = 0L, burn = 2L,
+                   ortho = FALSE, fast = FALSE, thin = 1L, keep_latent = TRUE, build = "lean")
+  expect_error(capture.output(Tarnwick:::run_chain_entry(list(y = d$y, X = X), settings)),
+               "the sampler stopped early: Index out of bounds.", fixed = TRUE)
   job <- list(show = FALSE, sampler = function(job) {
-    cat("Error: Index out of bounds.\nAborting Gibbs sampler.\n")
-    list(runtime = 0)
+    Tarnwick:::fail("the sampler stopped early: %s", "Index out of bounds.")
   })
   stream <- Tarnwick:::chain_streams(1, 1)[[1]]
   expect_error(Tarnwick:::run_chain(stream, job),
@@ -114,22 +120,24 @@ test_that("a chain whose sampler reports an error on its console is an error", {
 })
 
 test_that("truncated-normal draws placed at the midpoint in a chain reach the caller as a warning", {
-  # The sampler reports them only in its console, which the chain captures.
-  fallback <- c("Error in tnorm: draw not in bounds.", "left, right, mu, sd: 1, 2, 0, 1e-20",
-                "nleft, nright, tdraw, draw: 1e+20, 2e+20, 1e+20, 0.5",
-                "Aborting and returning average of left and right.")
+  # The entry counts them (out_of_bounds); the chains carry the count.
   chain <- function(times) {
-    job <- list(show = FALSE, sampler = function(job) {
-      writeLines(rep(fallback, times))
-      list(runtime = 0)
-    })
+    job <- list(show = FALSE, sampler = function(job) list(runtime = 0, out_of_bounds = times))
     Tarnwick:::run_chain(Tarnwick:::chain_streams(1, 1)[[1]], job)
   }
-  expect_warning(Tarnwick:::warn_out_of_bounds(list(chain(2), chain(0), chain(1))),
+  expect_warning(Tarnwick:::warn_out_of_bounds(list(chain(2L), chain(0L), chain(1L))),
                  "^3 truncated-normal draws could not be placed inside their interval and were replaced by the interval's midpoint \\(chains 1, 3\\)$")
-  expect_warning(Tarnwick:::warn_out_of_bounds(list(chain(0), chain(1))),
+  expect_warning(Tarnwick:::warn_out_of_bounds(list(chain(0L), chain(1L))),
                  "^1 truncated-normal draw could not .* its interval and was replaced .* \\(chain 2\\)$")
-  expect_silent(Tarnwick:::warn_out_of_bounds(list(chain(0))))
+  expect_silent(Tarnwick:::warn_out_of_bounds(list(chain(0L))))
+  # A chain run by the entry carries its count: none on a plain design.
+  d <- small_data(n = 12)
+  settings <- list(family = "gaussian", mixture = "triangles", chain = "original",
+                   prior = c(2, 1, 2, 2, 1, 1), known = c(0, 0, 0), nsamp = 3L, burn = 2L,
+                   ortho = FALSE, niter = 0L, thin = 1L, keep_latent = FALSE, build = "lean")
+  capture.output(out <- Tarnwick:::run_chain_entry(list(y = d$y, X = scale(d$x)), settings))
+  expect_identical(out$out_of_bounds, 0L)
+  expect_identical(dim(out$beta), c(3L, 3L))
 })
 
 test_that("held values stay fixed and leave the parameter arrays", {

@@ -1,10 +1,11 @@
-# The .Call entries that the R layer uses run the same drivers as the host
+# The .Call entries that the R layer uses (the chain entry through
+# chain_entry(), helper-chain-entry.R) run the same drivers as the host
 # entries on R's vectors in place: for the same seed they must give the same
 # draws, element for element, and they must leave R in a usable state when
 # they fail or are interrupted.
 
 call_chain <- function(entry, X, y, nsamp, burn, ortho, known, extra) {
-  .Call(entry, as.double(y), X, c(2, 1, 2, 2, 1, 1), known, as.integer(nsamp),
+  chain_entry(entry, as.double(y), X, c(2, 1, 2, 2, 1, 1), known, as.integer(nsamp),
         as.integer(burn), ortho, extra, 1L, TRUE, "standard", PACKAGE = "Tarnwick")
 }
 
@@ -12,7 +13,7 @@ call_chain <- function(entry, X, y, nsamp, burn, ortho, known, extra) {
 logistic_call <- function(X, y, trials, nsamp, burn, known, intercept, fast, thin = 1L,
                           keep_latent = TRUE, build = "standard") {
   p <- bridge_prior()
-  .Call("bridge_reg_logistic_call", as.double(y), as.double(trials), X,
+  chain_entry("logistic", as.double(y), as.double(trials), X,
         c(p$nu_shape, p$nu_rate, p$alpha_a, p$alpha_b), known, as.integer(nsamp),
         as.integer(burn), intercept, fast, as.integer(thin), keep_latent, build,
         PACKAGE = "Tarnwick")
@@ -28,7 +29,7 @@ twins <- list(
                 tau_true = case$known[2], alpha_true = case$known[3], ortho = case$ortho,
                 niter = case$extra, entry = entry)
     },
-    call = function(case, nsamp, entry = "bridge_regression_call") {
+    call = function(case, nsamp, entry = "triangles") {
       call_chain(entry, case$X, case$y, nsamp, 4, case$ortho, case$known, case$extra)
     },
     names = c("beta", "u", "omega", "shape", "sig2", "tau", "alpha")),
@@ -43,7 +44,7 @@ twins <- list(
       host
     },
     call = function(case, nsamp) {
-      call_chain("bridge_reg_stable_call", case$X, case$y, nsamp, 4, case$ortho, case$known,
+      call_chain("normals", case$X, case$y, nsamp, 4, case$ortho, case$known,
                  case$extra)
     },
     names = c("beta", "lambda", "sig2", "tau", "alpha")),
@@ -63,12 +64,12 @@ twins <- list(
 twins$triangles_improved <- modifyList(twins$triangles, list(
   host = function(case, nsamp) twins$triangles$host(case, nsamp, "bridge_regression_improved"),
   call = function(case, nsamp) {
-    twins$triangles$call(case, nsamp, "bridge_regression_improved_call")
+    twins$triangles$call(case, nsamp, "triangles_improved")
   }))
 twins$normals_improved <- modifyList(twins$normals, list(
   host = function(case, nsamp) twins$normals$host(case, nsamp, "bridge_reg_stable_improved"),
   call = function(case, nsamp) {
-    .Call("bridge_reg_stable_improved_call", as.double(case$y), case$X, c(2, 1, 2, 2, 1, 1),
+    chain_entry("normals_improved", as.double(case$y), case$X, c(2, 1, 2, 2, 1, 1),
           case$known, as.integer(nsamp), 4L, case$ortho, 1L, TRUE, "standard",
           PACKAGE = "Tarnwick")
   }))
@@ -149,7 +150,7 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
   d <- small_data(n = 12)
   X <- scale(d$x)
   stable <- function(y = d$y, X. = X, thin = 1L, ortho = FALSE) {
-    function() .Call("bridge_reg_stable_call", y, X., c(2, 1, 2, 2, 1, 1), c(0, 0, 0), 5L, 2L,
+    function() chain_entry("normals", y, X., c(2, 1, 2, 2, 1, 1), c(0, 0, 0), 5L, 2L,
                      ortho, FALSE, thin, TRUE, "lean", PACKAGE = "Tarnwick")
   }
   bad <- list(
@@ -157,11 +158,11 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
     list(call = stable(X. = as.vector(X)), message = "'X' must be a double matrix"),
     list(call = stable(thin = 0L), message = "'thin' must be at least 1"),
     list(call = stable(ortho = NA), message = "'ortho' must be TRUE or FALSE"),
-    list(call = function() .Call("bridge_regression_improved_call", d$y, X, c(2, 1, 2, 2, 1, 1),
+    list(call = function() chain_entry("triangles_improved", d$y, X, c(2, 1, 2, 2, 1, 1),
                                  c(0, 0, 0), 5L, 2L, FALSE, 0L, 1L, TRUE, "tall",
                                  PACKAGE = "Tarnwick"),
          message = "'build' must be \"standard\", \"lean\" or \"wide\""),
-    list(call = function() .Call("bridge_reg_stable_improved_call", d$y, X, c(2, 1, 2, 2, 1, 1),
+    list(call = function() chain_entry("normals_improved", d$y, X, c(2, 1, 2, 2, 1, 1),
                                  c(0, 0), 5L, 2L, FALSE, 1L, TRUE, "lean",
                                  PACKAGE = "Tarnwick"),
          message = "'known' must be a double vector of length 3"),
@@ -176,7 +177,7 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
     # No draw to start from: the drivers' own error, raised after unwinding.
     list(call = function() logistic_call(X, rep(1, 12), rep(1, 12), 0, 2, c(0, 0), TRUE, FALSE),
          message = "Index out of bounds."),
-    list(call = function() .Call("bridge_regression_improved_call", d$y, X, c(2, 1, 2, 2, 1, 1),
+    list(call = function() chain_entry("triangles_improved", d$y, X, c(2, 1, 2, 2, 1, 1),
                                  c(0, 0, 0), 0L, 2L, FALSE, 0L, 1L, FALSE, "lean",
                                  PACKAGE = "Tarnwick"),
          message = "Index out of bounds."))
@@ -186,7 +187,7 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
     expect_identical(conditionMessage(err), case$message)
   }
   set.seed(3)
-  capture.output(after <- call_chain("bridge_reg_stable_call", X, d$y, 5, 2, FALSE, c(0, 0, 0), FALSE))
+  capture.output(after <- call_chain("normals", X, d$y, 5, 2, FALSE, c(0, 0, 0), FALSE))
   set.seed(3)
   host <- stable_chain(X, d$y, 5, burn = 2, sig2_shape = 2)
   expect_identical(after$sig2, host$sig2)
@@ -195,8 +196,8 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
 test_that("a call stopped by a time limit unwinds with that error and the next call runs as before", {
   d <- small_data(n = 12)
   X <- scale(d$x)
-  for (entry in c("bridge_regression_call", "bridge_reg_stable_call")) {
-    extra <- if (entry == "bridge_regression_call") 0L else FALSE
+  for (entry in c("triangles", "normals")) {
+    extra <- if (entry == "triangles") 0L else FALSE
     setTimeLimit(elapsed = 0.5)
     got <- tryCatch(capture.output(call_chain(entry, X, d$y, 5, 2e9, FALSE, c(0, 0, 0), extra)),
                     interrupt = function(e) "interrupt", error = function(e) conditionMessage(e))
@@ -204,7 +205,7 @@ test_that("a call stopped by a time limit unwinds with that error and the next c
     expect_identical(got, "reached elapsed time limit", label = entry)
   }
   set.seed(4)
-  capture.output(out <- call_chain("bridge_regression_call", X, d$y, 5, 3, FALSE, c(0, 0, 0), 0L))
+  capture.output(out <- call_chain("triangles", X, d$y, 5, 3, FALSE, c(0, 0, 0), 0L))
   set.seed(4)
   host <- triangles(X, d$y, 5, burn = 3)
   expect_identical(as.vector(out$beta), as.vector(host$beta))
@@ -218,8 +219,8 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
   # Each case runs its entry with (nsamp, thin, keep_latent) after burn-in 3.
   linear <- function(entry, extra, known = c(0, 0, 0)) {
     function(nsamp, thin, keep) {
-      do.call(.Call, c(list(entry, d$y, X, prior, known, as.integer(nsamp), 3L, FALSE), extra,
-                       list(as.integer(thin), keep, "lean", PACKAGE = "Tarnwick")))
+      do.call(chain_entry, c(list(entry, d$y, X, prior, known, as.integer(nsamp), 3L, FALSE),
+                             extra, list(as.integer(thin), keep, "lean")))
     }
   }
   logistic <- function(known, fast) {
@@ -229,19 +230,19 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
   }
   triangle_latent <- c("u", "omega", "shape")
   cases <- list(
-    list(label = "triangles", run = linear("bridge_regression_call", list(0L)),
+    list(label = "triangles", run = linear("triangles", list(0L)),
          latent = triangle_latent),
     list(label = "triangles, known, niter 1",
-         run = linear("bridge_regression_call", list(1L), c(2, 1, 0.5)), latent = triangle_latent),
-    list(label = "normals", run = linear("bridge_reg_stable_call", list(FALSE)), latent = "lambda"),
-    list(label = "normals, fast", run = linear("bridge_reg_stable_call", list(TRUE)),
+         run = linear("triangles", list(1L), c(2, 1, 0.5)), latent = triangle_latent),
+    list(label = "normals", run = linear("normals", list(FALSE)), latent = "lambda"),
+    list(label = "normals, fast", run = linear("normals", list(TRUE)),
          latent = "lambda"),
-    list(label = "improved triangles", run = linear("bridge_regression_improved_call", list(0L)),
+    list(label = "improved triangles", run = linear("triangles_improved", list(0L)),
          latent = triangle_latent),
     list(label = "improved triangles, tau known, niter 1",
-         run = linear("bridge_regression_improved_call", list(1L), c(0, 0.7, 0)),
+         run = linear("triangles_improved", list(1L), c(0, 0.7, 0)),
          latent = triangle_latent),
-    list(label = "improved normals", run = linear("bridge_reg_stable_improved_call", list()),
+    list(label = "improved normals", run = linear("normals_improved", list()),
          latent = "lambda"),
     list(label = "logistic", run = logistic(c(0, 0), FALSE), latent = "lambda"),
     list(label = "logistic, alpha known, fast", run = logistic(c(0, 0.6), TRUE),
@@ -276,7 +277,7 @@ test_that("the lean builds give the chains of the standard build up to rounding"
   o <- orthogonal_design()
   run_ortho <- function(build) {
     set.seed(32)
-    capture.output(out <- .Call("bridge_regression_call", o$y, o$X, c(2, 1, 2, 2, 1, 1),
+    capture.output(out <- chain_entry("triangles", o$y, o$X, c(2, 1, 2, 2, 1, 1),
                                 c(0, 0, 0), 20L, 5L, TRUE, 0L, 1L, FALSE, build,
                                 PACKAGE = "Tarnwick"))
     out
@@ -290,21 +291,21 @@ test_that("the lean builds give the chains of the standard build up to rounding"
                 list(X = tall[1:12, ], build = "lean", fast = list(FALSE)),
                 list(X = wide, build = "wide", fast = list(TRUE)),
                 list(X = tall, build = "lean", fast = list(),
-                     entry = "bridge_reg_stable_improved_call"),
+                     entry = "normals_improved"),
                 list(X = wide, build = "wide", fast = list(),
-                     entry = "bridge_reg_stable_improved_call"),
+                     entry = "normals_improved"),
                 # (From the eigen-decomposition of X'X, N >= 4 P, the rotated
                 # sweep's axes may differ in sign: the same chain in law.)
                 list(X = tall[1:12, ], build = "lean", fast = list(0L),
-                     entry = "bridge_regression_improved_call"))
+                     entry = "triangles_improved"))
   for (case in cases) {
-    entry <- if (is.null(case$entry)) "bridge_reg_stable_call" else case$entry
+    entry <- if (is.null(case$entry)) "normals" else case$entry
     y <- drop(case$X %*% rep(c(1, -0.5), length.out = ncol(case$X))) + rnorm(nrow(case$X))
     run <- function(build) {
       set.seed(31)
       args <- c(list(entry, y, case$X, c(2, 1, 2, 2, 1, 1), c(0, 0, 0), 20L, 5L, FALSE),
                 case$fast, list(1L, FALSE, build, PACKAGE = "Tarnwick"))
-      capture.output(out <- do.call(.Call, args))
+      capture.output(out <- do.call(chain_entry, args))
       out
     }
     standard <- run("standard")

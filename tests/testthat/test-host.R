@@ -4,6 +4,9 @@
 # everything the call owned is freed, and the next call runs.
 test_that("a condition raised in a poll reaches R as itself, with nothing left behind", {
   skip_on_os("windows")
+  # The probes are in the build for the tests only (TARNWICK_PROBES=1, as
+  # tools/test installs it), not in the shipped library.
+  skip_if_not(is.loaded("host_poll_probe", PACKAGE = "Tarnwick"), "a build without test probes")
   parent <- Sys.getpid()
   interrupt_soon <- function() {
     parallel::mcparallel({

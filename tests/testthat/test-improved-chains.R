@@ -91,7 +91,7 @@ test_that("the improved triangle chain at P > N draws from the rows the chain th
   y <- drop(X[, 1:3] %*% c(2, -1, 1)) + rnorm(8, sd = 0.3)
   run <- function(build, known) {
     set.seed(41)
-    capture.output(out <- .Call("bridge_regression_improved_call", y, X, c(2, 1, 2, 2, 1, 1),
+    capture.output(out <- chain_entry("triangles_improved", y, X, c(2, 1, 2, 2, 1, 1),
                                 known, 30L, 5L, FALSE, 1L, 1L, TRUE, build,
                                 PACKAGE = "Tarnwick"))
     out

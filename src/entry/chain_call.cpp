@@ -1,0 +1,187 @@
+// The one .Call entry of the Gibbs chains, through which the R layer runs
+// every chain: bridge_chain_call(data, settings). The same drivers as the
+// host entries bridge_regression, bridge_reg_stable(_fast),
+// bridge_regression_improved, bridge_reg_stable_improved and
+// bridge_reg_logistic, on R's vectors in place: for the same arguments and
+// seed it gives their draws.
+//
+// data: list(y = <N doubles>, X = <N x P double matrix>, and for the
+// binomial family n = <N trials>). settings, a named list:
+//   family     "gaussian" or "binomial"
+//   mixture    "triangles" or "normals" (the binomial family: "normals")
+//   chain      "original" or "improved" (not read for the binomial family,
+//              whose one chain draws alpha and tau jointly)
+//   prior      sig2_shape, sig2_scale, nu_shape, nu_rate, alpha_a, alpha_b
+//              (the binomial family: the last four)
+//   known      sig2, tau, alpha (binomial: tau, alpha); a value > 0 holds
+//              the parameter
+//   nsamp, burn (as the drivers count it), thin (iterations per stored draw)
+//   keep_latent  whether the latent variables are returned for every
+//              stored draw, or only their last state
+//   build      "standard" (the model of the host entries, the same draws),
+//              "lean" or "wide" (ModelBuild, model/bridge_regression.h)
+//   ortho      (gaussian) the orthogonal-design chain
+//   niter      (triangles) extra coefficient sweeps per iteration
+//   fast       (original normals, binomial) the O(N^2 P) coefficient draw;
+//              the improved normal chain takes it itself when P > N
+//   intercept  (binomial) sample an intercept with a flat prior
+// Returns the chains as a named list: P x nsamp matrices for
+// per-coefficient quantities (beta, u, omega, shape or lambda), vectors
+// for scalars (sig2, tau, alpha, or intercept, tau, alpha), and runtime.
+// What the run reports besides its draws is data, in attributes of the
+// list: "out_of_bounds", the truncated-normal draws that could not be
+// placed inside their interval and took its midpoint, and "error", the
+// message of an error that ended the sampling early (the draws made until
+// then are returned), absent when there was none. Arguments that cannot
+// be read are an R error of class "tarnwick_entry_error".
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "entry/call_entries.h"
+#include "entry/call_frame.h"
+#include "entry/model_build_arg.h"
+#include "host/event_tally.h"
+#include "sampler/logistic_chain.h"
+#include "sampler/normal_chains.h"
+#include "sampler/run_settings.h"
+#include "sampler/triangle_chains.h"
+
+namespace {
+
+const char* const kSettings = "settings";
+
+SEXP setting(SEXP settings, const char* name)
+{
+    return list_element(settings, kSettings, name);
+}
+
+// One of the choices of a string setting.
+std::string choice(SEXP settings, const char* name, const char* a, const char* b)
+{
+    const std::string value = string_arg(setting(settings, name), name);
+    if (value != a && value != b)
+        throw std::invalid_argument(std::string("'") + name + "' must be \"" + a + "\" or \"" +
+                                    b + "\"");
+    return value;
+}
+
+// What every chain reads: the data, the counts and the control of the run.
+struct ChainArguments {
+    Frame<double> X, y;
+    uint32_t nsamp, burn, latent;
+    GibbsControl control;
+    std::string error;
+
+    ChainArguments(SEXP data, SEXP settings)
+        : X(real_matrix(list_element(data, "data", "X"), "X")),
+          y(real_vector(list_element(data, "data", "y"), "y", X.rows)),
+          nsamp(count_arg(setting(settings, "nsamp"), "nsamp")),
+          burn(count_arg(setting(settings, "burn"), "burn"))
+    {
+        const bool keep = flag_arg(setting(settings, "keep_latent"), "keep_latent");
+        latent = keep || nsamp == 0 ? nsamp : 1;
+        control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
+        control.build = model_build_arg(setting(settings, "build"));
+        control.error = &error;
+    }
+    uint32_t P() const { return X.cols; }
+};
+
+GibbsParameters gaussian_parameters(SEXP settings)
+{
+    const Frame<double> p = real_vector(setting(settings, "prior"), "prior", 6);
+    const Frame<double> k = real_vector(setting(settings, "known"), "known", 3);
+    return {p(0), p(1), p(2), p(3), p(4), p(5), k(0), k(1), k(2)};
+}
+
+double run_triangles(CallOutputs& out, ChainArguments& a, SEXP settings, bool improved)
+{
+    const GibbsParameters p = gaussian_parameters(settings);
+    const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
+    const int niter = int_scalar(setting(settings, "niter"), "niter");
+    Frame<double> beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    Frame<double> u = out.chain("u", a.P(), a.latent, 0.0);
+    Frame<double> omega = out.chain("omega", a.P(), a.latent, 1.0);
+    Frame<double> shape = out.chain("shape", a.P(), a.latent, 0.0);
+    Frame<double> sig2 = out.scalar_chain("sig2", a.nsamp, 0.0);
+    Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
+    Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
+    CallRandomState state;
+    if (improved)
+        return bridge_regression_improved(beta, u, omega, shape, sig2, tau, alpha, a.y, a.X, p,
+                                          a.burn, ortho, niter, a.control);
+    if (ortho)
+        return bridge_regression_ortho(beta, u, omega, shape, sig2, tau, alpha, a.y, a.X,
+                                       p.sig2_shape, p.sig2_scale, p.nu_shape, p.nu_rate,
+                                       p.alpha_a, p.alpha_b, p.sig2_true, p.tau_true,
+                                       p.alpha_true, a.burn, a.control);
+    return bridge_regression(beta, u, omega, shape, sig2, tau, alpha, a.y, a.X, p.sig2_shape,
+                             p.sig2_scale, p.nu_shape, p.nu_rate, p.alpha_a, p.alpha_b,
+                             p.sig2_true, p.tau_true, p.alpha_true, a.burn, niter, false,
+                             a.control);
+}
+
+double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool improved)
+{
+    const GibbsParameters p = gaussian_parameters(settings);
+    const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
+    const bool fast = !improved && flag_arg(setting(settings, "fast"), "fast");
+    Frame<double> beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    Frame<double> lambda = out.chain("lambda", a.P(), a.latent, 1.0);
+    Frame<double> sig2 = out.scalar_chain("sig2", a.nsamp, 0.0);
+    Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
+    Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
+    CallRandomState state;
+    if (improved)
+        return bridge_regression_stable_improved(beta, lambda, sig2, tau, alpha, a.y, a.X, p,
+                                                 a.burn, ortho, a.control);
+    const auto driver = ortho  ? bridge_regression_stable_ortho
+                        : fast ? bridge_regression_stable_fast
+                               : bridge_regression_stable;
+    return driver(beta, lambda, sig2, tau, alpha, a.y, a.X, p.sig2_shape, p.sig2_scale,
+                  p.nu_shape, p.nu_rate, p.alpha_a, p.alpha_b, p.sig2_true, p.tau_true,
+                  p.alpha_true, a.burn, a.control);
+}
+
+double run_binomial(CallOutputs& out, ChainArguments& a, SEXP data, SEXP settings)
+{
+    choice(settings, "mixture", "normals", "normals");
+    const Frame<double> n = real_vector(list_element(data, "data", "n"), "n", a.X.rows);
+    const Frame<double> prior = real_vector(setting(settings, "prior"), "prior", 4);
+    const Frame<double> known = real_vector(setting(settings, "known"), "known", 2);
+    const LogisticRun run{prior(0), prior(1), prior(2), prior(3), known(0), known(1), a.burn,
+                          flag_arg(setting(settings, "intercept"), "intercept"),
+                          flag_arg(setting(settings, "fast"), "fast")};
+    Frame<double> beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    Frame<double> intercept = out.scalar_chain("intercept", a.nsamp, 0.0);
+    Frame<double> lambda = out.chain("lambda", a.P(), a.latent, 1.0);
+    Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
+    Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
+    CallRandomState state;
+    return bridge_regression_logistic(beta, intercept, lambda, tau, alpha, a.y, n, a.X, run,
+                                      a.control);
+}
+
+}
+
+extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
+{
+    return call_entry([&](CallOutputs& out) {
+        ChainArguments a(data, settings);
+        EventTally tally;
+        double runtime = 0.0;
+        if (choice(settings, "family", "gaussian", "binomial") == "binomial") {
+            runtime = run_binomial(out, a, data, settings);
+        } else {
+            const bool improved = choice(settings, "chain", "original", "improved") == "improved";
+            if (choice(settings, "mixture", "triangles", "normals") == "triangles")
+                runtime = run_triangles(out, a, settings, improved);
+            else
+                runtime = run_normals(out, a, settings, improved);
+        }
+        out.vector("runtime", 1, 0.0)(0) = runtime;
+        out.attach("out_of_bounds", tally.count(SamplerEvent::tnorm_out_of_bounds));
+        if (!a.error.empty()) out.attach("error", a.error);
+    });
+}
