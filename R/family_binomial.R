@@ -33,6 +33,7 @@ binomial_counts <- function(y, what) {
   cbind(s, 1 - s, deparse.level = 0)
 }
 
+# The binomial model of the observations given the linear predictors eta
 # (one row per draw, one column per observation) and the trials of each:
 # replicated successes, and the log probability of observed ones.
 binomial_observation <- function(trials) {
