@@ -6,16 +6,20 @@
 // blocks the defaults use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "host/random_state.h"
 #include "likelihood/likelihood.h"
 #include "likelihood/weighted_gaussian.h"
 #include "linalg/linalg.h"
 #include "matrix/block.h"
 #include "random_data.h"
+#include "r_session.h"
 #include "rng/rng.h"
+#include "sampler/likelihood_chain.h"
 #include "seeded.h"
 
 namespace {
@@ -182,4 +186,90 @@ TEST(WeightedGaussian, ScaleDrawIsTheInverseGammaOfTheWeightedResiduals)
         for (int k = 0; k < n; ++k) s += likelihood.draw_scale(beta, b0, {2.0, 1.0}, r);
     });
     EXPECT_NEAR(s / n, mean, 5 * sd / std::sqrt(double(n)));
+}
+
+// The test likelihood as a whole chain (run_likelihood_chain, the chain of
+// every likelihood) with tau, alpha and sig2 held: the posterior of two
+// coefficients under the weighted Gaussian likelihood and the bridge prior
+// exp(-|beta_j / tau|^alpha), against its integral on a grid. Means and
+// mean absolute values within 5 Monte Carlo standard errors from batch
+// means.
+TEST(LikelihoodChain, ANewLikelihoodSamplesItsPosterior)
+{
+    const uint32_t N = 6, P = 2;
+    const B X = matrix(N, P, 31), w = positive_weights(N, 33);
+    B z = column(normal_values(N, 32));
+    for (uint32_t i = 0; i < N; ++i) z(i) += 0.8 * X(i, 0) / 2.0;
+    const double tau = 0.6, alpha = 0.5, sig2 = 0.5;
+
+    // The grid: log posterior on [-4, 4]^2.
+    const int n = 401;
+    const double lo = -4.0, h = 8.0 / (n - 1);
+    std::vector<double> logp(n * n);
+    double top = -1e300;
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) {
+            const double b1 = lo + a * h, b2 = lo + b * h;
+            double rss = 0.0;
+            for (uint32_t i = 0; i < N; ++i) {
+                const double e = z(i) - X(i, 0) * b1 - X(i, 1) * b2;
+                rss += w(i) * e * e;
+            }
+            const double lp = -rss / (2 * sig2) - std::pow(std::fabs(b1 / tau), alpha) -
+                              std::pow(std::fabs(b2 / tau), alpha);
+            logp[a * n + b] = lp;
+            top = std::max(top, lp);
+        }
+    }
+    double mass = 0.0, m[2] = {0, 0}, am[2] = {0, 0};
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) {
+            const double p = std::exp(logp[a * n + b] - top);
+            const double b1 = lo + a * h, b2 = lo + b * h;
+            mass += p;
+            m[0] += p * b1;
+            m[1] += p * b2;
+            am[0] += p * std::fabs(b1);
+            am[1] += p * std::fabs(b2);
+        }
+    }
+
+    const uint32_t nsamp = 40000;
+    B beta(P, 1, nsamp), lambda(P, 1, 1), sig2s(1, 1, nsamp), taus(1, 1, nsamp),
+        alphas(1, 1, nsamp);
+    beta.fill(0.0);
+    lambda.fill(1.0);
+    Trace trace;
+    trace.beta = beta;
+    trace.lambda = lambda;
+    trace.sig2 = sig2s;
+    trace.tau = taus;
+    trace.alpha = alphas;
+    const GibbsParameters par{2, 1, 2, 2, 1, 1, sig2, tau, alpha};
+    const RunLayout layout{"Test chain:", false, nullptr, 500, 500};
+    WeightedRows likelihood(X, z, w, false);
+    set_seed(5);
+    {
+        RandomState state;
+        run_likelihood_chain(likelihood, trace, par, layout, CoefficientDraw::cholesky,
+                             GibbsControl());
+    }
+    take_console();
+    const uint32_t batches = 40, size = nsamp / batches;
+    for (uint32_t j = 0; j < P; ++j) {
+        for (bool absolute : {false, true}) {
+            std::vector<double> means(batches, 0.0);
+            double all = 0.0;
+            for (uint32_t k = 0; k < nsamp; ++k) {
+                const double x = absolute ? std::fabs(beta.data[k * P + j]) : beta.data[k * P + j];
+                means[k / size] += x / size;
+                all += x / nsamp;
+            }
+            double var = 0.0;
+            for (double b : means) var += (b - all) * (b - all) / (batches - 1);
+            const double mcse = std::sqrt(var / batches);
+            const double want = (absolute ? am[j] : m[j]) / mass;
+            EXPECT_NEAR(all, want, 5 * mcse) << "coefficient " << j << (absolute ? ", |beta|" : "");
+        }
+    }
 }
