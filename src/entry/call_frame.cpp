@@ -265,24 +265,24 @@ Frame<double> CallOutputs::result_matrix(uint32_t rows, uint32_t cols, SEXP like
     return Frame<double>(empty ? nullptr : REAL(result_), rows, cols, 1);
 }
 
+void CallOutputs::attach(const char* name, SEXP value)
+{
+    PROTECT(value);
+    ++protected_;
+    attribute_values_.push_back(value);
+    attribute_names_.emplace_back(name);
+}
+
 void CallOutputs::attach(const char* name, int value)
 {
-    SEXP x = r_call([value] { return Rf_ScalarInteger(value); });
-    PROTECT(x);
-    ++protected_;
-    attribute_values_.push_back(x);
-    attribute_names_.emplace_back(name);
+    attach(name, r_call([value] { return Rf_ScalarInteger(value); }));
 }
 
 void CallOutputs::attach(const char* name, const std::string& text)
 {
-    SEXP x = r_call([&text] {
+    attach(name, r_call([&text] {
         return Rf_ScalarString(Rf_mkCharLenCE(text.data(), int(text.size()), CE_UTF8));
-    });
-    PROTECT(x);
-    ++protected_;
-    attribute_values_.push_back(x);
-    attribute_names_.emplace_back(name);
+    }));
 }
 
 SEXP CallOutputs::list()

@@ -136,9 +136,11 @@ public:
     // `like` (a matrix of that shape); shown as rows x cols.
     Frame<double> result_matrix(uint32_t rows, uint32_t cols, SEXP like);
 
-    // Attributes of the returned list: an integer, or a string.
+    // Attributes of the returned list: an integer, a string, or any R value
+    // (protected here).
     void attach(const char* name, int value);
     void attach(const char* name, const std::string& text);
+    void attach(const char* name, SEXP value);
 
     // Raises `message` as an R warning once the body has returned.
     void warn(const char* message) { warning_ = message; }

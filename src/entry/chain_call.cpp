@@ -25,6 +25,12 @@
 //   fast       (original normals, binomial) the O(N^2 P) coefficient draw;
 //              the improved normal chain takes it itself when P > N
 //   intercept  (binomial) sample an intercept with a flat prior
+//   resume     (optional) the "state" of an earlier run (below): the chain
+//              continues from it, takes no starting values, runs `burn`
+//              iterations and stores the state `thin` iterations on as its
+//              first draw; with burn 0 and the random stream as the earlier
+//              run left it, the draws are those that run would have made
+//              next
 // Returns the chains as a named list: P x nsamp matrices for
 // per-coefficient quantities (beta, u, omega, shape or lambda), vectors
 // for scalars (sig2, tau, alpha, or intercept, tau, alpha), and runtime.
@@ -32,19 +38,23 @@
 // list: "out_of_bounds", the truncated-normal draws that could not be
 // placed inside their interval and took its midpoint, and "error", the
 // message of an error that ended the sampling early (the draws made until
-// then are returned), absent when there was none. Arguments that cannot
-// be read are an R error of class "tarnwick_entry_error".
+// then are returned), absent when there was none; "state", where the chain
+// stands after its last draw (entry/chain_state_value.h), absent after an
+// error or without draws. Arguments that cannot be read are an R error of
+// class "tarnwick_entry_error".
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "entry/call_entries.h"
 #include "entry/call_frame.h"
+#include "entry/chain_state_value.h"
 #include "entry/model_build_arg.h"
 #include "host/event_tally.h"
 #include "sampler/logistic_chain.h"
 #include "sampler/normal_chains.h"
 #include "sampler/run_settings.h"
+#include "sampler/trace.h"
 #include "sampler/triangle_chains.h"
 
 namespace {
@@ -72,6 +82,8 @@ struct ChainArguments {
     uint32_t nsamp, burn, latent;
     GibbsControl control;
     std::string error;
+    ChainState start;  // where a continued chain stands
+    Trace trace;       // the output frames, for the state after the last draw
 
     ChainArguments(SEXP data, SEXP settings)
         : X(real_matrix(list_element(data, "data", "X"), "X")),
@@ -84,6 +96,11 @@ struct ChainArguments {
         control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
         control.build = model_build_arg(setting(settings, "build"));
         control.error = &error;
+        const SEXP resume = list_element(settings, kSettings, "resume", false);
+        if (resume != R_NilValue) {
+            start = chain_state_arg(resume, X.cols);
+            control.resume = &start;
+        }
     }
     uint32_t P() const { return X.cols; }
 };
@@ -107,6 +124,13 @@ double run_triangles(CallOutputs& out, ChainArguments& a, SEXP settings, bool im
     Frame<double> sig2 = out.scalar_chain("sig2", a.nsamp, 0.0);
     Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
     Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
+    a.trace.beta = beta;
+    a.trace.u = u;
+    a.trace.omega = omega;
+    a.trace.shape = shape;
+    a.trace.sig2 = sig2;
+    a.trace.tau = tau;
+    a.trace.alpha = alpha;
     CallRandomState state;
     if (improved)
         return bridge_regression_improved(beta, u, omega, shape, sig2, tau, alpha, a.y, a.X, p,
@@ -132,6 +156,11 @@ double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool impr
     Frame<double> sig2 = out.scalar_chain("sig2", a.nsamp, 0.0);
     Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
     Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
+    a.trace.beta = beta;
+    a.trace.lambda = lambda;
+    a.trace.sig2 = sig2;
+    a.trace.tau = tau;
+    a.trace.alpha = alpha;
     CallRandomState state;
     if (improved)
         return bridge_regression_stable_improved(beta, lambda, sig2, tau, alpha, a.y, a.X, p,
@@ -158,6 +187,11 @@ double run_binomial(CallOutputs& out, ChainArguments& a, SEXP data, SEXP setting
     Frame<double> lambda = out.chain("lambda", a.P(), a.latent, 1.0);
     Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
     Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
+    a.trace.beta = beta;
+    a.trace.intercept = intercept;
+    a.trace.lambda = lambda;
+    a.trace.tau = tau;
+    a.trace.alpha = alpha;
     CallRandomState state;
     return bridge_regression_logistic(beta, intercept, lambda, tau, alpha, a.y, n, a.X, run,
                                       a.control);
@@ -182,6 +216,9 @@ extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
         }
         out.vector("runtime", 1, 0.0)(0) = runtime;
         out.attach("out_of_bounds", tally.count(SamplerEvent::tnorm_out_of_bounds));
-        if (!a.error.empty()) out.attach("error", a.error);
+        if (!a.error.empty())
+            out.attach("error", a.error);
+        else if (a.nsamp > 0)
+            out.attach("state", chain_state_value(export_state(a.trace.slot(a.nsamp - 1))));
     });
 }
