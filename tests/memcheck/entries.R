@@ -144,12 +144,13 @@ invisible(fast(0, 2))
 Xm <- X + 0
 prior <- c(2, 1, 2, 2, 1, 1)
 # The chain entry for the linear model with niter 1.
-chain_call <- function(mixture, chain, nsamp, burn, ortho, fast, thin, keep, Xc, yc, build)
+chain_call <- function(mixture, chain, nsamp, burn, ortho, fast, thin, keep, Xc, yc, build,
+                       resume = NULL)
   .Call("bridge_chain_call", list(y = yc, X = Xc),
         list(family = "gaussian", mixture = mixture, chain = chain, prior = prior,
              known = c(0, 0, 0), nsamp = as.integer(nsamp), burn = as.integer(burn),
              ortho = ortho, niter = 1L, fast = fast, thin = thin, keep_latent = keep,
-             build = build), PACKAGE = "Tarnwick")
+             build = build, resume = resume), PACKAGE = "Tarnwick")
 tri_call <- function(nsamp, burn, ortho, thin = 1L, keep = TRUE, Xc = Xm, yc = y,
                      build = "lean")
   chain_call("triangles", "original", nsamp, burn, ortho, FALSE, thin, keep, Xc, yc, build)
@@ -177,6 +178,12 @@ for (ortho in c(FALSE, TRUE)) {
   stopifnot(interrupted(improved_stable_call(2, 2e9, ortho)) == "time limit")
 }
 invisible(improved_tri_call(3, 2, FALSE, build = "standard"))
+# A chain continued from the state of another, and a state that does not fit.
+first <- chain_call("triangles", "improved", 3, 2, FALSE, FALSE, 1L, FALSE, Xm, y, "lean")
+invisible(chain_call("triangles", "improved", 3, 0, FALSE, FALSE, 1L, FALSE, Xm, y, "lean",
+                     resume = attr(first, "state")))
+stopifnot(interrupted(chain_call("normals", "improved", 3, 0, FALSE, FALSE, 1L, FALSE, Xm, y,
+                                 "lean", resume = attr(first, "state"))) == "error")
 invisible(improved_stable_call(3, 2, FALSE, Xc = matrix(c(1, 0.5, -1, 2, 0.3, 1, -0.2, 0.7), 2),
                                yc = c(1, -0.5), build = "wide"))
 # The triangle chain on the wide build: sweeps from the rows, the start by
