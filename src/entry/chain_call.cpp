@@ -112,38 +112,39 @@ GibbsParameters gaussian_parameters(SEXP settings)
     return {p(0), p(1), p(2), p(3), p(4), p(5), k(0), k(1), k(2)};
 }
 
+// The chains of the linear model that follow its latent ones: sig2, tau
+// and alpha.
+void scale_chains(CallOutputs& out, ChainArguments& a)
+{
+    a.trace.sig2 = out.scalar_chain("sig2", a.nsamp, 0.0);
+    a.trace.tau = out.scalar_chain("tau", a.nsamp, 0.0);
+    a.trace.alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
+}
+
 double run_triangles(CallOutputs& out, ChainArguments& a, SEXP settings, bool improved)
 {
     const GibbsParameters p = gaussian_parameters(settings);
     const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
     const int niter = int_scalar(setting(settings, "niter"), "niter");
-    Frame<double> beta = out.chain("beta", a.P(), a.nsamp, 0.0);
-    Frame<double> u = out.chain("u", a.P(), a.latent, 0.0);
-    Frame<double> omega = out.chain("omega", a.P(), a.latent, 1.0);
-    Frame<double> shape = out.chain("shape", a.P(), a.latent, 0.0);
-    Frame<double> sig2 = out.scalar_chain("sig2", a.nsamp, 0.0);
-    Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
-    Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
-    a.trace.beta = beta;
-    a.trace.u = u;
-    a.trace.omega = omega;
-    a.trace.shape = shape;
-    a.trace.sig2 = sig2;
-    a.trace.tau = tau;
-    a.trace.alpha = alpha;
+    Trace& t = a.trace;
+    t.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    t.u = out.chain("u", a.P(), a.latent, 0.0);
+    t.omega = out.chain("omega", a.P(), a.latent, 1.0);
+    t.shape = out.chain("shape", a.P(), a.latent, 0.0);
+    scale_chains(out, a);
     CallRandomState state;
     if (improved)
-        return bridge_regression_improved(beta, u, omega, shape, sig2, tau, alpha, a.y, a.X, p,
-                                          a.burn, ortho, niter, a.control);
+        return bridge_regression_improved(t.beta, t.u, t.omega, t.shape, t.sig2, t.tau, t.alpha,
+                                          a.y, a.X, p, a.burn, ortho, niter, a.control);
     if (ortho)
-        return bridge_regression_ortho(beta, u, omega, shape, sig2, tau, alpha, a.y, a.X,
-                                       p.sig2_shape, p.sig2_scale, p.nu_shape, p.nu_rate,
-                                       p.alpha_a, p.alpha_b, p.sig2_true, p.tau_true,
+        return bridge_regression_ortho(t.beta, t.u, t.omega, t.shape, t.sig2, t.tau, t.alpha,
+                                       a.y, a.X, p.sig2_shape, p.sig2_scale, p.nu_shape,
+                                       p.nu_rate, p.alpha_a, p.alpha_b, p.sig2_true, p.tau_true,
                                        p.alpha_true, a.burn, a.control);
-    return bridge_regression(beta, u, omega, shape, sig2, tau, alpha, a.y, a.X, p.sig2_shape,
-                             p.sig2_scale, p.nu_shape, p.nu_rate, p.alpha_a, p.alpha_b,
-                             p.sig2_true, p.tau_true, p.alpha_true, a.burn, niter, false,
-                             a.control);
+    return bridge_regression(t.beta, t.u, t.omega, t.shape, t.sig2, t.tau, t.alpha, a.y, a.X,
+                             p.sig2_shape, p.sig2_scale, p.nu_shape, p.nu_rate, p.alpha_a,
+                             p.alpha_b, p.sig2_true, p.tau_true, p.alpha_true, a.burn, niter,
+                             false, a.control);
 }
 
 double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool improved)
@@ -151,26 +152,20 @@ double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool impr
     const GibbsParameters p = gaussian_parameters(settings);
     const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
     const bool fast = !improved && flag_arg(setting(settings, "fast"), "fast");
-    Frame<double> beta = out.chain("beta", a.P(), a.nsamp, 0.0);
-    Frame<double> lambda = out.chain("lambda", a.P(), a.latent, 1.0);
-    Frame<double> sig2 = out.scalar_chain("sig2", a.nsamp, 0.0);
-    Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
-    Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
-    a.trace.beta = beta;
-    a.trace.lambda = lambda;
-    a.trace.sig2 = sig2;
-    a.trace.tau = tau;
-    a.trace.alpha = alpha;
+    Trace& t = a.trace;
+    t.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    t.lambda = out.chain("lambda", a.P(), a.latent, 1.0);
+    scale_chains(out, a);
     CallRandomState state;
     if (improved)
-        return bridge_regression_stable_improved(beta, lambda, sig2, tau, alpha, a.y, a.X, p,
-                                                 a.burn, ortho, a.control);
+        return bridge_regression_stable_improved(t.beta, t.lambda, t.sig2, t.tau, t.alpha, a.y,
+                                                 a.X, p, a.burn, ortho, a.control);
     const auto driver = ortho  ? bridge_regression_stable_ortho
                         : fast ? bridge_regression_stable_fast
                                : bridge_regression_stable;
-    return driver(beta, lambda, sig2, tau, alpha, a.y, a.X, p.sig2_shape, p.sig2_scale,
-                  p.nu_shape, p.nu_rate, p.alpha_a, p.alpha_b, p.sig2_true, p.tau_true,
-                  p.alpha_true, a.burn, a.control);
+    return driver(t.beta, t.lambda, t.sig2, t.tau, t.alpha, a.y, a.X, p.sig2_shape,
+                  p.sig2_scale, p.nu_shape, p.nu_rate, p.alpha_a, p.alpha_b, p.sig2_true,
+                  p.tau_true, p.alpha_true, a.burn, a.control);
 }
 
 double run_binomial(CallOutputs& out, ChainArguments& a, SEXP data, SEXP settings)
@@ -182,19 +177,15 @@ double run_binomial(CallOutputs& out, ChainArguments& a, SEXP data, SEXP setting
     const LogisticRun run{prior(0), prior(1), prior(2), prior(3), known(0), known(1), a.burn,
                           flag_arg(setting(settings, "intercept"), "intercept"),
                           flag_arg(setting(settings, "fast"), "fast")};
-    Frame<double> beta = out.chain("beta", a.P(), a.nsamp, 0.0);
-    Frame<double> intercept = out.scalar_chain("intercept", a.nsamp, 0.0);
-    Frame<double> lambda = out.chain("lambda", a.P(), a.latent, 1.0);
-    Frame<double> tau = out.scalar_chain("tau", a.nsamp, 0.0);
-    Frame<double> alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
-    a.trace.beta = beta;
-    a.trace.intercept = intercept;
-    a.trace.lambda = lambda;
-    a.trace.tau = tau;
-    a.trace.alpha = alpha;
+    Trace& t = a.trace;
+    t.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    t.intercept = out.scalar_chain("intercept", a.nsamp, 0.0);
+    t.lambda = out.chain("lambda", a.P(), a.latent, 1.0);
+    t.tau = out.scalar_chain("tau", a.nsamp, 0.0);
+    t.alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
     CallRandomState state;
-    return bridge_regression_logistic(beta, intercept, lambda, tau, alpha, a.y, n, a.X, run,
-                                      a.control);
+    return bridge_regression_logistic(t.beta, t.intercept, t.lambda, t.tau, t.alpha, a.y, n,
+                                      a.X, run, a.control);
 }
 
 }

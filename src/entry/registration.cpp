@@ -1,26 +1,17 @@
 // Registers every entry with its argument types, so that the host checks
 // the type of each argument before the call.
+#include <vector>
+
 #include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
 #include "entry/call_entries.h"
 #include "entry/entries.h"
 #include "entry/registration.h"
+#include "entry/test_probes.h"
 
 namespace {
 
-// The host stores every entry as one generic function pointer type; the
-// detour through void (*)() is the conversion that says so.
-template <class Function>
-DL_FUNC entry(Function* function)
-{
-    return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(function));
-}
-
-#ifdef TARNWICK_PROBES
-R_NativePrimitiveArgType probe_args[] = {REALSXP};
-R_NativePrimitiveArgType live_args[] = {INTSXP};
-#endif
 // x, two or three or four parameter arrays, n.
 R_NativePrimitiveArgType variate2_args[] = {REALSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType variate3_args[] = {REALSXP, REALSXP, REALSXP, REALSXP, INTSXP};
@@ -52,52 +43,51 @@ R_NativePrimitiveArgType bridge_em_args[] = {REALSXP, REALSXP, REALSXP, REALSXP,
                                              REALSXP, INTSXP,  LGLSXP};
 
 const R_CMethodDef c_entries[] = {
-#ifdef TARNWICK_PROBES
-    // The test probes of entry/host_probe.cpp, in a build for the tests only.
-    {"host_poll_probe", entry(host_poll_probe), 1, probe_args},
-    {"host_probe_live", entry(host_probe_live), 1, live_args},
-    {"host_plain_poll_probe", entry(host_plain_poll_probe), 1, probe_args},
-#endif
-    {"rtexpon_rate_left", entry(rtexpon_rate_left), 4, variate2_args},
-    {"rtexpon_rate_both", entry(rtexpon_rate_both), 5, variate3_args},
-    {"rtexpon_rate", entry(rtexpon_rate), 5, variate3_args},
-    {"rtnorm_left", entry(rtnorm_left), 5, variate3_args},
-    {"rtnorm_both", entry(rtnorm_both), 6, variate4_args},
-    {"rtnorm", entry(rtnorm), 6, variate4_args},
-    {"rrtgamma_rate", entry(rrtgamma_rate), 5, variate3_args},
-    {"retstable_LD", entry(retstable_LD), 5, variate3_args},
-    {"rpolya_gamma", entry(rpolya_gamma), 4, variate2_args},
-    {"mytest", entry(mytest), 2, mytest_args},
-    {"bridge_regression", entry(bridge_regression), 26, bridge_regression_args},
-    {"bridge_reg_stable", entry(bridge_reg_stable), 22, bridge_reg_stable_args},
-    {"bridge_reg_stable_fast", entry(bridge_reg_stable_fast), 22, bridge_reg_stable_args},
-    {"bridge_regression_improved", entry(bridge_regression_improved), 26, bridge_regression_args},
-    {"bridge_reg_stable_improved", entry(bridge_reg_stable_improved), 22, bridge_reg_stable_args},
-    {"bridge_reg_logistic", entry(bridge_reg_logistic), 21, bridge_reg_logistic_args},
-    {"bridge_EM", entry(bridge_EM), 11, bridge_em_args},
+    {"rtexpon_rate_left", routine(rtexpon_rate_left), 4, variate2_args},
+    {"rtexpon_rate_both", routine(rtexpon_rate_both), 5, variate3_args},
+    {"rtexpon_rate", routine(rtexpon_rate), 5, variate3_args},
+    {"rtnorm_left", routine(rtnorm_left), 5, variate3_args},
+    {"rtnorm_both", routine(rtnorm_both), 6, variate4_args},
+    {"rtnorm", routine(rtnorm), 6, variate4_args},
+    {"rrtgamma_rate", routine(rrtgamma_rate), 5, variate3_args},
+    {"retstable_LD", routine(retstable_LD), 5, variate3_args},
+    {"rpolya_gamma", routine(rpolya_gamma), 4, variate2_args},
+    {"mytest", routine(mytest), 2, mytest_args},
+    {"bridge_regression", routine(bridge_regression), 26, bridge_regression_args},
+    {"bridge_reg_stable", routine(bridge_reg_stable), 22, bridge_reg_stable_args},
+    {"bridge_reg_stable_fast", routine(bridge_reg_stable_fast), 22, bridge_reg_stable_args},
+    {"bridge_regression_improved", routine(bridge_regression_improved), 26, bridge_regression_args},
+    {"bridge_reg_stable_improved", routine(bridge_reg_stable_improved), 22, bridge_reg_stable_args},
+    {"bridge_reg_logistic", routine(bridge_reg_logistic), 21, bridge_reg_logistic_args},
+    {"bridge_EM", routine(bridge_EM), 11, bridge_em_args},
     {nullptr, nullptr, 0, nullptr}};
 
 // The .Call entries of the R layer, with their argument counts.
 const R_CallMethodDef call_entries[] = {
-    {"bridge_chain_call", entry(bridge_chain_call), 2},
-    {"bridge_EM_call", entry(bridge_EM_call), 9},
-    {"rtnorm_call", entry(rtnorm_call), 5},
-    {"rtexp_call", entry(rtexp_call), 4},
-    {"rrtgamma_call", entry(rrtgamma_call), 4},
-    {"retstable_call", entry(retstable_call), 4},
-    {"rpg_call", entry(rpg_call), 3},
-    {"design_scan_call", entry(design_scan_call), 1},
-    {"column_moments_call", entry(column_moments_call), 2},
-    {"scale_columns_call", entry(scale_columns_call), 4},
-    {"residual_check_call", entry(residual_check_call), 2},
-    {"bridge_cd_path", entry(bridge_cd_path), 7},
-    {"blas_threads_call", entry(blas_threads_call), 1},
+    {"bridge_chain_call", routine(bridge_chain_call), 2},
+    {"bridge_EM_call", routine(bridge_EM_call), 9},
+    {"rtnorm_call", routine(rtnorm_call), 5},
+    {"rtexp_call", routine(rtexp_call), 4},
+    {"rrtgamma_call", routine(rrtgamma_call), 4},
+    {"retstable_call", routine(retstable_call), 4},
+    {"rpg_call", routine(rpg_call), 3},
+    {"design_scan_call", routine(design_scan_call), 1},
+    {"column_moments_call", routine(column_moments_call), 2},
+    {"scale_columns_call", routine(scale_columns_call), 4},
+    {"residual_check_call", routine(residual_check_call), 2},
+    {"bridge_cd_path", routine(bridge_cd_path), 7},
+    {"blas_threads_call", routine(blas_threads_call), 1},
     {nullptr, nullptr, 0}};
 
 }
 
 void register_entries(DllInfo* dll)
 {
-    R_registerRoutines(dll, c_entries, call_entries, nullptr, nullptr);
+    // The .C entries, and the test probes where the build has them.
+    static std::vector<R_CMethodDef> all;
+    all.assign(c_entries, c_entries + sizeof c_entries / sizeof c_entries[0] - 1);
+    all.insert(all.end(), probe_entries, probe_entries + probe_entry_count);
+    all.push_back({nullptr, nullptr, 0, nullptr});
+    R_registerRoutines(dll, all.data(), call_entries, nullptr, nullptr);
     R_useDynamicSymbols(dll, TRUE);
 }

@@ -7,4 +7,13 @@
 // types.
 void register_entries(DllInfo* dll);
 
+// An entry as the one generic function pointer type that the host stores
+// every entry as; the detour through void (*)() is the conversion that says
+// so.
+template <class Function>
+DL_FUNC routine(Function* function)
+{
+    return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(function));
+}
+
 #endif
