@@ -21,16 +21,24 @@ double weight(const WorkingGaussian& v, uint32_t i)
     return v.weights.size() == 0 ? 1.0 : v.weights(i);
 }
 
+// sqrt(w_i) for every row.
+Block<double> root_weights(const WorkingGaussian& v)
+{
+    Block<double> root(v.X.rows, 1, 1);
+    for (uint32_t i = 0; i < v.X.rows; ++i) root(i) = std::sqrt(weight(v, i));
+    return root;
+}
+
 // Columns first .. first + k - 1 of W^(1/2) (X - 1 m') into block (N x k).
-void scaled_columns(Block<double>& block, const WorkingGaussian& v, const Frame<double>& mean,
-                    uint32_t first, uint32_t k)
+void scaled_columns(Block<double>& block, const WorkingGaussian& v, const Block<double>& root,
+                    const Frame<double>& mean, uint32_t first, uint32_t k)
 {
     const uint32_t N = v.X.rows;
     for (uint32_t j = 0; j < k; ++j) {
         const double* from = v.X.data + static_cast<size_t>(first + j) * N;
         double* to = block.data + static_cast<size_t>(j) * N;
         const double m = mean(first + j);
-        for (uint32_t i = 0; i < N; ++i) to[i] = std::sqrt(weight(v, i)) * (from[i] - m);
+        for (uint32_t i = 0; i < N; ++i) to[i] = root(i) * (from[i] - m);
     }
 }
 
@@ -62,13 +70,14 @@ void weighted_gram(Block<double>& G, Block<double>& r, const WorkingGaussian& v,
     r.resize(P, 1, 1);
     if (P == 0) return;
     // W^(1/2) z, the response of the scaled rows.
+    const Block<double> root = root_weights(v);
     Block<double> root_z(N, 1, 1);
-    for (uint32_t i = 0; i < N; ++i) root_z(i) = std::sqrt(weight(v, i)) * v.z(i);
+    for (uint32_t i = 0; i < N; ++i) root_z(i) = root(i) * v.z(i);
     const uint32_t width = std::min(P, kColumns);
     Block<double> a(N, width, 1), b(N, width, 1);
     for (uint32_t first = 0; first < P; first += width) {
         const uint32_t k = std::min(width, P - first);
-        scaled_columns(a, v, mean, first, k);
+        scaled_columns(a, v, root, mean, first, k);
         Frame<double> ak(a.data, N, k, 1);
         Frame<double> rk(r.data + first, k, 1, 1);
         gemm(rk, ak, root_z, 'T', 'N', 1.0, 0.0);
@@ -80,7 +89,7 @@ void weighted_gram(Block<double>& G, Block<double>& r, const WorkingGaussian& v,
                 G(first + j, first + l) = G(first + l, first + j) = diagonal(j, l);
         for (uint32_t next = first + k; next < P; next += width) {
             const uint32_t m = std::min(width, P - next);
-            scaled_columns(b, v, mean, next, m);
+            scaled_columns(b, v, root, mean, next, m);
             Block<double> cross(k, m, 1);
             rgemm('T', 'N', static_cast<int>(k), static_cast<int>(m), static_cast<int>(N), 1.0,
                   a.data, static_cast<int>(N), b.data, static_cast<int>(N), 0.0, cross.data,
@@ -100,8 +109,7 @@ void draw_weighted_coefficients(Frame<double> beta, const WorkingGaussian& v,
     if (P == 0) return;
     if (how == CoefficientDraw::fast) {
         RowScaling rows;
-        Block<double> root(v.X.rows, 1, 1);
-        for (uint32_t i = 0; i < v.X.rows; ++i) root(i) = std::sqrt(weight(v, i));
+        const Block<double> root = root_weights(v);
         Block<double> root_z(v.X.rows, 1, 1);
         for (uint32_t i = 0; i < v.X.rows; ++i) root_z(i) = root(i) * v.z(i);
         rows.root_weights = root;
