@@ -9,8 +9,10 @@
 // binomial family n = <N trials>). settings, a named list:
 //   family     "gaussian" or "binomial"
 //   mixture    "triangles" or "normals" (the binomial family: "normals")
-//   chain      "original" or "improved" (not read for the binomial family,
-//              whose one chain draws alpha and tau jointly)
+//   chain      "original" or "improved", or for the normal mixture
+//              "collapsed": the improved chain with tau and sig2 drawn with
+//              the coefficients integrated out (not read for the binomial
+//              family, whose one chain draws alpha and tau jointly)
 //   prior      sig2_shape, sig2_scale, nu_shape, nu_rate, alpha_a, alpha_b
 //              (the binomial family: the last four)
 //   known      sig2, tau, alpha (binomial: tau, alpha); a value > 0 holds
@@ -147,7 +149,8 @@ double run_triangles(CallOutputs& out, ChainArguments& a, SEXP settings, bool im
                              false, a.control);
 }
 
-double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool improved)
+double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool improved,
+                   bool collapse)
 {
     const GibbsParameters p = gaussian_parameters(settings);
     const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
@@ -159,7 +162,7 @@ double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool impr
     CallRandomState state;
     if (improved)
         return bridge_regression_stable_improved(t.beta, t.lambda, t.sig2, t.tau, t.alpha, a.y,
-                                                 a.X, p, a.burn, ortho, a.control);
+                                                 a.X, p, a.burn, ortho, a.control, collapse);
     const auto driver = ortho  ? bridge_regression_stable_ortho
                         : fast ? bridge_regression_stable_fast
                                : bridge_regression_stable;
@@ -199,11 +202,18 @@ extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
         if (choice(settings, "family", "gaussian", "binomial") == "binomial") {
             runtime = run_binomial(out, a, data, settings);
         } else {
-            const bool improved = choice(settings, "chain", "original", "improved") == "improved";
-            if (choice(settings, "mixture", "triangles", "normals") == "triangles")
-                runtime = run_triangles(out, a, settings, improved);
+            const bool triangles =
+                choice(settings, "mixture", "triangles", "normals") == "triangles";
+            const std::string chain = string_arg(setting(settings, "chain"), "chain");
+            if (chain != "original" && chain != "improved" && (triangles || chain != "collapsed"))
+                throw std::invalid_argument(
+                    triangles ? "'chain' must be \"original\" or \"improved\""
+                              : "'chain' must be \"original\", \"improved\" or \"collapsed\"");
+            if (triangles)
+                runtime = run_triangles(out, a, settings, chain == "improved");
             else
-                runtime = run_normals(out, a, settings, improved);
+                runtime = run_normals(out, a, settings, chain != "original",
+                                      chain == "collapsed");
         }
         out.vector("runtime", 1, 0.0)(0) = runtime;
         out.attach("out_of_bounds", tally.count(SamplerEvent::tnorm_out_of_bounds));

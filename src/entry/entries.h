@@ -40,7 +40,8 @@ void bridge_reg_stable_fast(double* beta, double* lambda, double* sig2, double* 
                             double* alpha_a, double* alpha_b, double* sig2_true,
                             double* tau_true, double* alpha_true, int* P, int* N, int* nsamp,
                             int* burn, double* runtime, bool* ortho);
-// The mixing chains of both schemes (entry/improved_samplers.h): the
+// The mixing chains of both schemes (sampler/triangle_chains.h,
+// sampler/normal_chains.h): the
 // arguments of bridge_regression and bridge_reg_stable, the same posterior,
 // their own draws.
 void bridge_regression_improved(double* beta, double* u, double* omega, double* shape,

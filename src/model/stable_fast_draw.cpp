@@ -29,20 +29,61 @@ namespace {
 const uint32_t kScaledColumns = 256;
 }
 
+namespace {
+
+// Row i and column j of W = diag(root_weights) (X - 1 mean').
+struct ScaledRows {
+    const RowScaling& rows;
+    bool plain() const { return rows.root_weights.size() == 0 && rows.mean.size() == 0; }
+    double weight(uint32_t i) const
+    {
+        return rows.root_weights.size() != 0 ? rows.root_weights(i) : 1.0;
+    }
+    double mean(uint32_t j) const { return rows.mean.size() != 0 ? rows.mean(j) : 0.0; }
+};
+
+}
+
+void add_scaled_gram(Frame<double> M, const Frame<double>& X, const Frame<double>& s,
+                     const RowScaling& rows)
+{
+    const uint32_t N = X.rows;
+    const uint32_t P = X.cols;
+    dimcheck(M.rows == N && M.cols == N && s.size() == P);
+    if (N == 0 || P == 0) return;
+    const ScaledRows W{rows};
+    const uint32_t width = std::min<uint32_t>(P, kScaledColumns);
+    Block<double> Ws(N, width, 1);
+    for (uint32_t first = 0; first < P; first += width) {
+        const uint32_t k = std::min(width, P - first);
+        for (uint32_t j = 0; j < k; ++j) {
+            const double scale = s(first + j);
+            const double* from = X.data + static_cast<size_t>(first + j) * N;
+            double* to = Ws.data + static_cast<size_t>(j) * N;
+            if (W.plain()) {
+                for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
+            } else {
+                const double m = W.mean(first + j);
+                for (uint32_t i = 0; i < N; ++i) to[i] = W.weight(i) * (from[i] - m) * scale;
+            }
+        }
+        rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(k), 1.0, Ws.data,
+              static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
+    }
+}
+
 void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
                                 const Frame<double>& y, const Frame<double>& lambda, double sig2,
-                                double tau, RNG& r, const RowScaling& rows)
+                                double tau, RNG& r, const FastSolve& solve,
+                                const RowScaling& rows)
 {
-    const bool weighted = rows.root_weights.size() != 0;
-    const bool centred = rows.mean.size() != 0;
-    auto row_weight = [&](uint32_t i) { return weighted ? rows.root_weights(i) : 1.0; };
-    auto column_mean = [&](uint32_t j) { return centred ? rows.mean(j) : 0.0; };
     using B = Block<double>;
     const uint32_t N = X.rows;
     const uint32_t P = X.cols;
     // The products below need a design with rows and columns.
     idxcheck(N > 0 && P > 0);
     const double sigma = std::sqrt(sig2);
+    const ScaledRows W{rows};
 
     // u ~ N(0, D), drawn first, coefficient by coefficient; then delta.
     B D(P, 1, 1), u(P, 1, 1), root(P, 1, 1);
@@ -55,60 +96,55 @@ void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
     for (uint32_t i = 0; i < N; ++i) v(i) = r.norm(0.0, 1.0);
 
     // v = W u / sigma + delta, then w = y / sigma - v.
-    if (!weighted && !centred) {
+    if (W.plain()) {
         gemm(v, X, u, 'N', 'N', 1.0 / sigma, 1.0);
     } else {
         B Xu(N, 1, 1);
         gemm(Xu, X, u, 'N', 'N', 1.0, 0.0);
         double shift = 0.0;
-        for (uint32_t j = 0; j < P; ++j) shift += column_mean(j) * u(j);
-        for (uint32_t i = 0; i < N; ++i) v(i) += row_weight(i) * (Xu(i) - shift) / sigma;
+        for (uint32_t j = 0; j < P; ++j) shift += W.mean(j) * u(j);
+        for (uint32_t i = 0; i < N; ++i) v(i) += W.weight(i) * (Xu(i) - shift) / sigma;
     }
     B w(N, 1, 1);
     for (uint32_t i = 0; i < N; ++i) w(i) = y(i) / sigma - v(i);
 
-    // M = X D X' / sig2 + I_N (upper triangle), from the columns of X
-    // scaled by sqrt(D_j) / sigma, a block of columns at a time so that no
-    // copy of X is made, and w = M^-1 w.
-    B M("I", N);
-    const uint32_t width = std::min<uint32_t>(P, kScaledColumns);
-    B Xs(N, width, 1);
-    for (uint32_t first = 0; first < P; first += width) {
-        const uint32_t k = std::min(width, P - first);
-        for (uint32_t j = 0; j < k; ++j) {
-            const double scale = root(first + j) / sigma;
-            const double* from = X.data + static_cast<size_t>(first + j) * N;
-            double* to = Xs.data + static_cast<size_t>(j) * N;
-            if (!weighted && !centred) {
-                for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
-            } else {
-                const double m = column_mean(first + j);
-                for (uint32_t i = 0; i < N; ++i) to[i] = row_weight(i) * (from[i] - m) * scale;
-            }
-        }
-        rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(k), 1.0, Xs.data,
-              static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
-    }
-    // The product and the factorisation each take seconds for a large
-    // design; the host is asked after each.
-    poll_interrupt();
-    posv(M, w, 'U');
-    poll_interrupt();
+    solve(w);
 
-    // beta = u + D W' w / sigma, W' w = (X - 1 mean')' diag(root) w.
+    // beta = u + D W' w / sigma, W' w = (X - 1 mean')' diag(root_weights) w.
     B t(P, 1, 1);
-    if (!weighted && !centred) {
+    if (W.plain()) {
         gemm(t, X, w, 'T', 'N', 1.0, 0.0);
     } else {
         double total = 0.0;
         for (uint32_t i = 0; i < N; ++i) {
-            w(i) *= row_weight(i);
+            w(i) *= W.weight(i);
             total += w(i);
         }
         gemm(t, X, w, 'T', 'N', 1.0, 0.0);
-        for (uint32_t j = 0; j < P; ++j) t(j) -= column_mean(j) * total;
+        for (uint32_t j = 0; j < P; ++j) t(j) -= W.mean(j) * total;
     }
     for (uint32_t j = 0; j < P; ++j) beta(j) = u(j) + D(j) * t(j) / sigma;
+}
+
+void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
+                                const Frame<double>& y, const Frame<double>& lambda, double sig2,
+                                double tau, RNG& r, const RowScaling& rows)
+{
+    // M = W D W' / sig2 + I_N (upper triangle), from the columns of W
+    // scaled by sqrt(D_j) / sigma, and w = M^-1 w.
+    auto solve = [&](Frame<double> w) {
+        const uint32_t N = X.rows, P = X.cols;
+        Block<double> M("I", N), s(P, 1, 1);
+        const double sigma = std::sqrt(sig2);
+        for (uint32_t j = 0; j < P; ++j) s(j) = std::sqrt(tau * tau / lambda(j)) / sigma;
+        add_scaled_gram(M, X, s, rows);
+        // The product and the factorisation each take seconds for a large
+        // design; the host is asked after each.
+        poll_interrupt();
+        posv(M, w, 'U');
+        poll_interrupt();
+    };
+    gaussian_coefficients_fast(beta, X, y, lambda, sig2, tau, r, solve, rows);
 }
 
 void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, double sig2,

@@ -13,6 +13,8 @@ namespace {
 const char* const kTitle = "Bridge Regression (mix. of normals):";
 const char* const kImprovedTitle = "Bridge Regression (mix. of normals, joint alpha-tau draws):";
 const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
+const char* const kCollapsedTail =
+    "Drawing tau and sig2 with the coefficients integrated out.\n";
 
 Trace normal_trace(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
                    Frame<double>& tau, Frame<double>& alpha)
@@ -111,24 +113,31 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
 // One iteration: (alpha, tau) given the previous coefficients; sig2; the
 // lambdas given the coefficients and the new (alpha, tau); the
 // coefficients given the lambdas; the non-centred tau step, which leaves
-// the lambdas (the precisions of z = beta / tau) as they are.
+// the lambdas (the precisions of z = beta / tau) as they are. With
+// collapse the collapsed scale step takes the place of the middle three.
 double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
                                          Frame<double>& sig2, Frame<double>& tau,
                                          Frame<double>& alpha, const Frame<double>& y,
                                          const Frame<double>& X, const GibbsParameters& par,
-                                         uint32_t burn, bool ortho, const GibbsControl& control)
+                                         uint32_t burn, bool ortho, const GibbsControl& control,
+                                         bool collapse)
 {
+    collapse = collapse && !ortho;
     const bool fast = !ortho && X.cols > X.rows;
     BridgeRegression model(X, y, control.build);
     GaussianLikelihood likelihood(model);
     Scheme s;
     add<AlphaTauStep>(s.iteration, par);
-    add<Sig2Step>(s.iteration, likelihood, par);
-    add<LambdaStep>(s.iteration, AlphaSlot::next);
-    add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
+    if (collapse) {
+        add<CollapsedScaleStep>(s.iteration, likelihood, par);
+    } else {
+        add<Sig2Step>(s.iteration, likelihood, par);
+        add<LambdaStep>(s.iteration, AlphaSlot::next);
+        add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
+    }
     add<InterweaveTauStep>(s.iteration, likelihood, par);
-    const RunLayout layout{kImprovedTitle, ortho, fast ? kFastTail : nullptr, burn,
-                           uint64_t(burn) + 1};
+    const char* tail = collapse ? kCollapsedTail : fast ? kFastTail : nullptr;
+    const RunLayout layout{kImprovedTitle, ortho, tail, burn, uint64_t(burn) + 1};
     Trace trace = normal_trace(beta, lambda, sig2, tau, alpha);
     return run_chain(s, trace, likelihood, nullptr, layout, par, control);
 }

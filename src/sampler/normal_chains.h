@@ -45,12 +45,15 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
 // The mixing chain: the same posterior and output frames; every iteration
 // starts with (alpha, tau) drawn jointly given the coefficients and ends
 // with the non-centred tau step. A general design with P > N takes the
-// fast coefficient draw.
+// fast coefficient draw. With collapse (not for an orthogonal design) tau
+// and sig2 are drawn with the coefficients integrated out, then the
+// coefficients, in O(N^2 P + N^3) per iteration; it needs the rows of X.
 double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
                                          Frame<double>& sig2, Frame<double>& tau,
                                          Frame<double>& alpha, const Frame<double>& y,
                                          const Frame<double>& X, const GibbsParameters& par,
                                          uint32_t burn, bool ortho,
-                                         const GibbsControl& control = GibbsControl());
+                                         const GibbsControl& control = GibbsControl(),
+                                         bool collapse = false);
 
 #endif

@@ -1,8 +1,11 @@
 // The steps of the mixture of normals.
 #include "sampler/normal_steps.h"
 
+#include <stdexcept>
+
 #include "prior/normal_mixture.h"
 #include "rng/rng.h"
+#include "sampler/collapsed_scale.h"
 
 void LambdaStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& r)
 {
@@ -21,4 +24,24 @@ void CoefficientStep::run(const ChainSlot&, const ChainSlot& next, RNG& r)
     likelihood_.draw_coefficients(next.beta, next.lambda, next.tau(0), sig2, how_, r);
     if (likelihood_.has_intercept())
         next.intercept(0) = likelihood_.draw_intercept(next.beta, sig2, r);
+}
+
+void CollapsedScaleStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& r)
+{
+    BridgeRegression& model = likelihood_.model();
+    if (!model.has_rows()) throw std::runtime_error("the collapsed scale step needs the rows of X");
+    const ScalePrior sig2_prior{par_.sig2_shape, par_.sig2_scale};
+    // The first iteration has no sig2 to start from: one given the
+    // coefficients.
+    if (!par_.sig2_known() && !(prev.sig2(0) > 0.0))
+        prev.sig2(0) = likelihood_.draw_scale(prev.beta, 0.0, sig2_prior, r);
+    const double alpha = next.alpha(0);
+    bridge_prior::sample_lambda(next.lambda, prev.beta, alpha, next.tau(0), r);
+    const ScalePriors priors{alpha, par_.nu_shape, par_.nu_rate, par_.sig2_shape,
+                             par_.sig2_scale};
+    const Scales s = collapsed_scale_step(model.X, model.y, next.lambda, next.beta,
+                                          {next.tau(0), prev.sig2(0)},
+                                          {par_.tau_known(), par_.sig2_known()}, priors, r);
+    next.tau(0) = s.tau;
+    next.sig2(0) = s.sig2;
 }

@@ -10,7 +10,14 @@
 //  - CoefficientStep: the coefficients given the lambdas, by the
 //    likelihood's Gaussian draw, then the intercept given them where the
 //    likelihood has one.
+//  - CollapsedScaleStep (the linear model): the lambdas given the previous
+//    coefficients and the new (alpha, tau), then tau and sig2 with the
+//    coefficients integrated out, then the coefficients
+//    (sampler/collapsed_scale.h), in place of the three steps sig2,
+//    lambda and coefficients.
+#include "likelihood/gaussian.h"
 #include "likelihood/likelihood.h"
+#include "sampler/run_settings.h"
 #include "sampler/step.h"
 
 class LambdaStep : public Step {
@@ -42,6 +49,19 @@ public:
 private:
     Likelihood& likelihood_;
     CoefficientDraw how_;
+};
+
+class CollapsedScaleStep : public Step {
+public:
+    CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par)
+        : likelihood_(likelihood), par_(par)
+    {
+    }
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    GaussianLikelihood& likelihood_;
+    GibbsParameters par_;
 };
 
 #endif

@@ -244,6 +244,8 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
          latent = triangle_latent),
     list(label = "improved normals", run = linear("normals_improved", list()),
          latent = "lambda"),
+    list(label = "collapsed normals", run = linear("normals_collapsed", list()),
+         latent = "lambda"),
     list(label = "logistic", run = logistic(c(0, 0), FALSE), latent = "lambda"),
     list(label = "logistic, alpha known, fast", run = logistic(c(0, 0.6), TRUE),
          latent = "lambda"))
