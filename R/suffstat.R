@@ -131,277 +131,48 @@ bridge_suffstat <- function(x, ...) UseMethod("bridge_suffstat")
 bridge_suffstat.default <- function(x, y, ...) {
   reject_unknown(...)
   checked <- check_xy(x, y)
-  z <- cbind(checked$x, y = checked$y)
-  ss <- suffstat_from_moments(chunk_moments(z), colnames(checked$x))
-  with_residuals(ss, function(fits) chunk_residuals(z, fits))
+  rows_suffstat(checked$x, checked$y)
 }
 
 #' @rdname bridge_suffstat
 #' @export
-bridge_suffstat.formula <- function(formula, data, subset, na.action, ...) {
+bridge_suffstat.formula <- function(formula, data, subset, na.action, ..., xlev = NULL) {
+  call <- match.call(expand.dots = FALSE)
+  if (!missing(data) && (is.function(data) || inherits(data, "DBIConnection") ||
+                         (is.list(data) && !is.data.frame(data) &&
+                          all(vapply(data, function(d) is.null(d) || is.data.frame(d), TRUE))))) {
+    return(formula_source_suffstat(formula, data, call, ..., xlev = xlev))
+  }
   reject_unknown(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
-  ss <- bridge_suffstat.default(design$x, design$y)
+  if (!is.null(xlev)) fail("'xlev' is for a formula over chunks or a table")
+  design <- formula_design(call, parent.frame())
+  ss <- rows_suffstat(design$x, design$y, dropped = length(design$na.action))
   ss$intercept <- design$intercept
   keep_formula(ss, design, match.call())
 }
 
-#' @rdname bridge_suffstat
-#' @export
-bridge_suffstat.list <- function(x, response, predictors = NULL, ...) {
-  reject_unknown(...)
-  if (length(x) == 0L) fail("'x' is an empty list of chunks")
-  open_chunks <- function() {
-    k <- 0L
-    function() {
-      k <<- k + 1L
-      if (k <= length(x)) x[[k]]
-    }
+# The statistics of rows in memory, a block of rows at a time, so that the
+# working copies stay small whatever the size of x.
+rows_suffstat <- function(x, y, dropped = 0) {
+  acc <- new_accumulator(c(colnames(x), "y"))
+  step <- max(1024L, 2^21 %/% (ncol(x) + 1L))
+  for (first in seq(1L, nrow(x), by = step)) {
+    rows <- first:min(nrow(x), first + step - 1L)
+    block <- cbind(x[rows, , drop = FALSE], y[rows], deparse.level = 0)
+    dimnames(block) <- NULL
+    acc <- accumulate(acc, block)
   }
-  accumulate_chunks(open_chunks, response, predictors)
-}
-
-#' @rdname bridge_suffstat
-#' @export
-bridge_suffstat.function <- function(x, response, predictors = NULL, ...) {
-  reject_unknown(...)
-  # A reader runs once: there is no second pass for the residuals.
-  accumulate_chunks(function() x, response, predictors, again = FALSE)
-}
-
-#' @rdname bridge_suffstat
-#' @export
-bridge_suffstat.data.frame <- function(x, y, response, predictors = NULL, ...) {
-  if (!missing(y)) {
-    if (!missing(response) || !is.null(predictors)) {
-      fail("give either 'y', or 'response' (and 'predictors'), not both")
-    }
-    return(bridge_suffstat.default(x, y, ...))
-  }
-  reject_unknown(...)
-  open_chunks <- function() {
-    done <- FALSE
-    function() {
-      if (!done) {
-        done <<- TRUE
-        x
-      }
-    }
-  }
-  accumulate_chunks(open_chunks, response, predictors)
-}
-
-# Reads chunks until the reader from open_chunks() returns NULL, merging
-# their moments; the column set is fixed by the first chunk. With 'again',
-# a second reader from open_chunks() gives the residual sums of squares.
-accumulate_chunks <- function(open_chunks, response, predictors, again = TRUE) {
-  if (missing(response) || !is.character(response) || length(response) != 1L ||
-      is.na(response)) {
-    fail("'response' must be the name of the response column")
-  }
-  if (!is.null(predictors) && (!is.character(predictors) || anyNA(predictors) ||
-                               length(predictors) < 1L)) {
-    fail("'predictors' must be NULL or the names of the predictor columns")
-  }
-  moments <- NULL
-  k <- 0L
-  next_chunk <- open_chunks()
-  repeat {
-    chunk <- next_chunk()
-    if (is.null(chunk)) break
-    k <- k + 1L
-    if (is.null(predictors)) predictors <- setdiff(colnames(chunk), response)
-    # The columns go straight to chunk_moments(), which centres them in
-    # place; nothing of this chunk stays referenced while the next is read.
-    current <- chunk_moments(chunk_columns(chunk, response, predictors, k))
-    chunk <- NULL
-    collect_chunk_garbage()
-    if (current$n > 0) {
-      moments <- if (is.null(moments)) current else merge_moments(moments, current)
-    }
-  }
-  if (is.null(moments)) fail("no chunk was read: the first call returned NULL")
-  ss <- suffstat_from_moments(moments, predictors)
-  if (!again) return(ss)
-  with_residuals(ss, function(fits) {
-    next_chunk <- open_chunks()
-    total <- NULL
-    k <- 0L
-    repeat {
-      chunk <- next_chunk()
-      if (is.null(chunk)) break
-      k <- k + 1L
-      sums <- chunk_residuals(chunk_columns(chunk, response, predictors, k), fits)
-      total <- if (is.null(total)) sums else Map(`+`, total, sums)
-      chunk <- NULL
-      collect_chunk_garbage()
-    }
-    total
-  })
-}
-
-# The working copies of a chunk are garbage once its moments are merged; a
-# collection of the youngest generation (cheap, whatever else the session
-# holds) frees them before the next chunk is read, so that the memory
-# stays near that of one chunk rather than of the several that R would
-# otherwise let pile up between its own collections.
-collect_chunk_garbage <- function() invisible(gc(verbose = FALSE))
-
-# The predictor columns and then the response of one chunk, as a numeric
-# matrix, checked.
-chunk_columns <- function(chunk, response, predictors, k) {
-  if (!is.data.frame(chunk) && !is.matrix(chunk)) {
-    fail("chunk %d is neither a data frame nor a matrix", k)
-  }
-  columns <- c(predictors, response)
-  absent <- setdiff(columns, colnames(chunk))
-  if (length(absent)) fail("chunk %d has no column '%s'", k, absent[1L])
-  if (length(predictors) < 1L) fail("there are no predictor columns besides '%s'", response)
-  if (is.data.frame(chunk)) {
-    # Column by column, so that a data.table is read without a copy.
-    z <- lapply(columns, function(name) chunk[[name]])
-    numeric <- vapply(z, function(col) is.numeric(col) && !is.object(col), TRUE)
-    if (!all(numeric)) {
-      fail("column '%s' of chunk %d is not numeric", columns[!numeric][1L], k)
-    }
-    rows <- length(z[[1L]])
-    z <- unlist(z, use.names = FALSE)
-    dim(z) <- c(rows, length(columns))
-  } else {
-    z <- chunk[, columns, drop = FALSE]
-  }
-  if (!is.numeric(z)) fail("chunk %d is not numeric", k)
-  storage.mode(z) <- "double"
-  if (anyNA(z)) fail("chunk %d contains missing values", k)
-  # Without missing values the sum is finite unless a value is infinite
-  # (values large enough to overflow it are refused later), and it makes
-  # no logical copy of the chunk.
-  if (!is.finite(sum(z))) fail("chunk %d contains infinite values", k)
-  z
-}
-
-# Count, means, centred co-moments and largest absolute values of the
-# columns of z, centring z column by column (in place when the caller holds
-# no other reference to it). The mean is refined by the mean s of the
-# centred columns, which corrects the first mean's rounding:
-# sum (z - m - s)(z - m - s)' = sum (z - m)(z - m)' - n s s'.
-chunk_moments <- function(z) {
-  n <- nrow(z)
-  if (n == 0L) return(list(n = 0))
-  mean <- colMeans(z)
-  big <- numeric(ncol(z))
-  for (j in seq_len(ncol(z))) {
-    big[j] <- max(abs(range(z[, j])))
-    z[, j] <- z[, j] - mean[j]
-  }
-  shift <- colMeans(z)
-  list(n = n, mean = mean + shift, comoment = crossprod(z) - n * tcrossprod(shift),
-       max = big)
-}
-
-merge_moments <- function(a, b) {
-  n <- a$n + b$n
-  d <- b$mean - a$mean
-  list(n = n, mean = a$mean + d * (b$n / n),
-       comoment = a$comoment + b$comoment + tcrossprod(d) * (a$n * (b$n / n)),
-       max = pmax(a$max, b$max))
-}
-
-# The statistics object from the moments of (predictors, response), the
-# response last.
-suffstat_from_moments <- function(moments, predictors) {
-  K <- length(moments$mean)
-  P <- K - 1L
-  n <- moments$n
-  if (n < 2) fail("at least 2 observations are needed; there are %.0f", n)
-  if (any(moments$max > 1e150)) {
-    fail("column '%s' has values of size up to %.3g, whose squares overflow; rescale it",
-         c(predictors, "response")[which(moments$max > 1e150)[1L]], max(moments$max))
-  }
-  C <- moments$comoment
-  C <- (C + t(C)) / 2
-  xx <- C[seq_len(P), seq_len(P), drop = FALSE]
-  dimnames(xx) <- list(predictors, predictors)
-  structure(list(
-    n = n,
-    x_mean = stats::setNames(moments$mean[seq_len(P)], predictors),
-    y_mean = moments$mean[[K]],
-    xx = xx,
-    xy = stats::setNames(C[seq_len(P), K], predictors),
-    yy = C[K, K],
-    x_sd = stats::setNames(sqrt(diag(xx) / (n - 1)), predictors),
-    x_max = stats::setNames(moments$max[seq_len(P)], predictors),
-    y_max = moments$max[[K]],
-    intercept = TRUE,
-    coef_names = predictors), class = "bridge_suffstat")
+  finish_accumulator(acc, dropped)
 }
 
 #' @export
 print.bridge_suffstat <- function(x, digits = 4, ...) {
-  cat(sprintf("Sufficient statistics of a linear regression: N = %.0f, %d predictors\n\n",
-              x$n, length(x$x_mean)))
+  dropped <- if (is.null(x$dropped)) 0 else x$dropped
+  cat(sprintf("Sufficient statistics of a linear regression: N = %.0f%s, %d predictors\n\n",
+              x$n, if (dropped > 0) sprintf(" (%.0f dropped for missing values)", dropped) else "",
+              length(x$x_mean)))
   print(signif(data.frame(mean = c(x$x_mean, response = x$y_mean),
                           sd = c(x$x_sd, sqrt(x$yy / (x$n - 1)))), digits))
   invisible(x)
 }
 
-# The residual sums of squares at the least-squares fits, with and without
-# intercept, from a second pass over the rows. From the statistics alone
-# they would be y'y - b'X'y, which cancels when the fit is close; from the
-# rows they are exact to rounding. The pass, residuals(fits), sums for each
-# fit the squared residuals r of a coefficient vector b near the fit and
-# the gradient g = X'r; since the sum of squares is quadratic in b, its
-# minimum is sum r^2 - g' (X'X)^-1 g, where the small correction does not
-# need b to be accurate. Left out (NULL) when X'X is singular.
-with_residuals <- function(ss, residuals) {
-  fits <- least_squares_fits(ss)
-  if (is.null(fits)) return(ss)
-  sums <- residuals(fits)
-  P <- length(ss$x_mean)
-  minimum <- function(sums, xx) {
-    g <- sums[1L + seq_len(P)]
-    max(sums[[1L]] - sum(g * scaled_solve(xx, g)), 0)
-  }
-  ss$rss <- c(centred = minimum(sums$centred, ss$xx), raw = minimum(sums$raw, fits$raw_xx))
-  ss
-}
-
-least_squares_fits <- function(ss) {
-  raw_xx <- ss$xx + ss$n * tcrossprod(ss$x_mean)
-  raw_xy <- ss$xy + ss$n * ss$x_mean * ss$y_mean
-  centred <- scaled_solve(ss$xx, ss$xy)
-  raw <- scaled_solve(raw_xx, raw_xy)
-  if (is.null(centred) || is.null(raw)) return(NULL)
-  list(centred = centred, raw = raw, raw_xx = raw_xx, x_mean = ss$x_mean, y_mean = ss$y_mean)
-}
-
-# solve(a, b) for a symmetric positive definite a, equilibrated by its
-# diagonal so that columns on different scales do not look singular; NULL
-# when a is singular all the same.
-scaled_solve <- function(a, b) {
-  d <- sqrt(diag(a))
-  if (any(!is.finite(d) | d == 0)) return(NULL)
-  x <- tryCatch(solve(a / tcrossprod(d), b / d), error = function(e) NULL)
-  if (!is.null(x)) x / d
-}
-
-# The sums of the squared residuals and of the gradient over the rows of z
-# (predictors, then the response) for both fits, a column at a time, so
-# that no copy of z is made; the centred residuals are formed from
-# centred columns.
-chunk_residuals <- function(z, fits) {
-  K <- ncol(z)
-  P <- K - 1L
-  raw <- z[, K]
-  centred <- raw - fits$y_mean
-  for (j in seq_len(P)) {
-    raw <- raw - z[, j] * fits$raw[[j]]
-    centred <- centred - (z[, j] - fits$x_mean[[j]]) * fits$centred[[j]]
-  }
-  g_raw <- g_centred <- numeric(P)
-  for (j in seq_len(P)) {
-    g_raw[j] <- sum(z[, j] * raw)
-    g_centred[j] <- sum((z[, j] - fits$x_mean[[j]]) * centred)
-  }
-  list(centred = c(sum(centred^2), g_centred), raw = c(sum(raw^2), g_raw))
-}

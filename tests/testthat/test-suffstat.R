@@ -31,15 +31,10 @@ direct_statistics <- function(x, y) {
 }
 
 # Cross-products compared relative to their scale: the error of C_ij over
-# sqrt(C_ii C_jj), and the error of a mean over the column's sd. The
-# residual sums of squares, from a second pass, unless the source is read
-# only once.
-expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL, once = FALSE) {
-  if (once) {
-    expect_null(ss$rss)
-  } else {
-    expect_equal(ss$rss, ref$rss, tolerance = tol, info = info)
-  }
+# sqrt(C_ii C_jj), and the error of a mean over the column's sd; the
+# residual sums of squares relative to themselves.
+expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL) {
+  expect_equal(ss$rss, ref$rss, tolerance = tol, info = info)
   expect_s3_class(ss, "bridge_suffstat")
   expect_equal(ss$n, ref$n, info = info)
   expect_identical(names(ss$x_mean), names(ref$x_mean), info = info)
@@ -54,11 +49,6 @@ expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL, once = FALSE) {
   expect_equal(unname(ss$x_max), unname(ref$x_max), tolerance = 1e-15, info = info)
   expect_equal(unname(ss$x_sd), unname(sqrt(diag(ref$xx) / (ref$n - 1))),
                tolerance = 1e-12, info = info)
-}
-
-sqlite_connection <- function() {
-  skip_if_not_installed("RSQLite")
-  DBI::dbConnect(RSQLite::SQLite(), ":memory:")
 }
 
 test_that("statistics from rows, a formula, chunks and SQLite equal the direct ones", {
@@ -101,7 +91,7 @@ test_that("statistics from rows, a formula, chunks and SQLite equal the direct o
       # model.matrix() quotes the odd name as a syntactic one.
       names(ss$x_mean)[4] <- odd_name
     }
-    expect_statistics(ss, ref, info = name, once = name == "chunk_function")
+    expect_statistics(ss, ref, info = name)
   }
   expect_true(DBI::dbExistsTable(con, "keep"))
   # Predictors chosen by name, in the order given.
@@ -184,18 +174,6 @@ test_that("bad sources stop with a message that says what is wrong", {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, info = deparse(case[[1]]))
   }
 })
-
-# A throwaway PostgreSQL server that tools/test starts for the run; the
-# test skips where none was started.
-postgres_connection <- function() {
-  host <- Sys.getenv("TARNWICK_PG_HOST")
-  if (!nzchar(host)) skip("no PostgreSQL server for this run (tools/test starts one)")
-  skip_if_not_installed("RPostgreSQL")
-  DBI::dbConnect(RPostgreSQL::PostgreSQL(), host = host,
-                 port = as.integer(Sys.getenv("TARNWICK_PG_PORT", "5432")),
-                 user = Sys.getenv("TARNWICK_PG_USER"),
-                 dbname = Sys.getenv("TARNWICK_PG_DBNAME", "postgres"))
-}
 
 test_that("PostgreSQL computes in SQL the statistics that R computes", {
   con <- postgres_connection()
