@@ -199,3 +199,31 @@ test_that("PostgreSQL computes in SQL the statistics that R computes", {
   expect_statistics(bridge_suffstat(con, table = "diabetes", response = "y"),
                     direct_statistics(stored[, 1:10], stored$y), info = "diabetes")
 })
+
+test_that("chunks: NULL elements are skipped, names must be unique, large means keep their digits", {
+  d <- hard_frame(200)
+  x <- as.matrix(d[, 1:4])
+  ss <- bridge_suffstat(list(d[1:100, ], NULL, d[101:200, ]), response = "y")
+  expect_statistics(ss, direct_statistics(x, d$y))
+  twice <- d[1:10, ]
+  names(twice)[2] <- "big"
+  expect_error(bridge_suffstat(list(d, twice), response = "y"),
+               "chunk 2 has more than one column named 'big'")
+  # Mean 1e9, sd 1, the rows sorted by the column and cut into chunks: each
+  # chunk's mean is far from the others', and merging about the chunks' own
+  # means would lose 7 digits of the cross-products.
+  set.seed(2)
+  n <- 4000
+  s <- data.frame(u = 1e9 + sort(rnorm(n)), v = rnorm(n))
+  s$y <- s$u - 1e9 + s$v + rnorm(n)
+  ref <- direct_statistics(s[, 1:2], s$y)
+  sorted <- split(s, rep(1:40, each = n / 40))
+  expect_statistics(bridge_suffstat(sorted, response = "y"), ref, tol = 1e-13)
+  # Columns whose squares underflow are refused, as those whose squares overflow.
+  tiny <- transform(d, plain = plain * 1e-156)
+  for (source in list(function() bridge_suffstat(tiny, response = "y"),
+                      function() bridge_suffstat(as.matrix(tiny[, 1:4]), tiny$y),
+                      function() bridge_suffstat(y ~ ., data = tiny))) {
+    expect_error(source(), "column 'plain' has values no larger than .*underflow; rescale it")
+  }
+})
