@@ -15,7 +15,7 @@ bridge_suffstat.list <- function(x, response, predictors = NULL, ..., parallel =
     return(parallel_suffstat(x, response, predictors, ..., parallel = parallel))
   }
   reject_unknown(...)
-  check_chunk_columns(response, predictors)
+  check_column_names(response, predictors)
   # NULL elements are skipped: in a list they are not the end of the data.
   x <- x[!vapply(x, is.null, TRUE)]
   if (length(x) == 0L) fail("'x' holds no chunk, only NULL")
@@ -31,7 +31,7 @@ bridge_suffstat.list <- function(x, response, predictors = NULL, ..., parallel =
 #' @export
 bridge_suffstat.function <- function(x, response, predictors = NULL, ...) {
   reject_unknown(...)
-  check_chunk_columns(response, predictors)
+  check_column_names(response, predictors)
   read_chunks(x, numeric_chunks(response, predictors))
 }
 
@@ -47,7 +47,7 @@ bridge_suffstat.data.frame <- function(x, y, response, predictors = NULL, ...) {
   bridge_suffstat.list(list(x), response, predictors, ...)
 }
 
-check_chunk_columns <- function(response, predictors) {
+check_column_names <- function(response, predictors) {
   if (missing(response) || !is.character(response) || length(response) != 1L ||
       is.na(response)) {
     fail("'response' must be the name of the response column")

@@ -7,7 +7,7 @@ parallel_suffstat <- function(x, response, predictors, ..., parallel) {
   if (!requireNamespace("future.apply", quietly = TRUE)) {
     fail("'parallel = TRUE' needs the package future.apply")
   }
-  check_chunk_columns(response, predictors)
+  check_column_names(response, predictors)
   x <- x[!vapply(x, is.null, TRUE)]
   if (length(x) == 0L) fail("'x' holds no source, only NULL")
   libs <- unique(c(dirname(getNamespaceInfo("Tarnwick", "path")), .libPaths()))

@@ -18,14 +18,7 @@ bridge_suffstat.DBIConnection <- function(x, table = NULL, response, predictors 
   con <- x
   route <- match.arg(route)
   source <- sql_source(con, table, query)
-  if (missing(response) || !is.character(response) || length(response) != 1L ||
-      is.na(response)) {
-    fail("'response' must be the name of the response column")
-  }
-  if (!is.null(predictors) && (!is.character(predictors) || anyNA(predictors) ||
-                               length(predictors) < 1L)) {
-    fail("'predictors' must be NULL or the names of at least one predictor column")
-  }
+  check_column_names(response, predictors)
   chunk_rows <- check_count(chunk_rows, "chunk_rows", lower = 1)
   max_columns <- check_count(max_columns, "max_columns", lower = 3)
   with_read_snapshot(con, {

@@ -136,13 +136,8 @@ sql_backend <- function(con) {
 with_read_snapshot <- function(con, code) {
   backend <- sql_backend(con)
   if (backend == "postgres") {
-    own <- tryCatch({
-      sql_run(con, "SAVEPOINT tarnwick_suffstat")
-      FALSE
-    }, tarnwick_sql_error = function(e) {
-      if (!grepl("can only be used in transaction blocks", conditionMessage(e))) stop(e)
-      TRUE
-    })
+    own <- !statement_runs(con, "SAVEPOINT tarnwick_suffstat",
+                           "can only be used in transaction blocks")
     if (own) {
       sql_run(con, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
       on.exit(sql_run(con, "ROLLBACK"), add = TRUE)
@@ -156,19 +151,25 @@ with_read_snapshot <- function(con, code) {
     before <- sql_get(con, "PRAGMA query_only")[[1L]]
     sql_run(con, "PRAGMA query_only = 1")
     on.exit(sql_run(con, sprintf("PRAGMA query_only = %d", as.integer(before))), add = TRUE)
-    own <- tryCatch({
-      sql_run(con, "BEGIN")
-      TRUE
-    }, tarnwick_sql_error = function(e) {
-      if (!grepl("within a transaction", conditionMessage(e))) stop(e)
-      FALSE
-    })
+    own <- statement_runs(con, "BEGIN", "within a transaction")
     if (own) on.exit(sql_run(con, "ROLLBACK"), add = TRUE, after = FALSE)
   } else {
     own <- tryCatch(isTRUE(DBI::dbBegin(con)), error = function(e) FALSE)
     if (own) on.exit(DBI::dbRollback(con), add = TRUE)
   }
   force(code)
+}
+
+# Runs the statement: TRUE when it ran, FALSE when the database refused it
+# with a message that matches 'refusal'; other errors pass on.
+statement_runs <- function(con, statement, refusal) {
+  tryCatch({
+    sql_run(con, statement)
+    TRUE
+  }, tarnwick_sql_error = function(e) {
+    if (!grepl(refusal, conditionMessage(e))) stop(e)
+    FALSE
+  })
 }
 
 # The rows of a statement as a data frame; the database's message, as it
