@@ -68,7 +68,9 @@ fixture_cases <- function() {
     call("binomial", "normals", "", "wins", c(0, 0), list(intercept = TRUE, fast = FALSE),
          "lean", 2L, FALSE),
     call("binomial", "normals", "", "wide_wins", c(0, 0), list(intercept = TRUE, fast = TRUE),
-         "wide"))
+         "wide"),
+    call("gaussian", "normals", "collapsed", "wide", c(0, 0, 0), list(), "lean", 2L),
+    call("gaussian", "normals", "collapsed", "tall", c(0.4, 0, 0.6), list(), "lean"))
 }
 
 fixture_label <- function(case) {
