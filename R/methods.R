@@ -277,7 +277,10 @@ print.bridge_reg <- function(x, digits = 3, ...) {
 #' @export
 coef.bridge_reg <- function(object, ...) {
   beta <- apply(object$draws$beta, 3L, mean)
-  names(beta) <- object$coef_names
+  # a predictor named "(Intercept)" gets a suffix, as in as.array()
+  names(beta) <- if (object$intercept) {
+    make.unique(c("(Intercept)", object$coef_names))[-1L]
+  } else object$coef_names
   if (object$intercept) beta <- c("(Intercept)" = mean(object$draws$intercept), beta)
   beta
 }
