@@ -6,6 +6,7 @@ bridge_family_binomial <- function() {
   list(
     name = "binomial",
     label = "binomial(link = \"logit\")",
+    glm_family = function() stats::binomial(),
     matches = function(family) {
       identical(family$family, "binomial") && identical(family$link, "logit")
     },

@@ -6,6 +6,7 @@ bridge_family_gaussian <- function() {
   list(
     name = "gaussian",
     label = "gaussian(link = \"identity\")",
+    glm_family = function() stats::gaussian(),
     matches = function(family) {
       identical(family$family, "gaussian") && identical(family$link, "identity")
     },
