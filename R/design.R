@@ -47,8 +47,9 @@ formula_design <- function(call, env, family = NULL) {
 predictor_matrix <- function(terms, mf, contrasts = NULL, what = "'formula'") {
   predictors <- rownames(attr(terms, "factors"))
   classes <- attr(terms, "dataClasses")[predictors]
-  numeric <- length(predictors) > 0L && !anyNA(classes) &&
-    all(classes == "numeric" | grepl("^nmatrix", classes))
+  # (terms made without a model frame carry no classes: kept as they are)
+  numeric <- length(predictors) > 0L && length(classes) == length(predictors) &&
+    !anyNA(classes) && all(classes == "numeric" | grepl("^nmatrix", classes))
   if (attr(terms, "intercept") == 1L && numeric) attr(terms, "intercept") <- 0L
   mm <- model_step(stats::model.matrix(terms, mf, contrasts.arg = contrasts),
                    sprintf("cannot build the design of %s", what))
