@@ -29,6 +29,7 @@ bridge_logistic <- function(x, y, method, nsamp, burn, thin, keep_latent, ortho,
     fail("every trial is a %s: under the flat prior of the intercept its posterior is then improper (the likelihood keeps rising as it goes to %sInf); fit without an intercept or add data of the other outcome",
          if (successes == 0) "failure" else "success", if (successes == 0) "-" else "")
   }
+  warn_separation(data$x, counts[, 1L], trials, data$intercept)
   P <- data$P
   counts_checked <- check_draw_counts(nsamp, burn, P)
   nsamp <- counts_checked$nsamp
