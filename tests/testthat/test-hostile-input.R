@@ -396,7 +396,14 @@ test_that("data that the predictors fit exactly and corner arguments are refused
          "column 'k' is constant"),
     list(quote(bridge_reg(cbind(a = x[, 1], k = 0), exact + rnorm(30), ortho = TRUE,
                           standardize = FALSE, intercept = FALSE, method = m)),
-         "column 'k' is zero"))
+         "column 'k' is zero"),
+    list(quote(bridge_reg(x, exact + rnorm(30), method = m)),
+         "column 'k' is constant and cannot be standardised"),
+    # Unix times over one minute: not constant, but too little spread for
+    # their size.
+    list(quote(bridge_reg(cbind(a = x[, 1], t = 1.7e9 + 2 * (1:30)), exact + rnorm(30),
+                          method = m)),
+         "column 't' varies too little for its size to be standardised .* centre it first"))
   for (m in c("triangles", "normals")) {
     for (case in cases) {
       r <- outcome(eval(case[[1]]))
