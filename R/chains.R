@@ -64,6 +64,7 @@ run_chain <- function(stream, job) {
   run <- bracket(install, put_seed,
                  with_console(with_blas_threads(job$blas_threads, job$sampler(job)),
                               show = job$show))
+  refuse_nonfinite_draws(run$value)
   run$value$console <- run$lines
   run$value
 }

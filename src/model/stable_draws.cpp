@@ -2,6 +2,8 @@
 // draws are the prior's (prior/normal_mixture.h); given the lambdas the
 // coefficients are Gaussian.
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
@@ -38,6 +40,20 @@ void gaussian_coefficients_cholesky(Frame<double> beta, const Frame<double>& G,
 
     double sd = std::sqrt(sig2);
     for (uint32_t j = 0; j < P; ++j) beta(j) = sd * z(j) + beta(j);
+    // A matrix that is not positive definite leaves a partial factor, whose
+    // draw may still be finite; one that is not is refused.
+    for (uint32_t j = 0; j < P; ++j) {
+        if (!std::isfinite(beta(j))) {
+            char text[300];
+            std::snprintf(text, sizeof text,
+                          "the coefficient draw is not finite (coefficient %u): the posterior "
+                          "precision X'WX + diag(lambda) sig2 / tau^2 is not positive definite "
+                          "(sig2 = %g, tau = %g), as with duplicated columns under a prior that "
+                          "holds them apart too weakly",
+                          j + 1, sig2, tau);
+            throw std::runtime_error(text);
+        }
+    }
 }
 
 // The linear model: G = X'X, r = X'y.

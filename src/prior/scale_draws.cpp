@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "matrix/block.h"
+#include "prior/scale_from_nu.h"
 #include "rng/rng.h"
 
 namespace bridge_prior {
@@ -16,7 +17,7 @@ void sample_tau_marg(Frame<double> tau, const Frame<double>& beta, double alpha,
     double rate = nu_rate;
     for (uint32_t i = 0; i < beta.rows; ++i) rate += std::exp(std::log(std::fabs(beta(i))) * alpha);
     double nu = r.gamma_rate(shape, rate);
-    tau(0) = std::exp(-std::log(nu) / alpha);
+    tau(0) = tau_from_nu(nu, alpha);
 }
 
 double llh_alpha_marg(double alpha, const Frame<double>& s)
