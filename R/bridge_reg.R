@@ -379,7 +379,7 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
     nobs = data$N))
   fit <- structure(fit, class = "bridge_reg")
   # computed once here, for the warning and for summary()
-  fit$diagnostics <- convergence_table(as.array(fit))
+  fit$diagnostics <- fit_convergence(fit)
   warn_convergence(fit, fit$diagnostics)
   fit
 }
