@@ -75,7 +75,7 @@ bridge_logistic <- function(x, y, method, nsamp, burn, thin, keep_latent, ortho,
     x_center = design$x_center, x_scale = design$x_scale, y_center = 0,
     x = data$x, y = counts[, 1L], trials = trials, nobs = data$N))
   fit <- structure(fit, class = c("bridge_logit", "bridge_reg"))
-  fit$diagnostics <- convergence_table(as.array(fit))
+  fit$diagnostics <- fit_convergence(fit)
   warn_convergence(fit, fit$diagnostics)
   fit
 }
