@@ -13,12 +13,23 @@
 # table still belongs to the draws.
 convergence_rows <- function(pieces, n, chains, variables) {
   out <- entry_step(.Call("convergence_call", pieces, as.integer(n), as.integer(chains),
-                          PACKAGE = "Tarnwick"),
+                          diagnostics_threads(), PACKAGE = "Tarnwick"),
                     "the convergence diagnostics")
   table <- cbind(Rhat = out$rhat, ess_bulk = out$ess_bulk, ess_tail = out$ess_tail)
   rownames(table) <- variables
   attr(table, "draws_sum") <- out$sum
   table
+}
+
+# The threads that compute the diagnostics of many draws, several
+# parameters at once: options(tarnwick.diagnostics_threads = n), 4 by
+# default.
+diagnostics_threads <- function() {
+  threads <- getOption("tarnwick.diagnostics_threads", 4L)
+  if (!is_number(threads) || !is.finite(threads) || threads < 1) {
+    fail("option 'tarnwick.diagnostics_threads' must be a positive whole number")
+  }
+  as.integer(threads)
 }
 
 # One row per variable of an iterations x chains x variables array.

@@ -313,6 +313,9 @@ rank-normalised split \eqn{\hat R}{R-hat} is above 1.01 or whose bulk
 effective sample size is below 100 per chain (see
 \code{\link{summary.bridge_reg}}), and says what to try: longer chains,
 or the other \code{method}.
+The diagnostics are computed in compiled code; for a million draws or
+more in all, on up to four threads, several parameters at once
+(\code{options(tarnwick.diagnostics_threads = n)} sets another count).
 }
 
 \section{Console output}{

@@ -5,11 +5,11 @@
 
 #include "diagnostics/fft.h"
 
-MeanAutocovariance::MeanAutocovariance(const double* x, uint64_t m, uint64_t n)
-    : m_(m), n_(n), y_(x, x + m * n), means_(m)
+MeanAutocovariance::MeanAutocovariance(double* x, uint64_t m, uint64_t n)
+    : m_(m), n_(n), y_(x), means_(m)
 {
     for (uint64_t c = 0; c < m; ++c) {
-        double* y = y_.data() + c * n;
+        double* y = y_ + c * n;
         // the mean, with a correction pass
         double s = 0;
         for (uint64_t i = 0; i < n; ++i) s += y[i];
@@ -37,7 +37,7 @@ double MeanAutocovariance::operator()(uint64_t t)
     const uint64_t lag = lags_.size();
     lags_.resize(std::min(n_, lag + 2), 0.0);
     for (uint64_t c = 0; c < m_; ++c) {
-        const double* y = y_.data() + c * n_;
+        const double* y = y_ + c * n_;
         for (uint64_t l = lag; l < lags_.size(); ++l) {
             const uint64_t terms = n_ - l;
             double s[4] = {0, 0, 0, 0};
@@ -66,8 +66,8 @@ void MeanAutocovariance::transform_all()
     std::vector<std::complex<double>> a(L);
     std::vector<double> sums(n_, 0.0);
     for (uint64_t c = 0; c < m_; c += 2) {
-        const double* re = y_.data() + c * n_;
-        const double* im = c + 1 < m_ ? y_.data() + (c + 1) * n_ : nullptr;
+        const double* re = y_ + c * n_;
+        const double* im = c + 1 < m_ ? y_ + (c + 1) * n_ : nullptr;
         for (uint64_t i = 0; i < n_; ++i) a[i] = {re[i], im ? im[i] : 0.0};
         std::fill(a.begin() + n_, a.end(), std::complex<double>(0, 0));
         fft.transform(a.data(), false);

@@ -14,8 +14,8 @@
 
 class MeanAutocovariance {
 public:
-    // Chains one after the other in x[0..m n); centres them in its own copy.
-    MeanAutocovariance(const double* x, uint64_t m, uint64_t n);
+    // Chains one after the other in x[0..m n), which it centres in place.
+    MeanAutocovariance(double* x, uint64_t m, uint64_t n);
     // c_t; lags are asked for in increasing order (any may be repeated).
     double operator()(uint64_t t);
     // The chains' means.
@@ -24,7 +24,7 @@ public:
 private:
     void transform_all();
     uint64_t m_, n_;
-    std::vector<double> y_;       // centred chains
+    double* y_;                   // the centred chains
     std::vector<double> means_;
     std::vector<double> lags_;    // c_t for every lag computed so far
     uint64_t direct_limit_;       // lags summed directly before the FFT

@@ -9,6 +9,7 @@
 // scores; tail ESS, the smaller ESS of the indicators of the 5 % and 95 %
 // quantiles. One sort of the pooled draws serves them all.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,10 @@ struct Convergence {
 // each of `chains` chains, reusing its storage and its table of scores.
 class ConvergenceDiagnostics {
 public:
-    ConvergenceDiagnostics(uint64_t n, uint64_t chains);
+    // `scores`: the normal scores of the ranks of 2 chains (n / 2) draws,
+    // which several of these objects may share.
+    ConvergenceDiagnostics(uint64_t n, uint64_t chains,
+                           std::shared_ptr<const NormalScores> scores);
     // x: the parameter's draws, chain after chain. Every figure is NaN for
     // draws that are not all finite.
     Convergence operator()(const double* x);
@@ -33,9 +37,19 @@ private:
     double tail_ess(const ChainDraws& draws, double p);
     uint64_t n_, chains_;
     std::vector<int64_t> where_;  // split positions of the pooled draws
-    std::unique_ptr<NormalScores> scores_;
+    std::shared_ptr<const NormalScores> scores_;
     std::vector<OrderedDraw> ordered_, distances_, scratch_;
-    std::vector<double> split_;
+    std::vector<double> split_, kept_;
 };
+
+// The diagnostics of every parameter in `draws` (each n x chains draws,
+// chain after chain) into out, on up to `threads` threads, each with its
+// own working storage. The calling thread takes parameters too and calls
+// poll() after each; an exception from poll() (or a failure of another
+// thread) stops every thread once its current parameter is done, and then
+// leaves this function.
+void convergence_of_parameters(const std::vector<const double*>& draws, uint64_t n,
+                               uint64_t chains, unsigned threads, Convergence* out,
+                               const std::function<void()>& poll);
 
 #endif

@@ -27,7 +27,7 @@ double variance(const std::vector<double>& v)
 
 }
 
-double effective_sample_size(const double* x, uint64_t m, uint64_t n)
+double effective_sample_size(double* x, uint64_t m, uint64_t n, std::vector<double>& kept)
 {
     if (n < 3 || all_equal(x, m * n)) return NAN;
     MeanAutocovariance acov(x, m, n);
@@ -37,21 +37,27 @@ double effective_sample_size(const double* x, uint64_t m, uint64_t n)
     if (m > 1) var_plus += variance(acov.means());
     auto rho = [&](uint64_t t) { return 1 - (mean_var - acov(t)) / var_plus; };
 
-    std::vector<double> kept(n, 0.0);  // the autocorrelations kept, by lag
+    // the autocorrelations kept, by lag, as far as the sequence goes
+    kept.assign(std::min<uint64_t>(n, 64), 0.0);
+    auto keep = [&](uint64_t t, double value) {
+        if (t >= kept.size()) kept.resize(std::min<uint64_t>(n, 2 * t + 2), 0.0);
+        kept[t] = value;
+    };
     uint64_t t = 0;
     double even = 1, odd = rho(1);
-    kept[0] = even;
-    kept[1] = odd;
+    keep(0, even);
+    keep(1, odd);
     while (t + 5 < n && !std::isnan(even + odd) && even + odd > 0) {
         t += 2;
         even = rho(t);
         odd = rho(t + 1);
         if (even + odd >= 0) {
-            kept[t] = even;
-            kept[t + 1] = odd;
+            keep(t, even);
+            keep(t + 1, odd);
         }
     }
     const uint64_t last = t;
+    if (last >= kept.size()) kept.resize(last + 1, 0.0);
     if (even > 0) kept[last] = even;
     // monotone: no pair larger than the pair before it
     for (t = 2; t + 2 <= last; t += 2) {

@@ -42,7 +42,7 @@ SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale, SEXP shift);
 SEXP residual_check_call(SEXP y, SEXP X);
 
 // convergence_call.cpp
-SEXP convergence_call(SEXP draws, SEXP n, SEXP chains);
+SEXP convergence_call(SEXP draws, SEXP n, SEXP chains, SEXP threads);
 
 // blas_threads_call.cpp
 SEXP blas_threads_call(SEXP n);

@@ -8,9 +8,11 @@
 #include <complex>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "diagnostics/autocovariance.h"
+#include "diagnostics/convergence.h"
 #include "diagnostics/draw_order.h"
 #include "diagnostics/fft.h"
 
@@ -106,7 +108,8 @@ TEST(MeanAutocovariance, DirectAndTransformedLagsAreTheDefiningSums)
         V x(m * n);
         double previous = 0;
         for (double& v : x) v = previous = 0.95 * previous + normal(g);
-        MeanAutocovariance acov(x.data(), m, n);
+        V centred = x;  // centred in place
+        MeanAutocovariance acov(centred.data(), m, n);
         for (uint64_t t = 0; t <= n; ++t) {
             double want = 0;
             for (uint64_t c = 0; c < m; ++c) {
@@ -120,4 +123,32 @@ TEST(MeanAutocovariance, DirectAndTransformedLagsAreTheDefiningSums)
             EXPECT_NEAR(acov(t), want, 1e-12 * acov(0)) << "m = " << m << ", lag " << t;
         }
     }
+}
+
+// Several parameters at once on several threads: the same table as one
+// thread gives; a failure of the poll stops every thread and leaves.
+TEST(ConvergenceOfParameters, ThreadsGiveTheTableOfOneThreadAndStopOnAFailedPoll)
+{
+    const uint64_t n = 301, chains = 3, parameters = 9;
+    std::mt19937_64 g(5);
+    std::normal_distribution<double> normal;
+    V x(n * chains * parameters);
+    double previous = 0;
+    for (double& v : x) v = previous = 0.7 * previous + normal(g);
+    std::vector<const double*> draws;
+    for (uint64_t j = 0; j < parameters; ++j) draws.push_back(x.data() + j * n * chains);
+    std::vector<Convergence> one(parameters), four(parameters);
+    int polls = 0;
+    convergence_of_parameters(draws, n, chains, 1, one.data(), [&] { ++polls; });
+    EXPECT_EQ(polls, int(parameters));
+    convergence_of_parameters(draws, n, chains, 4, four.data(), [] {});
+    for (uint64_t j = 0; j < parameters; ++j) {
+        EXPECT_EQ(one[j].rhat, four[j].rhat) << j;
+        EXPECT_EQ(one[j].ess_bulk, four[j].ess_bulk) << j;
+        EXPECT_EQ(one[j].ess_tail, four[j].ess_tail) << j;
+        EXPECT_GT(one[j].ess_bulk, 0.0) << j;
+    }
+    EXPECT_THROW(convergence_of_parameters(draws, n, chains, 4, four.data(),
+                                           [] { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
 }
