@@ -9,6 +9,7 @@
 #include "entry/scale_steps.h"
 #include "entry/scheme_draws.h"
 #include "host/flag.h"
+#include "sampler/alpha_power_move.h"
 #include "sampler/collapsed_scale.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 const char* const kTitle = "Bridge Regression (mix. of normals, joint alpha-tau draws):";
 const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
 const char* const kCollapsedTail =
+    "Using the fast Gaussian coefficient draw.\n"
     "Drawing tau and sig2 with the coefficients integrated out.\n";
 
 // One iteration: (alpha, tau) given the previous coefficients; sig2; the
@@ -32,7 +34,10 @@ public:
     {
     }
 
-    void start(BridgeRegression&) {}
+    void start(BridgeRegression& model)
+    {
+        if (collapse_ && model.has_rows()) pivot_ = power_pivot(model.X, model.y);
+    }
     void initial(BridgeRegression&, RNG&) {}
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
@@ -74,10 +79,17 @@ private:
         c.tau[next](0) = s.tau;
         c.sig2[next](0) = s.sig2;
         interweave_tau(model, r, c, p, next);
+        if (p.alpha_known()) return;
+        const AlphaTauPrior at{p.alpha_a, p.alpha_b, p.nu_shape, p.nu_rate};
+        const AlphaTau moved = alpha_power_move(c.beta[next], alpha, c.tau[next](0), model.X,
+                                                model.y, s.sig2, pivot_, at, p.tau_known(), r);
+        c.alpha[next](0) = moved.alpha;
+        if (!p.tau_known()) c.tau[next](0) = moved.tau;
     }
 
     StableFrames f_;
     bool collapse_;
+    double pivot_ = 0.0;
 };
 
 }
