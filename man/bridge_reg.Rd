@@ -66,8 +66,10 @@ whose response can be taken less the offset before they are formed.}
 
 \item{y}{the numeric response, one value per row of \code{x}.}
 
-\item{method}{\code{"triangles"} (the default) or \code{"normals"}; see
-the section on choosing.}
+\item{method}{\code{"triangles"} or \code{"normals"}; when not given,
+\code{"normals"} for more predictors than observations and
+\code{"triangles"} otherwise (see the sections on more predictors than
+observations and on choosing).}
 
 \item{nsamp}{number of draws stored per chain, at least 2.}
 
@@ -137,6 +139,11 @@ An object of class \code{"bridge_reg"}, a list with, among
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
   \item{method, chain}{the scheme and the chain used.}
+  \item{collapsed}{\code{TRUE} when the improved normal chain drew
+    \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the coefficients
+    integrated out (see the section on more predictors than observations).}
+  \item{method_note}{when \code{method} was not given, the line that says
+    which was chosen and why; else \code{NULL}.}
   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
     the section \emph{More predictors than observations}), \code{FALSE}
@@ -251,6 +258,35 @@ Mallick (2016, Biometrika), which costs \eqn{O(N^2 P)}{O(N^2 P)}. The
 chains then differ draw by draw from those of the Cholesky draw, not in
 law. \code{verbose} output says so, and the fit records it in
 \code{fast_draw}.
+
+There, thousands of coefficients near zero pin \eqn{\tau}{tau},
+\eqn{\alpha}{alpha} and \eqn{\sigma^2}{sigma^2} when they are drawn
+given the coefficients. The improved chain of the mixture of normals
+therefore draws \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the
+coefficients integrated out: given the mixing variables
+\eqn{\lambda}{lambda}, \eqn{y \sim N(0, \sigma^2 I + \tau^2 X
+\mathrm{diag}(1/\lambda) X')}{y ~ N(0, sigma^2 I + tau^2 X diag(1/lambda) X')},
+whose eigen-decomposition (one \eqn{O(N^2 P)}{O(N^2 P)} product per
+iteration) gives slice updates of \eqn{\log\tau}{log tau} and
+\eqn{\log\sigma^2}{log sigma^2}, and then draws the coefficients from
+their Gaussian given them. It ends each iteration with a move of
+\eqn{\alpha}{alpha} that scales the log-magnitudes of all coefficients
+and of \eqn{\tau}{tau} about a fixed point (the largest univariate
+least-squares coefficient), so that the coefficients near zero follow a
+new \eqn{\alpha}{alpha} while those that the data fix barely move. The
+mixture of triangles has no such marginal (its coefficients are
+confined to boxes), so when \code{method} is not given and
+\eqn{P > N}{P > N} (with an intercept, \eqn{P > N - 1}{P > N - 1}) for a
+design not declared orthogonal, the fit uses the mixture of normals with
+this step, and the mixture of triangles otherwise; \code{print()} and
+\code{summary()} say which was chosen and why, and the fit records the
+step in \code{collapsed}. On \code{bench/wide.R} (N = 100, P = 500) this
+chain gave about five times the effective draws of \eqn{\alpha}{alpha}
+and \eqn{\tau}{tau} per iteration of the improved triangle chain, at
+about the same effective draws per second, and the only
+\eqn{\hat R}{R-hat} below 1.01. At N = 200, P = 5000 a burn-in of a few
+thousand iterations is needed before \eqn{\alpha}{alpha} settles;
+check \eqn{\hat R}{R-hat} in \code{summary()}.
 }
 
 \section{Choosing the method and the chain}{
@@ -273,7 +309,8 @@ hundreds of times more effective draws per second of
 \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
 
 Both schemes are exact; they differ in speed. The improved chain of the
-mixture of triangles (\code{method = "triangles"}, the default) sweeps its
+mixture of triangles (\code{method = "triangles"}, the default when
+\eqn{P \le N}{P <= N}) sweeps its
 coefficients one at a time inside their boxes, conditioning on all of
 \eqn{X'X}{X'X} (and, when \eqn{P \le N}{P <= N}, also in the rotated
 coordinates of the data), at \eqn{O(P^2)}{O(P^2)} per iteration. The
