@@ -90,34 +90,6 @@
 #' law. \code{verbose} output says so, and the fit records it in
 #' \code{fast_draw}.
 #'
-#' There, thousands of coefficients near zero pin \eqn{\tau}{tau},
-#' \eqn{\alpha}{alpha} and \eqn{\sigma^2}{sigma^2} when they are drawn
-#' given the coefficients. The improved chain of the mixture of normals
-#' therefore draws \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the
-#' coefficients integrated out: given the mixing variables
-#' \eqn{\lambda}{lambda}, \eqn{y \sim N(0, \sigma^2 I + \tau^2 X
-#' \mathrm{diag}(1/\lambda) X')}{y ~ N(0, sigma^2 I + tau^2 X diag(1/lambda) X')},
-#' whose eigen-decomposition (one \eqn{O(N^2 P)}{O(N^2 P)} product per
-#' iteration) gives slice updates of \eqn{\log\tau}{log tau} and
-#' \eqn{\log\sigma^2}{log sigma^2}, and then draws the coefficients from
-#' their Gaussian given them. It ends each iteration with a move of
-#' \eqn{\alpha}{alpha} that scales the log-magnitudes of all coefficients
-#' and of \eqn{\tau}{tau} about a fixed point (the largest univariate
-#' least-squares coefficient), so that the coefficients near zero follow a
-#' new \eqn{\alpha}{alpha} while those that the data fix barely move. The
-#' mixture of triangles has no such marginal (its coefficients are
-#' confined to boxes), so when \code{method} is not given and
-#' \eqn{P > N}{P > N} (with an intercept, \eqn{P > N - 1}{P > N - 1}) for a
-#' design not declared orthogonal, the fit uses the mixture of normals with
-#' this step, and the mixture of triangles otherwise; \code{print()} and
-#' \code{summary()} say which was chosen and why, and the fit records the
-#' step in \code{collapsed}. On \code{bench/wide.R} (N = 100, P = 500) this
-#' chain gave about five times the effective draws of \eqn{\alpha}{alpha}
-#' and \eqn{\tau}{tau} per iteration of the improved triangle chain, at
-#' about the same effective draws per second, and the only
-#' \eqn{\hat R}{R-hat} below 1.01. At N = 200, P = 5000 a burn-in of a few
-#' thousand iterations is needed before \eqn{\alpha}{alpha} settles;
-#' check \eqn{\hat R}{R-hat} in \code{summary()}.
 #'
 #' @section Choosing the method and the chain:
 #' By default (\code{chain = "improved"}) every iteration draws
@@ -261,7 +233,7 @@
 #'   \item{method, chain}{the scheme and the chain used.}
 #'   \item{collapsed}{\code{TRUE} when the improved normal chain drew
 #'     \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the coefficients
-#'     integrated out (see the section on more predictors than observations).}
+#'     integrated out (see the section on the collapsed scale step).}
 #'   \item{method_note}{when \code{method} was not given, the line that says
 #'     which was chosen and why; else \code{NULL}.}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of

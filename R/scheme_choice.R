@@ -1,9 +1,46 @@
+#' @name bridge_reg
+#' @rdname bridge_reg
+#' @section The collapsed scale step:
+#' When predictors outnumber observations, thousands of coefficients near zero pin \eqn{\tau}{tau},
+#' \eqn{\alpha}{alpha} and \eqn{\sigma^2}{sigma^2} when they are drawn
+#' given the coefficients. The improved chain of the mixture of normals
+#' therefore draws \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the
+#' coefficients integrated out: given the mixing variables
+#' \eqn{\lambda}{lambda}, \eqn{y \sim N(0, \sigma^2 I + \tau^2 X
+#' \mathrm{diag}(1/\lambda) X')}{y ~ N(0, sigma^2 I + tau^2 X diag(1/lambda) X')},
+#' whose eigen-decomposition (one \eqn{O(N^2 P)}{O(N^2 P)} product per
+#' iteration) gives slice updates of \eqn{\log\tau}{log tau} and
+#' \eqn{\log\sigma^2}{log sigma^2}, and then draws the coefficients from
+#' their Gaussian given them. It ends each iteration with Metropolis
+#' moves of \eqn{\alpha}{alpha} that carry every coefficient along: each
+#' \eqn{|\beta_j/\tau|^\alpha}{|beta_j / tau|^alpha}, a
+#' \eqn{\Gamma(1/\alpha)}{Gamma(1 / alpha)} variable under the prior, is
+#' mapped to the value of the same standard score under the proposed
+#' \eqn{\alpha}{alpha} (by the Wilson-Hilferty approximation, with the
+#' exact Jacobian in the acceptance), and \eqn{\tau}{tau} so that
+#' coefficients of the size of the largest univariate least-squares
+#' coefficient stay where the data fix them. The
+#' mixture of triangles has no such marginal (its coefficients are
+#' confined to boxes), so when \code{method} is not given and
+#' \eqn{P > N}{P > N} (with an intercept, \eqn{P > N - 1}{P > N - 1}) for a
+#' design not declared orthogonal, the fit uses the mixture of normals with
+#' this step, and the mixture of triangles otherwise; \code{print()} and
+#' \code{summary()} say which was chosen and why, and the fit records the
+#' step in \code{collapsed}. On \code{bench/wide.R} (N = 100, P = 500) this
+#' chain gave about five times the effective draws of \eqn{\alpha}{alpha}
+#' and \eqn{\tau}{tau} per iteration of the improved triangle chain, at
+#' about the same effective draws per second, and the only
+#' \eqn{\hat R}{R-hat} below 1.01. At N = 200, P = 5000 a burn-in of a few
+#' thousand iterations is needed before \eqn{\alpha}{alpha} settles;
+#' check \eqn{\hat R}{R-hat} in \code{summary()}.
+NULL
+
 # The scheme of a linear-model fit whose method the caller left to
 # bridge_reg(): with more predictors than the rows the sampler sees (N, one
 # fewer with an intercept) and a design not declared orthogonal, the mixture
 # of normals, whose improved chain then draws tau and sigma^2 with the
 # coefficients integrated out (the collapsed scale step) and moves alpha
-# with every coefficient's log-magnitude; otherwise the mixture of
+# with every coefficient carried along; otherwise the mixture of
 # triangles. bench/wide.R measures the choice: at N = 100, P = 500 the
 # collapsed normal chain reached R-hat 1.00 where the improved triangle
 # chain was at 1.05, with 5 times the effective draws of alpha and tau per
