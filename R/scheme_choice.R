@@ -26,13 +26,16 @@
 #' design not declared orthogonal, the fit uses the mixture of normals with
 #' this step, and the mixture of triangles otherwise; \code{print()} and
 #' \code{summary()} say which was chosen and why, and the fit records the
-#' step in \code{collapsed}. On \code{bench/wide.R} (N = 100, P = 500) this
-#' chain gave about five times the effective draws of \eqn{\alpha}{alpha}
-#' and \eqn{\tau}{tau} per iteration of the improved triangle chain, at
-#' about the same effective draws per second, and the only
-#' \eqn{\hat R}{R-hat} below 1.01. At N = 200, P = 5000 a burn-in of a few
-#' thousand iterations is needed before \eqn{\alpha}{alpha} settles;
-#' check \eqn{\hat R}{R-hat} in \code{summary()}.
+#' step in \code{collapsed}. On \code{bench/wide.R} (4 chains) at N = 100,
+#' P = 500 this chain gave 4.7 times the effective draws of
+#' \eqn{\alpha}{alpha} and \eqn{\tau}{tau} of the improved triangle chain
+#' from the same number of draws, at 0.85 times its effective draws per
+#' second, and \eqn{\hat R}{R-hat} 1.01 against 1.05; at N = 200, P = 5000
+#' (2500 draws per chain after 500) 38 effective draws of
+#' \eqn{\alpha}{alpha} and \eqn{\tau}{tau} against 5 to 7 for the other
+#' improved chains, and \eqn{\hat R}{R-hat} 1.10 against 1.6 to 2.4: far
+#' better, but such a design needs longer chains than that. Check
+#' \eqn{\hat R}{R-hat} in \code{summary()}.
 NULL
 
 # The scheme of a linear-model fit whose method the caller left to
@@ -41,10 +44,10 @@ NULL
 # of normals, whose improved chain then draws tau and sigma^2 with the
 # coefficients integrated out (the collapsed scale step) and moves alpha
 # with every coefficient carried along; otherwise the mixture of
-# triangles. bench/wide.R measures the choice: at N = 100, P = 500 the
-# collapsed normal chain reached R-hat 1.00 where the improved triangle
-# chain was at 1.05, with 5 times the effective draws of alpha and tau per
-# iteration and about the same per second.
+# triangles. bench/wide.R measures the choice (see ?bridge_reg): at
+# N = 100, P = 500 and N = 200, P = 5000 the collapsed normal chain had the
+# lowest R-hat and 5 to 8 times the effective draws of alpha and tau of the
+# improved triangle chain from the same draws.
 # Returns the method and the line that print() shows for a default choice
 # (NULL when the caller chose).
 choose_method <- function(method, chosen, N, P, ortho) {

@@ -66,7 +66,7 @@ rows <- list()
 for (name in design_names) {
   d <- make_design(name)
   n <- runs[[name]]
-  floor_s <- median(replicate(5, system.time(tcrossprod(d$X))[["elapsed"]]))
+  floor_s <- median(replicate(5, system.time(for (i in 1:20) tcrossprod(d$X))[["elapsed"]] / 20))
   for (s in chains_of) {
     wall <- system.time(rs <- parallel::mclapply(seq_len(chains), function(k)
       run_chain(s, d, n, 1000 * k), mc.cores = chains, mc.preschedule = FALSE))[["elapsed"]]

@@ -362,13 +362,16 @@ confined to boxes), so when \code{method} is not given and
 design not declared orthogonal, the fit uses the mixture of normals with
 this step, and the mixture of triangles otherwise; \code{print()} and
 \code{summary()} say which was chosen and why, and the fit records the
-step in \code{collapsed}. On \code{bench/wide.R} (N = 100, P = 500) this
-chain gave about five times the effective draws of \eqn{\alpha}{alpha}
-and \eqn{\tau}{tau} per iteration of the improved triangle chain, at
-about the same effective draws per second, and the only
-\eqn{\hat R}{R-hat} below 1.01. At N = 200, P = 5000 a burn-in of a few
-thousand iterations is needed before \eqn{\alpha}{alpha} settles;
-check \eqn{\hat R}{R-hat} in \code{summary()}.
+step in \code{collapsed}. On \code{bench/wide.R} (4 chains) at N = 100,
+P = 500 this chain gave 4.7 times the effective draws of
+\eqn{\alpha}{alpha} and \eqn{\tau}{tau} of the improved triangle chain
+from the same number of draws, at 0.85 times its effective draws per
+second, and \eqn{\hat R}{R-hat} 1.01 against 1.05; at N = 200, P = 5000
+(2500 draws per chain after 500) 38 effective draws of
+\eqn{\alpha}{alpha} and \eqn{\tau}{tau} against 5 to 7 for the other
+improved chains, and \eqn{\hat R}{R-hat} 1.10 against 1.6 to 2.4: far
+better, but such a design needs longer chains than that. Check
+\eqn{\hat R}{R-hat} in \code{summary()}.
 }
 
 \examples{
