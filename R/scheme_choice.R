@@ -48,11 +48,12 @@ NULL
 # N = 100, P = 500 and N = 200, P = 5000 the collapsed normal chain had the
 # lowest R-hat and 5 to 8 times the effective draws of alpha and tau of the
 # improved triangle chain from the same draws.
-# Returns the method and the line that print() shows for a default choice
-# (NULL when the caller chose).
-choose_method <- function(method, chosen, N, P, ortho) {
-  if (chosen) return(list(method = check_choice(method, c("triangles", "normals"), "method"),
-                          note = NULL))
+# method is the one the family's default gives (check_family_choice()),
+# given whether the caller named it; families other than the linear model
+# keep theirs. Returns the method and the line that print() shows for a
+# default choice (NULL when the caller chose).
+choose_method <- function(method, given, family, N, P, ortho) {
+  if (given || !identical(family$name, "gaussian")) return(list(method = method, note = NULL))
   if (!ortho && P > N) {
     return(list(method = "normals", note = sprintf(
       "Method chosen for P = %d > N = %d: normals, tau and sigma^2 drawn with the coefficients integrated out (triangles when P <= N)",

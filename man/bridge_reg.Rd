@@ -139,6 +139,7 @@ An object of class \code{"bridge_reg"}, a list with, among
     (normals), each with a third dimension for the predictors.}
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
+  \item{family}{\code{"gaussian"} or \code{"binomial"}.}
   \item{method, chain}{the scheme and the chain used.}
   \item{collapsed}{\code{TRUE} when the improved normal chain drew
     \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the coefficients
@@ -242,8 +243,9 @@ sampled, are drawn jointly given the coefficients. The predictors are
 centred and scaled as for the linear model; the response is not.
 \code{thin} and \code{keep_latent} work as for the linear model (the
 latent draws kept are the \code{lambda}s). There
-is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
-triangles for this family. The fit has class
+is no \code{sig2}, no \code{ortho}, no \code{offset}, no mixture of
+triangles and no original chain (\code{chain = "original"} is an error)
+for this family. The fit has class
 \code{c("bridge_logit", "bridge_reg")}; see
 \code{\link{predict.bridge_logit}}.
 }
@@ -258,7 +260,7 @@ Gaussian exactly by the algorithm of Bhattacharya, Chakraborty and
 Mallick (2016, Biometrika), which costs \eqn{O(N^2 P)}{O(N^2 P)}. The
 chains then differ draw by draw from those of the Cholesky draw, not in
 law. \code{verbose} output says so, and the fit records it in
-\code{fast_draw}.
+\code{fast_draw}. See also the section on the collapsed scale step.
 }
 
 \section{Choosing the method and the chain}{
