@@ -56,14 +56,14 @@ double residual_ss(const Frame<double>& X, const Frame<double>& y, const Frame<d
     return rss;
 }
 
-}
-
-double quantile_move_ratio(double eps, const Frame<double>& beta, double alpha, double tau,
-                           const Frame<double>& X, const Frame<double>& y, double sig2,
-                           double pivot, const AlphaTauPrior& prior, bool tau_held,
-                           Frame<double> moved, AlphaTau& out)
+// The ratio with the residual sum of squares of beta given, and that of
+// the moved coefficients returned in rss2, so that a run of proposals makes
+// one product X beta' each.
+double ratio_given_rss(double eps, const Frame<double>& beta, double alpha, double tau,
+                       const Frame<double>& X, const Frame<double>& y, double sig2, double pivot,
+                       const AlphaTauPrior& prior, bool tau_held, double rss, Frame<double> moved,
+                       AlphaTau& out, double& rss2)
 {
-    dimcheck(X.cols == beta.size() && X.rows == y.size() && moved.size() == beta.size());
     const double alpha2 = alpha * std::exp(eps);
     if (!(alpha2 > 0.0 && alpha2 < 1.0)) return kNegInf;
     const ScoreMap map{1.0 / alpha, 1.0 / alpha2};
@@ -95,11 +95,24 @@ double quantile_move_ratio(double eps, const Frame<double>& beta, double alpha, 
         sum_W2 += W2;
     }
     Block<double> fit(y.size(), 1, 1);
-    const double rss = residual_ss(X, y, beta, fit);
-    const double rss2 = residual_ss(X, y, moved, fit);
+    rss2 = residual_ss(X, y, moved, fit);
     out = {alpha2, std::exp(t2)};
     return log_target(alpha2, t2, sum_W2, rss2, P, sig2, prior, tau_held) -
            log_target(alpha, t, sum_W, rss, P, sig2, prior, tau_held) + log_jacobian;
+}
+
+}
+
+double quantile_move_ratio(double eps, const Frame<double>& beta, double alpha, double tau,
+                           const Frame<double>& X, const Frame<double>& y, double sig2,
+                           double pivot, const AlphaTauPrior& prior, bool tau_held,
+                           Frame<double> moved, AlphaTau& out)
+{
+    dimcheck(X.cols == beta.size() && X.rows == y.size() && moved.size() == beta.size());
+    Block<double> fit(y.size(), 1, 1);
+    double rss2 = 0.0;
+    return ratio_given_rss(eps, beta, alpha, tau, X, y, sig2, pivot, prior, tau_held,
+                           residual_ss(X, y, beta, fit), moved, out, rss2);
 }
 
 AlphaTau alpha_quantile_move(Frame<double> beta, double alpha, double tau,
@@ -110,16 +123,20 @@ AlphaTau alpha_quantile_move(Frame<double> beta, double alpha, double tau,
     if (!(tau > 0.0) || !std::isfinite(tau)) return {alpha, tau};
     for (uint32_t j = 0; j < beta.size(); ++j)
         if (!(std::fabs(beta(j)) > 0.0)) return {alpha, tau};
-    Block<double> moved(beta.size(), 1, 1);
+    dimcheck(X.cols == beta.size() && X.rows == y.size());
+    Block<double> moved(beta.size(), 1, 1), fit(y.size(), 1, 1);
     AlphaTau state{alpha, tau};
+    double rss = residual_ss(X, y, beta, fit);
     for (int k = 0; k < proposals; ++k) {
         const double eps = r.norm(0.0, step);
         AlphaTau next{};
-        const double log_ratio = quantile_move_ratio(eps, beta, state.alpha, state.tau, X, y, sig2,
-                                                     pivot, prior, tau_held, moved, next);
+        double rss2 = 0.0;
+        const double log_ratio = ratio_given_rss(eps, beta, state.alpha, state.tau, X, y, sig2,
+                                                 pivot, prior, tau_held, rss, moved, next, rss2);
         if (std::log(r.unif()) < log_ratio) {
             beta.copy(moved);
             state = next;
+            rss = rss2;
         }
     }
     return state;
