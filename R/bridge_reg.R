@@ -139,6 +139,24 @@
 #' draws, one every \code{thin} iterations; the draws in between are never
 #' stored.
 #'
+#' @section Memory:
+#' Before any draw, the fit estimates the memory it will need at its peak:
+#' the standardised copy of \code{x} and the model built from it while the
+#' chains run, and the draws (with the latent variables kept), which are
+#' held twice while they are collected (as the samplers wrote them and in
+#' the fit's arrays) and beside a copy of the parameters while the
+#' diagnostics are computed. When that is more than the memory available,
+#' the fit stops with the estimate and what to change: fewer stored draws
+#' (a smaller \code{nsamp}, with a larger \code{thin} to run as many
+#' iterations), fewer \code{chains}, or \code{keep_latent = FALSE}. The
+#' memory available is the smaller of \samp{MemAvailable} in
+#' \file{/proc/meminfo} and what the memory limit of the process's control
+#' group leaves (cgroup v2 \samp{memory.max} less \samp{memory.current},
+#' or v1 \samp{memory.limit_in_bytes} less \samp{memory.usage_in_bytes});
+#' \code{options(tarnwick.memory_available = bytes)} gives another figure,
+#' and \code{Inf} turns the check off. Where neither can be read (a system
+#' without \file{/proc}), nothing is checked.
+#'
 #' @section Convergence:
 #' At the end of a fit, one warning names the parameters whose
 #' rank-normalised split \eqn{\hat R}{R-hat} is above 1.01 or whose bulk
@@ -284,7 +302,7 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
-                           requested_family(...))
+                           requested_family(...), scan_x = FALSE)
   # The checked rows go on as 'x', so that they are not checked again.
   fit <- bridge_reg.default(design, NULL, ..., intercept = design$intercept,
                             offset = design$offset)

@@ -11,7 +11,9 @@ fit_chains <- function(family, args, call) {
   # The rows of a formula come with their response read already.
   rows <- inherits(args$x, "formula_rows")
   response <- if (!rows) family$response(args$y, "'y'")
-  data <- matrix_design(args$x, response$y, args$intercept, args$offset)
+  # x is scanned for infinite and huge values with its column moments,
+  # as its design is made (standardise()), not in a pass of its own.
+  data <- matrix_design(args$x, response$y, args$intercept, args$offset, scan_x = FALSE)
   if (!rows) data$response <- response
   family$check_data(data)
   P <- data$P
@@ -32,6 +34,8 @@ fit_chains <- function(family, args, call) {
   run <- check_run_options(args$chains, args$cores, args$cl, args$seed, args$standardize,
                            args$verbose)
   latent <- if (job$keep_latent) latent_names[[method]]
+  check_fit_memory(job, if (is.null(data$x)) P + 1 else data$N, run$chains, latent,
+                   family$scalars)
 
   design <- family$design(data, run$standardize)
   family$check_design(job, data, design)
