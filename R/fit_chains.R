@@ -17,6 +17,9 @@ fit_chains <- function(family, args, call) {
   if (!rows) data$response <- response
   family$check_data(data)
   P <- data$P
+  scheme <- choose_method(method, isTRUE(args$method_given), family, data$N - data$intercept, P,
+                          check_flag(args$ortho, "ortho"))
+  method <- scheme$method
   counts <- check_draw_counts(args$nsamp, args$burn, P)
   job <- list(method = method, chain = chain, P = P, N = data$N,
               nsamp = counts$nsamp, burn = counts$burn,
@@ -67,7 +70,8 @@ fit_chains <- function(family, args, call) {
   fit <- c(fit, list(
     family = family$name, method = method, chain = chain, nsamp = job$nsamp, burn = job$burn,
     thin = job$thin, chains = run$chains, niter = job$niter, ortho = job$ortho,
-    fast_draw = job$fast_draw, seed = run$seed,
+    fast_draw = job$fast_draw, collapsed = collapsed_step(job), method_note = scheme$note,
+    seed = run$seed,
     prior = check_prior(args$prior),
     runtime = runtime,
     standardize = run$standardize, intercept = data$intercept,
@@ -76,7 +80,7 @@ fit_chains <- function(family, args, call) {
     family$fit_elements(data, args))
   fit <- structure(fit, class = family$class)
   # computed once here, for the warning and for summary()
-  fit$diagnostics <- convergence_table(as.array(fit))
+  fit$diagnostics <- fit_convergence(fit)
   warn_convergence(fit, fit$diagnostics)
   fit
 }

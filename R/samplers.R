@@ -29,10 +29,12 @@ run_chain_entry <- function(data, settings) {
 }
 
 # The settings of a linear-model chain: `mixture` "triangles" or "normals",
-# and the entry's own arguments in `...` (niter, fast).
-call_sampler <- function(mixture, job, burn, ...) {
-  settings <- list(family = "gaussian", mixture = mixture,
-                   chain = if (identical(job$chain, "improved")) "improved" else "original",
+# `chain` "original", "improved" or (normals) "collapsed", and the entry's
+# own arguments in `...` (niter, fast).
+call_sampler <- function(mixture, job, burn,
+                         chain = if (identical(job$chain, "improved")) "improved" else "original",
+                         ...) {
+  settings <- list(family = "gaussian", mixture = mixture, chain = chain,
                    prior = prior_vector(job$prior), known = c(job$sig2, job$tau, job$alpha),
                    nsamp = job$nsamp, burn = burn, ortho = job$ortho, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build, ...)
@@ -53,7 +55,7 @@ chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
 
 # job$chain "improved" runs the mixing chains (the joint draw of alpha and
 # tau); the improved normal-mixture chain takes the fast coefficient draw
-# itself when P > N.
+# itself when P > N, and there the collapsed scale step (collapsed_step()).
 sample_triangles <- function(job) {
   out <- call_sampler("triangles", job, job$burn + 1L, niter = job$niter)
   chain_draws(out, latent_names$triangles, job)
@@ -64,7 +66,9 @@ sample_triangles <- function(job) {
 # P x P Cholesky factor: the same chain in law, far cheaper when P > N (the
 # stream of draws differs).
 sample_normals <- function(job) {
-  out <- call_sampler("normals", job, job$burn, fast = isTRUE(job$fast_draw))
+  chain <- if (!identical(job$chain, "improved")) "original"
+           else if (collapsed_step(job)) "collapsed" else "improved"
+  out <- call_sampler("normals", job, job$burn, chain = chain, fast = isTRUE(job$fast_draw))
   chain_draws(out, latent_names$normals, job)
 }
 

@@ -77,6 +77,7 @@ const R_CallMethodDef call_entries[] = {
     {"residual_check_call", routine(residual_check_call), 2},
     {"bridge_cd_path", routine(bridge_cd_path), 7},
     {"blas_threads_call", routine(blas_threads_call), 1},
+    {"convergence_call", routine(convergence_call), 4},
     {nullptr, nullptr, 0}};
 
 }

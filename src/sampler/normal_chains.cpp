@@ -14,7 +14,13 @@ const char* const kTitle = "Bridge Regression (mix. of normals):";
 const char* const kImprovedTitle = "Bridge Regression (mix. of normals, joint alpha-tau draws):";
 const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
 const char* const kCollapsedTail =
+    "Using the fast Gaussian coefficient draw.\n"
     "Drawing tau and sig2 with the coefficients integrated out.\n";
+// Proposals of the quantile move of alpha per iteration and their step on
+// ln alpha: about a quarter of the proposals were accepted at N = 100,
+// P = 500 (bench/wide.R), where smaller steps gave no more effective draws.
+const int kQuantileProposals = 3;
+const double kQuantileStep = 0.1;
 
 Trace normal_trace(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
                    Frame<double>& tau, Frame<double>& alpha)
@@ -114,7 +120,8 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
 // lambdas given the coefficients and the new (alpha, tau); the
 // coefficients given the lambdas; the non-centred tau step, which leaves
 // the lambdas (the precisions of z = beta / tau) as they are. With
-// collapse the collapsed scale step takes the place of the middle three.
+// collapse the collapsed scale step takes the place of the middle three,
+// and the iteration ends with the quantile move of alpha.
 double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
                                          Frame<double>& sig2, Frame<double>& tau,
                                          Frame<double>& alpha, const Frame<double>& y,
@@ -136,6 +143,8 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
         add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
     }
     add<InterweaveTauStep>(s.iteration, likelihood, par);
+    if (collapse)
+        add<AlphaQuantileStep>(s.iteration, likelihood, par, kQuantileProposals, kQuantileStep);
     const char* tail = collapse ? kCollapsedTail : fast ? kFastTail : nullptr;
     const RunLayout layout{kImprovedTitle, ortho, tail, burn, uint64_t(burn) + 1};
     Trace trace = normal_trace(beta, lambda, sig2, tau, alpha);

@@ -5,6 +5,7 @@
 
 #include "prior/normal_mixture.h"
 #include "rng/rng.h"
+#include "sampler/alpha_quantile_move.h"
 #include "sampler/collapsed_scale.h"
 
 void LambdaStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& r)
@@ -44,4 +45,24 @@ void CollapsedScaleStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& 
                                           {par_.tau_known(), par_.sig2_known()}, priors, r);
     next.tau(0) = s.tau;
     next.sig2(0) = s.sig2;
+}
+
+AlphaQuantileStep::AlphaQuantileStep(GaussianLikelihood& likelihood, const GibbsParameters& par,
+                                     int proposals, double step)
+    : likelihood_(likelihood), par_(par), proposals_(proposals), step_(step)
+{
+    const BridgeRegression& model = likelihood_.model();
+    if (model.has_rows()) pivot_ = quantile_pivot(model.X, model.y);
+}
+
+void AlphaQuantileStep::run(const ChainSlot&, const ChainSlot& next, RNG& r)
+{
+    if (par_.alpha_known()) return;
+    const BridgeRegression& model = likelihood_.model();
+    const AlphaTauPrior prior{par_.alpha_a, par_.alpha_b, par_.nu_shape, par_.nu_rate};
+    const AlphaTau q = alpha_quantile_move(next.beta, next.alpha(0), next.tau(0), model.X,
+                                           model.y, next.sig2(0), pivot_, prior,
+                                           par_.tau_known(), proposals_, step_, r);
+    next.alpha(0) = q.alpha;
+    if (!par_.tau_known()) next.tau(0) = q.tau;
 }

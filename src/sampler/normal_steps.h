@@ -64,4 +64,21 @@ private:
     GibbsParameters par_;
 };
 
+// The quantile move of alpha (sampler/alpha_quantile_move.h), which
+// carries the coefficients and tau along; a no-op with alpha known. The
+// lambdas of the next iteration, drawn afresh, follow it.
+class AlphaQuantileStep : public Step {
+public:
+    AlphaQuantileStep(GaussianLikelihood& likelihood, const GibbsParameters& par, int proposals,
+                      double step);
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    GaussianLikelihood& likelihood_;
+    GibbsParameters par_;
+    int proposals_;
+    double step_;
+    double pivot_ = 0.0;
+};
+
 #endif
