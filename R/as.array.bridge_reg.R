@@ -7,7 +7,8 @@
 #' \code{as.mcmc.list} gives one \code{\link[coda]{mcmc}} object per chain.
 #' The parameters are the intercept (when fitted), the coefficients on the
 #' original scale, and those of \code{sig2}, \code{tau} and \code{alpha}
-#' that were sampled. The latent variables are in \code{x$draws}. A
+#' that were sampled (and \code{df} or \code{size} of the families
+#' \code{\link{student_t}} and \code{\link{negative_binomial}} where sampled). The latent variables are in \code{x$draws}. A
 #' predictor named like another one or like a parameter gets a suffix, as
 #' \code{\link{make.unique}} gives it (\code{sig2.1}).
 #'

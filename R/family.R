@@ -55,8 +55,12 @@ resolve_family <- function(family) {
       !is.character(family$link)) {
     fail("'family' must be a family such as gaussian() or binomial(), a family function or its name")
   }
+  # A family with parameters of its own (student_t(df), ...) is specialised
+  # to the one given.
   for (known in bridge_families()) {
-    if (known$matches(family)) return(known)
+    if (known$matches(family)) {
+      return(if (is.null(known$specialise)) known else known$specialise(family))
+    }
   }
   fail("family %s(link = \"%s\") is not supported: bridge_reg fits %s",
        family$family[1L], family$link[1L],

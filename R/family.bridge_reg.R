@@ -16,5 +16,7 @@
 #' @export
 family.bridge_reg <- function(object, ...) {
   if (inherits(object$family, "family")) return(object$family)
+  # A family with parameters of its own keeps the one the fit was given.
+  if (!is.null(object$family_object)) return(object$family_object)
   fit_family(object)$glm_family()
 }

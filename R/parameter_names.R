@@ -1,8 +1,9 @@
 # The names under which a fit reports its parameters.
 
-# Names of the scalar parameters that were sampled, in a fixed order.
+# Names of the scalar parameters that were sampled, in a fixed order (df
+# and size: those of student_t() and negative_binomial(), where sampled).
 sampled_scalars <- function(object) {
-  names <- intersect(c("sig2", "tau", "alpha"), names(object$draws))
+  names <- intersect(c("sig2", "tau", "alpha", "df", "size"), names(object$draws))
   names[vapply(names, function(name) is.null(object$fixed[[name]]), TRUE)]
 }
 

@@ -2,7 +2,8 @@
 
 # What print() and summary() say about a fit above their tables.
 fit_description <- function(object) {
-  list(method = object$method, family = object$family, chains = object$chains,
+  list(method = object$method, family = object$family, family_object = object$family_object,
+       chains = object$chains,
        nsamp = object$nsamp,
        burn = object$burn, thin = object$thin, fixed = object$fixed, prior = object$prior,
        fast_draw = object$fast_draw, method_note = object$method_note, nobs = object$nobs,
@@ -60,6 +61,9 @@ prior_label <- function(prior, fixed) {
 header <- function(x) {
   if (identical(x$family, "binomial")) {
     cat(sprintf("Bayesian bridge logistic regression (Polya-Gamma, %s)\n", method_label(x$method)))
+  } else if (!is.null(x$family_object)) {
+    cat(sprintf("Bayesian bridge regression, %s (%s)\n", family_label(x$family_object),
+                method_label(x$method)))
   } else {
     cat(sprintf("Bayesian bridge regression (%s%s)\n", method_label(x$method),
                 if (identical(x$chain, "original")) ", original chain" else ""))

@@ -120,9 +120,11 @@ sufficient statistics the default follows their formula, if any.}
 see the section \emph{Console output}); chains run elsewhere are shown
 after they finish.}
 
-\item{family}{\code{gaussian()} (the default, the linear model) or
-\code{binomial()} (logistic regression, logit link); a family object,
-a family function or its name, as \code{\link[stats]{glm}} takes it.}
+\item{family}{\code{gaussian()} (the default, the linear model),
+\code{binomial()} (logistic regression, logit link), \code{poisson()}
+(log link), \code{\link{student_t}()}, \code{\link{laplace}()} or
+\code{\link{negative_binomial}()}; a family object, a family function or
+its name, as \code{\link[stats]{glm}} takes it.}
 
 \item{chain}{\code{"improved"} (the default) for the chains with the
 joint draw of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, or
@@ -139,7 +141,7 @@ An object of class \code{"bridge_reg"}, a list with, among
     (normals), each with a third dimension for the predictors.}
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
-  \item{family}{\code{"gaussian"} or \code{"binomial"}.}
+  \item{family}{\code{"gaussian"}, \code{"binomial"}, \code{"student_t"}, \code{"laplace"}, \code{"negative_binomial"} or \code{"poisson"}.}
   \item{method, chain}{the scheme and the chain used.}
   \item{collapsed}{\code{TRUE} when the improved normal chain drew
     \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the coefficients
@@ -248,6 +250,27 @@ triangles and no original chain (\code{chain = "original"} is an error)
 for this family. The fit has class
 \code{c("bridge_logit", "bridge_reg")}; see
 \code{\link{predict.bridge_logit}}.
+}
+
+\section{Robust and count regression}{
+
+\code{family = \link{student_t}(df)} and \code{\link{laplace}()} give the
+linear model heavy-tailed errors: each observation carries a latent
+precision, so that given them the coefficients, the intercept and
+\code{sig2} (here the square of the error scale) are drawn as in a
+weighted linear model; the t's degrees of freedom are held or sampled.
+\code{family = \link{negative_binomial}(size)} and \code{poisson()} fit
+counts under the log link, with \code{offset} the log exposure: the
+negative binomial by Polya-Gamma augmentation, its size held or sampled;
+the Poisson by an exact Metropolis-Hastings step whose proposal is the
+Gaussian of one Fisher-scoring step. All four are sampled by the mixture
+of normals with a flat prior on the intercept, \eqn{\tau}{tau} and
+\eqn{\alpha}{alpha} drawn jointly given the coefficients. There is no
+\code{ortho}, no mixture of triangles and no sufficient statistics for
+them, and no \code{sig2} for counts. The fits have class
+\code{c("bridge_glm", "bridge_reg")}; see \code{\link{predict.bridge_glm}},
+and \code{\link{log_lik}}, \code{\link{posterior_predict}} and
+\code{loo()} for model checking.
 }
 
 \section{More predictors than observations}{
@@ -416,6 +439,22 @@ if (requireNamespace("MASS", quietly = TRUE)) {
                      nsamp = 200, burn = 50, seed = 1)
   fit3
 }
+
+# robust regression: t errors with df sampled, and Laplace errors
+fit4 <- bridge_reg(y ~ ., data = diabetes, family = student_t(),
+                   nsamp = 200, burn = 50, seed = 1)
+fit4$draws$df[1:5]
+fit5 <- bridge_reg(y ~ ., data = diabetes, family = laplace(),
+                   nsamp = 200, burn = 50, seed = 1)
+
+# counts with an exposure: negative binomial (size sampled) and Poisson
+set.seed(1)
+counts <- data.frame(x1 = rnorm(100), x2 = rnorm(100), exposure = runif(100, 1, 5))
+counts$y <- rnbinom(100, size = 3, mu = counts$exposure * exp(0.5 + 0.8 * counts$x1))
+fit6 <- bridge_reg(y ~ x1 + x2 + offset(log(exposure)), data = counts,
+                   family = negative_binomial(), nsamp = 200, burn = 50, seed = 1)
+fit7 <- bridge_reg(y ~ x1 + x2 + offset(log(exposure)), data = counts,
+                   family = poisson(), nsamp = 200, burn = 50, seed = 1)
 }
 \seealso{
 \code{\link{bridge_prior}}, \code{\link{summary.bridge_reg}},

@@ -50,8 +50,9 @@
 
 #include "entry/call_entries.h"
 #include "entry/call_frame.h"
+#include "entry/chain_arguments.h"
 #include "entry/chain_state_value.h"
-#include "entry/model_build_arg.h"
+#include "entry/family_chains.h"
 #include "host/event_tally.h"
 #include "sampler/logistic_chain.h"
 #include "sampler/normal_chains.h"
@@ -60,13 +61,6 @@
 #include "sampler/triangle_chains.h"
 
 namespace {
-
-const char* const kSettings = "settings";
-
-SEXP setting(SEXP settings, const char* name)
-{
-    return list_element(settings, kSettings, name);
-}
 
 // One of the choices of a string setting.
 std::string choice(SEXP settings, const char* name, const char* a, const char* b)
@@ -77,35 +71,6 @@ std::string choice(SEXP settings, const char* name, const char* a, const char* b
                                     b + "\"");
     return value;
 }
-
-// What every chain reads: the data, the counts and the control of the run.
-struct ChainArguments {
-    Frame<double> X, y;
-    uint32_t nsamp, burn, latent;
-    GibbsControl control;
-    std::string error;
-    ChainState start;  // where a continued chain stands
-    Trace trace;       // the output frames, for the state after the last draw
-
-    ChainArguments(SEXP data, SEXP settings)
-        : X(real_matrix(list_element(data, "data", "X"), "X")),
-          y(real_vector(list_element(data, "data", "y"), "y", X.rows)),
-          nsamp(count_arg(setting(settings, "nsamp"), "nsamp")),
-          burn(count_arg(setting(settings, "burn"), "burn"))
-    {
-        const bool keep = flag_arg(setting(settings, "keep_latent"), "keep_latent");
-        latent = keep || nsamp == 0 ? nsamp : 1;
-        control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
-        control.build = model_build_arg(setting(settings, "build"));
-        control.error = &error;
-        const SEXP resume = list_element(settings, kSettings, "resume", false);
-        if (resume != R_NilValue) {
-            start = chain_state_arg(resume, X.cols);
-            control.resume = &start;
-        }
-    }
-    uint32_t P() const { return X.cols; }
-};
 
 GibbsParameters gaussian_parameters(SEXP settings)
 {
@@ -199,8 +164,11 @@ extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
         ChainArguments a(data, settings);
         EventTally tally;
         double runtime = 0.0;
-        if (choice(settings, "family", "gaussian", "binomial") == "binomial") {
+        const std::string family = string_arg(setting(settings, "family"), "family");
+        if (family == "binomial") {
             runtime = run_binomial(out, a, data, settings);
+        } else if (family != "gaussian") {
+            runtime = run_family(out, a, data, settings, family);
         } else {
             const bool triangles =
                 choice(settings, "mixture", "triangles", "normals") == "triangles";

@@ -10,7 +10,9 @@ double RNG::igauss(double mu, double lambda)
     const double n = norm(0.0, 1.0);
     const double y = n * n;
     const double w = mu + 0.5 * mu * mu * y / lambda;
-    const double x = w - std::sqrt(w * w - mu * mu);
+    // w - sqrt(w^2 - mu^2), in the form that does not cancel when mu is
+    // large against lambda.
+    const double x = mu * mu / (w + std::sqrt(w * w - mu * mu));
     const double u = unif();
     if (u > mu / (mu + x)) return mu * mu / x;
     return x;

@@ -70,7 +70,7 @@ test_that("the fit's methods speak of probabilities and hold no sigma^2", {
 test_that("what the binomial family cannot fit is refused before any draw", {
   y <- as.numeric(pima_type == "Yes")
   cases <- list(
-    list(args = list(family = poisson()), error = "family poisson\\(link = \"log\"\\) is not supported"),
+    list(args = list(family = Gamma()), error = "family Gamma\\(link = \"inverse\"\\) is not supported"),
     list(args = list(family = binomial("probit")), error = "binomial\\(link = \"probit\"\\) is not supported"),
     list(args = list(family = "nonsense"), error = "'family' must be a family"),
     list(args = list(family = 3), error = "'family' must be a family"),

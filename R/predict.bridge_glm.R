@@ -1,0 +1,62 @@
+#' Fitted values and predictions of the robust and count families
+#'
+#' For a fit of \code{\link{bridge_reg}} with \code{family =}
+#' \code{\link{student_t}()}, \code{\link{laplace}()},
+#' \code{\link{negative_binomial}()} or \code{poisson()}: \code{predict}
+#' gives the posterior mean of the linear predictor (\code{type = "link"})
+#' or of the mean response (\code{type = "response"}: the linear predictor
+#' itself for t and Laplace errors, its exponential for counts) at new data,
+#' offset included, with an equal-tailed credible interval of either.
+#' \code{fitted} gives the posterior mean responses on the data of the fit,
+#' and \code{residuals} the responses less them. For replicated responses
+#' and their log densities see \code{\link{posterior_predict}} and
+#' \code{\link{log_lik}}.
+#'
+#' @param object a fit of one of these families from \code{\link{bridge_reg}}.
+#' @param newdata a data frame (formula fits) or a matrix with the
+#'   predictors' columns; the data of the fit when missing.
+#' @param type \code{"link"} or \code{"response"}.
+#' @param interval \code{"none"} or \code{"credible"}.
+#' @param level the probability of the interval.
+#' @param offset the offset of the rows of \code{newdata} for a matrix fit
+#'   (the log exposure of a count fit), as in \code{\link{predict.bridge_reg}}.
+#' @param ... not used.
+#' @return A vector, or with \code{interval = "credible"} a matrix with the
+#'   columns \code{fit}, \code{lwr} and \code{upr}.
+#' @examples
+#' set.seed(1)
+#' x <- matrix(rnorm(200), 100, 2, dimnames = list(NULL, c("a", "b")))
+#' counts <- rpois(100, exp(0.5 + x[, 1]))
+#' fit <- bridge_reg(x, counts, family = poisson(), nsamp = 300, burn = 100, seed = 1)
+#' predict(fit, x[1:3, ], type = "response", interval = "credible")
+#' @export
+predict.bridge_glm <- function(object, newdata = NULL, type = c("link", "response"),
+                               interval = c("none", "credible"), level = 0.95, offset = NULL,
+                               ...) {
+  type <- check_choice(type, c("link", "response"), "type")
+  interval <- check_choice(interval, c("none", "credible"), "interval")
+  level <- check_real(level, "level")
+  if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
+  reject_unknown(...)
+  eta <- linear_predictor(object, newdata, draw_rows(object, NULL), offset)
+  values <- if (type == "link") eta else inverse_link(object, eta)
+  fit <- colMeans(values)
+  if (interval == "none") return(fit)
+  probs <- c((1 - level) / 2, (1 + level) / 2)
+  limits <- t(apply(values, 2L, stats::quantile, probs = probs, names = FALSE))
+  cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
+}
+
+#' @rdname predict.bridge_glm
+#' @export
+fitted.bridge_glm <- function(object, ...) {
+  reject_unknown(...)
+  stats::predict(object, type = "response")
+}
+
+#' @rdname predict.bridge_glm
+#' @export
+residuals.bridge_glm <- function(object, ...) {
+  reject_unknown(...)
+  object$y - stats::fitted(object)
+}

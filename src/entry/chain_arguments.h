@@ -1,0 +1,54 @@
+#ifndef TARNWICK_ENTRY_CHAIN_ARGUMENTS_H
+#define TARNWICK_ENTRY_CHAIN_ARGUMENTS_H
+
+// What every chain of the chain entry reads from its arguments: the data,
+// the counts and the control of the run (entry/chain_call.cpp).
+#include <cstdint>
+#include <string>
+
+#include <Rinternals.h>
+
+#include "entry/call_frame.h"
+#include "entry/chain_state_value.h"
+#include "entry/model_build_arg.h"
+#include "sampler/chain_state.h"
+#include "sampler/run_settings.h"
+#include "sampler/trace.h"
+
+inline const char* const kSettings = "settings";
+
+inline SEXP setting(SEXP settings, const char* name)
+{
+    return list_element(settings, kSettings, name);
+}
+
+// What every chain reads: the data, the counts and the control of the run.
+struct ChainArguments {
+    Frame<double> X, y;
+    uint32_t nsamp, burn, latent;
+    GibbsControl control;
+    std::string error;
+    ChainState start;  // where a continued chain stands
+    Trace trace;       // the output frames, for the state after the last draw
+
+    ChainArguments(SEXP data, SEXP settings)
+        : X(real_matrix(list_element(data, "data", "X"), "X")),
+          y(real_vector(list_element(data, "data", "y"), "y", X.rows)),
+          nsamp(count_arg(setting(settings, "nsamp"), "nsamp")),
+          burn(count_arg(setting(settings, "burn"), "burn"))
+    {
+        const bool keep = flag_arg(setting(settings, "keep_latent"), "keep_latent");
+        latent = keep || nsamp == 0 ? nsamp : 1;
+        control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
+        control.build = model_build_arg(setting(settings, "build"));
+        control.error = &error;
+        const SEXP resume = list_element(settings, kSettings, "resume", false);
+        if (resume != R_NilValue) {
+            start = chain_state_arg(resume, X.cols);
+            control.resume = &start;
+        }
+    }
+    uint32_t P() const { return X.cols; }
+};
+
+#endif
