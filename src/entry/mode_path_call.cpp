@@ -12,7 +12,7 @@
 #include "model/mode_path.h"
 
 extern "C" SEXP bridge_cd_path(SEXP X_, SEXP y_, SEXP lambda_, SEXP alpha_, SEXP tol_,
-                               SEXP max_pass_, SEXP weights_)
+                               SEXP max_pass_, SEXP weights_, SEXP start_)
 {
     return call_entry([&](CallOutputs& out) {
         const Frame<double> X = real_matrix(X_, "X");
@@ -23,6 +23,8 @@ extern "C" SEXP bridge_cd_path(SEXP X_, SEXP y_, SEXP lambda_, SEXP alpha_, SEXP
         const int max_pass = int_scalar(max_pass_, "max_pass");
         const double* weights =
             weights_ == R_NilValue ? nullptr : real_vector(weights_, "weights", X.rows).data;
+        const double* start =
+            start_ == R_NilValue ? nullptr : real_vector(start_, "start", X.cols).data;
         if (!(alpha > 0.0 && alpha <= 2.0))
             throw std::invalid_argument("'alpha' must be in (0, 2]");
         const uint32_t L = lambda.rows;
@@ -31,6 +33,7 @@ extern "C" SEXP bridge_cd_path(SEXP X_, SEXP y_, SEXP lambda_, SEXP alpha_, SEXP
         int* passes = out.integers("passes", L);
         int* converged = out.logicals("converged", L);
         CoordinateDescent solver(X.data, y.data, X.rows, X.cols, weights);
+        if (start) solver.set_beta(start);
         solve_path(solver, lambda.data, L, alpha, tol, max_pass, beta.data, objective.data,
                    passes, converged);
     });

@@ -24,7 +24,7 @@ test_that("with alpha = 1 the whole path is glmnet's lasso path", {
   skip_if_not_installed("glmnet")
   for (name in c("diabetes", "wide")) {
     d <- cd_designs()[[name]]
-    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 30, tol = 1e-16,
+    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 30, tol = 1e-20,
                         max_iter = 1e6)
     s <- standardised(d$x, d$y)
     lasso <- glmnet::glmnet(s$x, s$y, lambda = d$sig2 / (nrow(s$x) * path$tau),
@@ -39,6 +39,25 @@ test_that("with alpha = 1 the whole path is glmnet's lasso path", {
   }
 })
 
+test_that("a single mode at alpha = 1 is the lasso optimum, also at a weak penalty on a wide design", {
+  skip_if_not_installed("glmnet")
+  set.seed(3)
+  x <- matrix(rnorm(20 * 40), 20)
+  y <- drop(x[, 1:5] %*% c(3, -2, 2, 1, -1) + rnorm(20))
+  s <- standardised(x, y)
+  for (tau in c(0.05, 1650)) {
+    mode <- bridge_mode(x, y, tau = tau, alpha = 1, sig2 = 1)
+    lasso <- glmnet::glmnet(s$x, s$y, lambda = 1 / (20 * tau), standardize = FALSE,
+                            intercept = FALSE, thresh = 1e-20, maxit = 1e8)
+    theirs <- as.vector(lasso$beta)
+    ours <- mode$coefficients[-1] * attr(s$x, "scaled:scale")
+    optimum <- sum((s$y - s$x %*% theirs)^2) / 2 + sum(abs(theirs)) / tau
+    expect_lt((mode$objective - optimum) / optimum, 1e-7, label = sprintf("tau %g", tau))
+    expect_equal(mode$objective, sum((s$y - s$x %*% ours)^2) / 2 + sum(abs(ours)) / tau)
+  }
+  expect_lt(sum(ours != 0), 21)  # at most N non-zero, as the optimum has
+})
+
 test_that("with alpha = 2 the mode is the closed-form ridge solution", {
   cases <- data.frame(design = c("tall", "tall", "tall", "wide", "wide"),
                       tau = c(0.01, 0.3, 5, 0.01, 0.3))
@@ -48,7 +67,7 @@ test_that("with alpha = 2 the mode is the closed-form ridge solution", {
     d <- cd_designs()[[name]]
     s <- standardised(d$x, d$y)
     {
-      mode <- bridge_mode(d$x, d$y, tau = tau, alpha = 2, sig2 = d$sig2, tol = 1e-16,
+      mode <- bridge_mode(d$x, d$y, tau = tau, alpha = 2, sig2 = d$sig2, tol = 1e-20,
                           max_iter = 1e6)
       # |y - X b|^2 / (2 sig2) + |b|^2 / tau^2: (X'X + 2 sig2 / tau^2) b = X'y.
       ridge <- solve(crossprod(s$x) + diag(2 * d$sig2 / tau^2, ncol(s$x)), crossprod(s$x, s$y))
