@@ -202,3 +202,16 @@ original_scale <- function(beta, design) {
   intercept <- design$y_center - drop(beta %*% design$x_center)
   list(beta = beta, intercept = intercept)
 }
+
+# The default methods take no arguments beyond their own: anything else
+# in ... is named in an error.
+reject_unknown <- function(...) {
+  n <- ...length()
+  if (n > 0L) {
+    extra <- names(list(...))
+    if (is.null(extra)) extra <- character(n)
+    extra[extra == ""] <- "(unnamed)"
+    fail("unknown argument%s: %s", if (length(extra) > 1L) "s" else "",
+         paste(extra, collapse = ", "))
+  }
+}

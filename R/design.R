@@ -71,6 +71,12 @@ new_design <- function(object, newdata) {
     x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
   } else {
     x <- newdata
+    # Columns are matched by name when the fit's names tell them apart, as
+    # predict.lm does: columns the model does not use (a text column of a
+    # row read from a table, say) are left aside before anything is checked.
+    by_name <- !is.null(colnames(x)) && !anyDuplicated(object$coef_names) &&
+      all(object$coef_names %in% colnames(x))
+    if (by_name && is.data.frame(x)) x <- x[object$coef_names]
     if (is.data.frame(x)) {
       numeric_cols <- vapply(x, function(col) is.numeric(col) && !is.object(col), TRUE)
       if (!all(numeric_cols)) {
@@ -82,12 +88,8 @@ new_design <- function(object, newdata) {
     if (!is.matrix(x) || !is.numeric(x)) {
       fail("'newdata' must be a numeric matrix or data frame")
     }
-    # Columns are matched by name when the fit's names tell them apart;
-    # duplicated names leave only their position.
-    if (!is.null(colnames(x)) && !anyDuplicated(object$coef_names) &&
-        all(object$coef_names %in% colnames(x))) {
-      x <- x[, object$coef_names, drop = FALSE]
-    }
+    # Duplicated names leave only their position.
+    if (by_name) x <- x[, object$coef_names, drop = FALSE]
   }
   if (ncol(x) != length(object$coef_names)) {
     fail("'newdata' has %d columns but the model has %d predictors",

@@ -13,8 +13,10 @@
 #' @param object a fit from \code{\link{bridge_reg}} (for \code{nobs} also
 #'   from \code{\link{bridge_mode}} or \code{\link{bridge_path}}).
 #' @param parm names of the parameters (see
-#'   \code{\link{as.array.bridge_reg}}); by default the intercept and the
-#'   coefficients.
+#'   \code{\link{as.array.bridge_reg}}), or their positions among them (as
+#'   \code{\link[stats]{confint}} takes for \code{lm}: the intercept first,
+#'   then the coefficients, then the sampled scalars); by default the
+#'   intercept and the coefficients.
 #' @param level the probability of the intervals.
 #' @param ... not used.
 #' @return \code{nobs}: a count. \code{vcov}: a square matrix. \code{confint}:
@@ -25,6 +27,7 @@
 #' nobs(fit)
 #' confint(fit)
 #' confint(fit, c("bmi", "sig2"), level = 0.9)
+#' confint(fit, 2:3)
 #' sqrt(diag(vcov(fit)))
 #' @name bridge_conventions
 #' @importFrom stats nobs vcov confint
@@ -56,18 +59,32 @@ vcov.bridge_reg <- function(object, ...) {
 #' @export
 confint.bridge_reg <- function(object, parm, level = 0.95, ...) {
   level <- check_level(level)
+  if (missing(parm)) parm <- NULL
+  probs <- c((1 - level) / 2, (1 + level) / 2)
+  out <- draw_quantiles(object, parm, probs, "parm")
+  colnames(out) <- paste(format(100 * probs, trim = TRUE, digits = 3), "%")
+  out
+}
+
+# Quantiles of the draws of the parameters named by 'parm' (names, or
+# positions among all parameters; by default the intercept and the
+# coefficients), one row per parameter, one column per probability.
+draw_quantiles <- function(object, parm, probs, arg) {
   draws <- as.array(object)
   available <- dimnames(draws)$variable
-  if (missing(parm)) {
+  if (is.null(parm)) {
     parm <- parameter_names(object)[seq_len(object$intercept + length(object$coef_names))]
+  } else if (is.numeric(parm) && !anyNA(parm) && all(parm == round(parm)) &&
+             all(parm >= 1 & parm <= length(available))) {
+    parm <- available[parm]
   } else if (!is.character(parm) || !all(parm %in% available)) {
-    fail("'parm' must name parameters among: %s", paste(available, collapse = ", "))
+    fail("'%s' must name parameters among: %s, or give their positions (1 to %d)", arg,
+         paste(available, collapse = ", "), length(available))
   }
-  probs <- c((1 - level) / 2, (1 + level) / 2)
   out <- t(vapply(parm, function(name) {
     stats::quantile(draws[, , name], probs, names = FALSE)
-  }, c(0, 0)))
-  dimnames(out) <- list(parm, paste(format(100 * probs, trim = TRUE, digits = 3), "%"))
+  }, probs))
+  dimnames(out) <- list(parm, NULL)
   out
 }
 
@@ -75,52 +92,4 @@ check_level <- function(level) {
   level <- check_real(level, "level")
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1), not %s", format(level))
   level
-}
-
-# The posterior mode's linear predictor at the rows of x, with their offset.
-mode_fit <- function(object, x, offset) {
-  fit <- drop(x %*% mode_coefficients(object)) + offset
-  if (object$intercept) fit <- fit + object$coefficients[[1L]]
-  names(fit) <- rownames(x)
-  fit
-}
-
-#' @export
-predict.bridge_mode <- function(object, newdata, offset = NULL, ...) {
-  reject_intervals(...)
-  own <- missing(newdata) || is.null(newdata)
-  x <- if (own) fit_rows(object, "fitted values without 'newdata'") else new_design(object, newdata)
-  fit <- mode_fit(object, x, prediction_offset(object, newdata, offset, nrow(x)))
-  if (own) stats::napredict(object$na.action, fit) else fit
-}
-
-#' @export
-fitted.bridge_mode <- function(object, ...) stats::predict(object)
-
-#' @export
-residuals.bridge_mode <- function(object, ...) {
-  x <- fit_rows(object, "residuals")
-  fit <- mode_fit(object, x, prediction_offset(object, NULL, NULL, nrow(x)))
-  stats::naresid(object$na.action, object$y - fit)
-}
-
-#' @export
-predict.bridge_path <- function(object, newdata, offset = NULL, ...) {
-  reject_intervals(...)
-  own <- missing(newdata) || is.null(newdata)
-  x <- if (own) fit_rows(object, "fitted values without 'newdata'") else new_design(object, newdata)
-  fit <- x %*% object$beta + prediction_offset(object, newdata, offset, nrow(x))
-  if (!is.null(object$intercept)) fit <- sweep(fit, 2L, object$intercept, "+")
-  dimnames(fit) <- list(rownames(x), format(signif(object$tau, 4)))
-  if (own) stats::napredict(object$na.action, fit) else fit
-}
-
-# Modes and paths are point estimates: an interval asked for is an error,
-# not silently left out.
-reject_intervals <- function(...) {
-  args <- list(...)
-  if ("interval" %in% names(args)) {
-    fail("'interval': a posterior mode is a point estimate and has no intervals; bridge_reg() gives credible and prediction intervals")
-  }
-  reject_unknown(...)
 }

@@ -165,6 +165,11 @@ chain_legend <- function(colours) {
                  adj = c(0, 0.5), cex = 0.9, font = 2, xpd = NA)
 }
 
+# The intervals of every parameter, one row each. With more rows than
+# labels fit, only the intervals that exclude zero are labelled (the
+# largest medians first, as many as fit); labels are spread along the axis
+# so that none overlaps another, each tied to its row by a leader line.
+# Returns the labels' heights, in the plot's coordinates.
 interval_plot <- function(draws, pars, label, ...) {
   pooled <- matrix(draws[, , pars], ncol = length(pars))
   q <- apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.25, 0.5, 0.75, 0.975))
@@ -172,15 +177,16 @@ interval_plot <- function(draws, pars, label, ...) {
   at <- rev(seq_len(n))
   signal <- q[1L, ] > 0 | q[5L, ] < 0
   colour <- ifelse(signal, "#B2182B", "grey35")
-  # every row labelled when the labels fit, else only the intervals that
-  # exclude zero (the largest medians first, as many as fit)
-  fits <- floor(graphics::par("pin")[2L] / (graphics::strheight("M", "inches", cex = 0.7) * 1.3))
+  cex <- if (n > 30) 0.7 else 1
+  old <- graphics::par(mar = c(4, 4, 2, 1))
+  on.exit(graphics::par(old))
+  line_height <- graphics::strheight("M", "inches", cex = cex) * 1.3
+  fits <- floor(graphics::par("pin")[2L] / line_height)
   labelled <- if (n <= fits) seq_len(n) else {
     candidates <- order(!signal, -abs(q[3L, ]))
     sort(utils::head(candidates[signal[candidates]], fits))
   }
-  old <- graphics::par(mar = c(4, max(4, max(nchar(pars[labelled]), 1) * 0.5 + 1), 2, 1))
-  on.exit(graphics::par(old))
+  graphics::par(mar = c(4, max(4, max(nchar(pars[labelled]), 1) * 0.5 * cex + 2), 2, 1))
   graphics::plot(q[3L, ], at, xlim = range(q), ylim = c(0.5, n + 0.5),
                  yaxt = "n", pch = 19, cex = if (n > 60) 0.4 else 1, col = colour,
                  xlab = label, ylab = "",
@@ -190,8 +196,15 @@ interval_plot <- function(draws, pars, label, ...) {
   graphics::abline(v = 0, col = "grey60", lty = 2)
   graphics::segments(q[1L, ], at, q[5L, ], at, lwd = 1, col = colour)
   graphics::segments(q[2L, ], at, q[4L, ], at, lwd = if (n > 60) 2 else 4, col = colour)
-  graphics::axis(2L, at = at[labelled], labels = pars[labelled], las = 1,
-                 cex.axis = if (n > 30) 0.7 else 1, tick = FALSE)
+  usr <- graphics::par("usr")
+  gap <- graphics::strheight("M", cex = cex) * 1.3
+  heights <- spread_labels(at[labelled], gap, usr[3:4])
+  tick <- graphics::strwidth("m", cex = cex)
+  graphics::segments(usr[1L] - 0.8 * tick, heights, usr[1L], at[labelled], col = "grey50",
+                     xpd = NA)
+  graphics::text(usr[1L] - tick, heights, pars[labelled], adj = c(1, 0.5), cex = cex,
+                 xpd = NA)
+  invisible(heights)
 }
 
 # Spreads label positions y (in user coordinates) so that neighbours are at

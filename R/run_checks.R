@@ -36,3 +36,15 @@ check_run_options <- function(chains, cores, cl, seed, standardize, verbose) {
        standardize = check_flag(standardize, "standardize"),
        verbose = check_flag(verbose, "verbose"))
 }
+
+# The seed of the chains' streams: given, or drawn from the session.
+check_seed <- function(seed) {
+  if (is.null(seed)) {
+    return(sample.int(max_elements, 1L))
+  }
+  if (!is_number(seed) || !is.finite(seed) || seed != round(seed) ||
+      abs(seed) > max_elements) {
+    fail("'seed' must be NULL or a whole number of at most 2^31 - 1 in size")
+  }
+  as.integer(seed)
+}

@@ -28,7 +28,13 @@ script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), valu
 cases <- list(
   "triangles N=1e6 P=50" = list(kind = "fit", method = "triangles", N = 1e6, P = 50, nsamp = 1000),
   "normals N=1e6 P=50" = list(kind = "fit", method = "normals", N = 1e6, P = 50, nsamp = 1000),
+  "triangles N=1e6 P=50 unnamed" = list(kind = "fit", method = "triangles", N = 1e6, P = 50,
+                                        nsamp = 1000, names = FALSE),
+  "triangles N=1e6 P=50 formula" = list(kind = "fit", method = "triangles", N = 1e6, P = 50,
+                                        nsamp = 1000, formula = TRUE),
   "triangles N=1000 P=2000" = list(kind = "fit", method = "triangles", N = 1000, P = 2000, nsamp = 200),
+  "normals N=1000 P=2000 unnamed" = list(kind = "fit", method = "normals", N = 1000, P = 2000,
+                                         nsamp = 200, names = FALSE),
   "normals N=1000 P=2000" = list(kind = "fit", method = "normals", N = 1000, P = 2000, nsamp = 200),
   "normals fast N=100 P=5000" = list(kind = "fit", method = "normals", N = 100, P = 5000, nsamp = 200),
   "normals fast N=100 P=20000" = list(kind = "fit", method = "normals", N = 100, P = 20000, nsamp = 200),
@@ -59,14 +65,27 @@ if (!is.null(child)) {
     set.seed(1)
     X <- rnorm(case$N * case$P)
     dim(X) <- c(case$N, case$P)
-    colnames(X) <- paste0("x", seq_len(case$P))
+    if (!isFALSE(case$names)) colnames(X) <- paste0("x", seq_len(case$P))
     y <- drop(X[, 1:10] %*% rnorm(10, sd = 2)) + rnorm(case$N)
-    data_mb <- (object.size(X) + object.size(y)) / 2^20
+    if (isTRUE(case$formula)) {
+      # The data frame takes the place of X; the columns are moved, not copied.
+      X <- structure(c(lapply(seq_len(case$P), function(j) X[, j]), list(y)),
+                     names = c(paste0("x", seq_len(case$P)), "y"),
+                     class = "data.frame", row.names = c(NA, -case$N))
+      invisible(gc(FALSE))
+    }
+    data_mb <- (object.size(X) + if (isTRUE(case$formula)) 0 else object.size(y)) / 2^20
     reset_peak()
     base <- peak_mb()
-    fit <- bridge_reg(X, y, method = case$method, nsamp = case$nsamp, burn = 50,
-                      seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
-                      chain = option("chain", "improved"))
+    fit <- if (isTRUE(case$formula)) {
+      bridge_reg(y ~ ., data = X, method = case$method, nsamp = case$nsamp, burn = 50,
+                 seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
+                 chain = option("chain", "improved"))
+    } else {
+      bridge_reg(X, y, method = case$method, nsamp = case$nsamp, burn = 50,
+                 seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
+                 chain = option("chain", "improved"))
+    }
     added <- peak_mb() - base
     out_mb <- object.size(fit$draws) / 2^20
   } else {

@@ -26,8 +26,10 @@ from \code{\link{bridge_mode}} or \code{\link{bridge_path}}).}
 \item{...}{not used.}
 
 \item{parm}{names of the parameters (see
-\code{\link{as.array.bridge_reg}}); by default the intercept and the
-coefficients.}
+\code{\link{as.array.bridge_reg}}), or their positions among them (as
+\code{\link[stats]{confint}} takes for \code{lm}: the intercept first,
+then the coefficients, then the sampled scalars); by default the
+intercept and the coefficients.}
 
 \item{level}{the probability of the intervals.}
 }
@@ -49,5 +51,6 @@ fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 1000, seed = 1)
 nobs(fit)
 confint(fit)
 confint(fit, c("bmi", "sig2"), level = 0.9)
+confint(fit, 2:3)
 sqrt(diag(vcov(fit)))
 }

@@ -140,6 +140,13 @@ test_that("predictions come from the coefficients; the methods that need rows sa
     expect_equal(predict(mode, new),
                  predict(bridge_mode(y ~ ., data = d, tau = 0.05, sig2 = 3000), new),
                  tolerance = 1e-8)
+    # A fit from chunks predicts from rows read back from the table, whose
+    # unused columns (the response, a text column) and order are ignored.
+    chunked <- bridge_mode(bridge_suffstat(list(diabetes), response = "y"), tau = 0.05,
+                           sig2 = 3000)
+    fetched <- cbind(note = "a", diabetes[c(1, 50, 400), 11:1], stringsAsFactors = FALSE)
+    expect_equal(predict(chunked, fetched), predict(chunked, as.matrix(diabetes[c(1, 50, 400), 1:10])))
+    expect_error(predict(chunked, fetched[-3]), "must be numeric; column 'note'")
     # The standardised interval plot scales by the sds of the statistics.
     pdf(NULL)
     on.exit(dev.off())

@@ -1,0 +1,59 @@
+#' Fitted probabilities and predictions of a bridge logistic regression
+#'
+#' For a fit of \code{\link{bridge_reg}} with \code{family = binomial()}:
+#' \code{predict} gives the posterior mean of the linear predictor
+#' (\code{type = "link"}) or of the success probability
+#' (\code{type = "response"}) at new data, with an equal-tailed credible
+#' interval of either. \code{fitted} gives the posterior mean probabilities
+#' on the data of the fit, and \code{residuals} the observed proportions of
+#' successes less them.
+#'
+#' @param object a binomial fit from \code{\link{bridge_reg}}.
+#' @param newdata a data frame (formula fits) or a matrix with the
+#'   predictors' columns; the data of the fit when missing.
+#' @param type \code{"link"} (log-odds) or \code{"response"}
+#'   (probabilities).
+#' @param interval \code{"none"} or \code{"credible"}.
+#' @param level the probability of the interval.
+#' @param ... not used.
+#' @return A vector, or with \code{interval = "credible"} a matrix with the
+#'   columns \code{fit}, \code{lwr} and \code{upr}.
+#' @examples
+#' if (requireNamespace("MASS", quietly = TRUE)) {
+#'   fit <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(),
+#'                     nsamp = 200, burn = 50, seed = 1)
+#'   predict(fit, MASS::Pima.te[1:3, ], type = "response", interval = "credible")
+#' }
+#' @export
+predict.bridge_logit <- function(object, newdata, type = c("link", "response"),
+                                 interval = c("none", "credible"), level = 0.95, ...) {
+  type <- check_choice(type, c("link", "response"), "type")
+  interval <- check_choice(interval, c("none", "credible"), "interval")
+  level <- check_real(level, "level")
+  if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
+  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
+  eta <- linear_predictor_draws(object, x)
+  scale <- if (type == "link") identity else stats::plogis
+  fit <- colMeans(scale(eta))
+  names(fit) <- rownames(x)
+  if (interval == "none") return(fit)
+  probs <- c((1 - level) / 2, (1 + level) / 2)
+  # Quantiles commute with the increasing map to probabilities.
+  limits <- scale(t(apply(eta, 2L, stats::quantile, probs = probs, names = FALSE, na.rm = TRUE)))
+  limits[is.na(fit), ] <- NA
+  out <- cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
+  rownames(out) <- rownames(x)
+  out
+}
+
+#' @rdname predict.bridge_logit
+#' @export
+fitted.bridge_logit <- function(object, ...) {
+  stats::predict(object, type = "response")
+}
+
+#' @rdname predict.bridge_logit
+#' @export
+residuals.bridge_logit <- function(object, ...) {
+  object$y / object$trials - stats::fitted(object)
+}
