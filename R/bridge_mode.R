@@ -38,6 +38,34 @@
 #' \eqn{\alpha}{alpha} to its value in 10 steps. \code{objective} tells
 #' which of two fits is lower.
 #'
+#' \strong{tau, sigma^2 and glmnet's lambda.} The mode is that of the
+#' posterior of \code{\link{bridge_reg}}'s model with \eqn{\tau}{tau} and
+#' \eqn{\sigma^2}{sigma^2} held at the values given; \eqn{\tau}{tau} is the
+#' same scale of the prior that \code{bridge_reg} samples (on the
+#' standardised predictors), so a posterior draw or summary of
+#' \eqn{\tau}{tau} from \code{bridge_reg} can be used here. The mode
+#' depends on the two only through the penalty weight
+#' \eqn{\sigma^2\tau^{-\alpha}}{sigma^2 tau^(-alpha)} against the fit. At
+#' \eqn{\alpha = 1}{alpha = 1} the objective is \eqn{N/\sigma^2}{N / sigma^2}
+#' times that of \pkg{glmnet}'s lasso with
+#' \eqn{\lambda = \sigma^2/(N\tau)}{lambda = sigma^2 / (N tau)}, that is
+#' \eqn{\tau = \sigma^2/(N\lambda)}{tau = sigma^2 / (N lambda)}, on the
+#' same standardised design.
+#'
+#' \strong{Logistic regression.} With \code{family = binomial()} the
+#' response is binary or binomial in \code{glm()}'s forms, and the mode
+#' minimises the negative log-likelihood plus
+#' \eqn{\sum_j |\beta_j/\tau|^\alpha}{sum_j |b_j/tau|^alpha} with an
+#' unpenalised intercept, by proximal Newton steps (iteratively reweighted
+#' least squares) around the weighted coordinate descent, each step halved
+#' until the objective does not rise. There is no \eqn{\sigma^2}{sigma^2}:
+#' at \eqn{\alpha = 1}{alpha = 1} the objective is \eqn{N}{N} times that of
+#' \pkg{glmnet}'s binomial lasso with
+#' \eqn{\lambda = 1/(N\tau)}{lambda = 1 / (N tau)}. Offsets are not
+#' supported, and an intercept is always fitted. \code{predict()} gives
+#' the linear predictor, or with \code{type = "response"} the
+#' probabilities.
+#'
 #' \strong{Choosing tau.} \eqn{\tau}{tau} sets how many coefficients are
 #' non-zero; \code{\link{bridge_path}} shows the whole range and
 #' \code{\link{cv_bridge_path}} picks a value by cross-validation.
@@ -46,7 +74,16 @@
 #' @param tau the scale of the bridge prior, positive.
 #' @param alpha the exponent of the bridge prior, in (0, 2]; 1 gives the
 #'   lasso and 2 ridge regression.
-#' @param sig2 the error variance, positive.
+#' @param sig2 the error variance, positive, or \code{NULL} (the default)
+#'   to estimate it from the data: the residual variance
+#'   \eqn{RSS/(n - df)}{RSS / (n - df)} of the ridge fit to the standardised
+#'   data whose penalty minimises generalised cross-validation, \eqn{n}{n}
+#'   the observations less one for the intercept and \eqn{df}{df} the
+#'   ridge fit's degrees of freedom. With many more observations than
+#'   predictors it is close to the residual variance of \code{lm}. It costs
+#'   an eigen-decomposition of the smaller of \eqn{X'X}{X'X} and
+#'   \eqn{XX'}{XX'}: for a large design give \code{sig2} (for instance
+#'   \code{sigma(fit)^2} of a \code{\link{bridge_reg}} fit).
 #' @param lambda_max EM only: the ridge weight at which a coefficient is
 #'   dropped, positive (\code{Inf} keeps every coefficient).
 #' @param tol positive, or \code{NULL} for the solver's default (1e-7 for
@@ -61,6 +98,9 @@
 #'   instead of Cholesky factors.
 #' @param solver \code{"cd"} (coordinate descent, the default) or
 #'   \code{"em"}; see Details.
+#' @param family \code{gaussian()} (the default) or \code{binomial()} for
+#'   the logistic model (logit link), as in \code{\link{bridge_reg}}: a
+#'   family object, a family function or its name. See Details.
 #' @param verbose show the console output of the computation.
 #' @param ... for the formula method, the arguments of the default method
 #'   other than \code{x}, \code{y} and \code{intercept}.
@@ -87,6 +127,11 @@
 #' em <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
 #'                   sig2 = 3000, solver = "em")
 #' c(cd = mode$objective, em = em$objective)
+#' # a logistic mode, and its probabilities
+#' logit <- bridge_mode(type ~ ., data = MASS::Pima.tr, tau = 0.05, alpha = 1,
+#'                      family = binomial())
+#' logit
+#' predict(logit, MASS::Pima.te[1:3, ], type = "response")
 #' @export
 bridge_mode <- function(x, ...) UseMethod("bridge_mode")
 
@@ -94,7 +139,8 @@ bridge_mode <- function(x, ...) UseMethod("bridge_mode")
 #' @export
 bridge_mode.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
+                           binomial = binomial_requested(...))
   fit <- bridge_mode.default(design$x, design$y, ..., intercept = design$intercept,
                              offset = design$offset)
   keep_formula(fit, design, match.call())
@@ -102,13 +148,32 @@ bridge_mode.formula <- function(formula, data, subset, na.action, offset, ...) {
 
 #' @rdname bridge_mode
 #' @export
-bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
+bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = NULL,
                                 lambda_max = 1e8, tol = NULL, max_iter = NULL,
                                 use_cg = FALSE, standardize = TRUE,
                                 intercept = TRUE, verbose = FALSE, offset = NULL,
-                                solver = c("cd", "em"), ...) {
+                                solver = c("cd", "em"), family = stats::gaussian(), ...) {
   reject_unknown(...)
   if (missing(tau)) fail("'tau' is missing; give the scale of the prior")
+  if (family_name(family) == "binomial") {
+    if (!is.null(sig2)) fail("'sig2' has no place in a logistic model")
+    if (!identical(solver, c("cd", "em")) && !identical(solver, "cd")) {
+      fail("the logistic mode is found by coordinate descent only (solver = \"cd\")")
+    }
+    setup <- logistic_setup(x, y, alpha, tol, max_iter, standardize, intercept, offset)
+    tau <- check_real(tau, "tau", positive = TRUE)
+    mode <- logistic_mode(setup, tau)
+    original <- logistic_original(setup, mode$fit)
+    coefficients <- c("(Intercept)" = original$intercept, drop(original$beta))
+    names(coefficients)[-1L] <- setup$names
+    return(structure(list(coefficients = coefficients, tau = tau, alpha = setup$alpha,
+                          sig2 = NULL, objective = mode$fit$objective, solver = "cd",
+                          work = mode$work, family = "binomial",
+                          call = generic_call(match.call()), coef_names = setup$names,
+                          intercept = TRUE, standardize = setup$standardize,
+                          x = setup$x, y = setup$y, offset = NULL, nobs = setup$nobs),
+                     class = "bridge_mode"))
+  }
   setup <- mode_setup(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
                       standardize, intercept, verbose, offset, solver)
   tau <- check_real(tau, "tau", positive = TRUE)
@@ -136,8 +201,13 @@ bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = 1,
 #' @export
 print.bridge_mode <- function(x, digits = 4, ...) {
   solver <- if (identical(x$solver, "em")) "EM" else "coordinate descent"
-  cat(sprintf("Bridge regression posterior mode (%s): tau = %g, alpha = %g, sigma^2 = %g\n",
-              solver, x$tau, x$alpha, x$sig2))
+  if (identical(x$family, "binomial")) {
+    cat(sprintf("Logistic bridge regression posterior mode (%s): tau = %g, alpha = %g\n",
+                solver, x$tau, x$alpha))
+  } else {
+    cat(sprintf("Bridge regression posterior mode (%s): tau = %g, alpha = %g, sigma^2 = %g\n",
+                solver, x$tau, x$alpha, x$sig2))
+  }
   cat(sprintf("%d of %d coefficients non-zero\n\n",
               sum(mode_coefficients(x) != 0), length(x$coef_names)))
   print(signif(x$coefficients, digits))

@@ -49,6 +49,10 @@
 #' plot(path, standardized = TRUE)
 #' # the lasso path, and the same by EM (slower: one ridge fit per iteration)
 #' lasso <- bridge_path(y ~ ., data = diabetes, alpha = 1, sig2 = 3000)
+#' # the logistic lasso path (glmnet's lambda = 1 / (N tau))
+#' logit <- bridge_path(type ~ ., data = MASS::Pima.tr, alpha = 1,
+#'                      family = binomial())
+#' plot(logit)
 #' em <- bridge_path(y ~ ., data = diabetes, alpha = 1, sig2 = 3000,
 #'                   tau = lasso$tau[c(10, 30)], solver = "em")
 #' cbind(cd = lasso$objective[c(10, 30)], em = em$objective)
@@ -59,7 +63,8 @@ bridge_path <- function(x, ...) UseMethod("bridge_path")
 #' @export
 bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
+                           binomial = binomial_requested(...))
   fit <- bridge_path.default(design$x, design$y, ..., intercept = design$intercept,
                              offset = design$offset)
   keep_formula(fit, design, match.call())
@@ -68,24 +73,41 @@ bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
 #' @rdname bridge_path
 #' @export
 bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
-                                sig2 = 1, lambda_max = 1e8, tol = NULL,
+                                sig2 = NULL, lambda_max = 1e8, tol = NULL,
                                 max_iter = NULL, use_cg = FALSE,
                                 standardize = TRUE, intercept = TRUE,
                                 verbose = FALSE, offset = NULL,
-                                solver = c("cd", "em"), ...) {
+                                solver = c("cd", "em"), family = stats::gaussian(), ...) {
   reject_unknown(...)
-  setup <- mode_setup(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
-                      standardize, intercept, verbose, offset, solver)
+  binomial <- family_name(family) == "binomial"
+  if (binomial) {
+    if (!is.null(sig2)) fail("'sig2' has no place in a logistic model")
+    if (!identical(solver, c("cd", "em")) && !identical(solver, "cd")) {
+      fail("the logistic mode is found by coordinate descent only (solver = \"cd\")")
+    }
+    setup <- logistic_setup(x, y, alpha, tol, max_iter, standardize, intercept, offset)
+  } else {
+    setup <- mode_setup(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
+                        standardize, intercept, verbose, offset, solver)
+  }
   if (is.null(tau)) {
-    tau <- default_tau_grid(setup, check_count(ntau, "ntau", lower = 2))
+    ntau <- check_count(ntau, "ntau", lower = 2)
+    tau <- if (binomial) logistic_tau_grid(setup, ntau) else default_tau_grid(setup, ntau)
   } else if (!is.numeric(tau) || length(tau) < 1L || anyNA(tau) ||
              any(!is.finite(tau) | tau <= 0)) {
     fail("'tau' must be NULL or a vector of positive finite numbers")
   }
   tau <- sort(as.double(tau))
-  modes <- solve_modes(setup, tau)
-  original <- original_scale(t(modes$beta), setup$design)
-  beta <- t(original$beta)
+  if (binomial) {
+    fit <- run_logistic(setup, tau)
+    modes <- list(objective = fit$objective, work = fit$passes)
+    original <- logistic_original(setup, fit)
+    beta <- original$beta
+  } else {
+    modes <- solve_modes(setup, tau)
+    original <- original_scale(t(modes$beta), setup$design)
+    beta <- t(original$beta)
+  }
   dimnames(beta) <- list(setup$names, NULL)
   structure(list(tau = tau, beta = beta,
                  intercept = if (setup$intercept) original$intercept,
@@ -94,7 +116,7 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                  work = modes$work,
                  call = generic_call(match.call()), coef_names = setup$names,
                  x_sd = setup$x_sd, x = setup$x, y = setup$y, offset = setup$offset,
-                 nobs = setup$nobs),
+                 nobs = setup$nobs, family = if (binomial) "binomial" else "gaussian"),
             class = "bridge_path")
 }
 
@@ -127,8 +149,13 @@ default_tau_grid <- function(setup, ntau, alpha = setup$alpha) {
 
 #' @export
 print.bridge_path <- function(x, ...) {
-  cat(sprintf("Bridge regression mode path: alpha = %g, sigma^2 = %g, %d values of tau\n\n",
-              x$alpha, x$sig2, length(x$tau)))
+  if (identical(x$family, "binomial")) {
+    cat(sprintf("Logistic bridge regression mode path: alpha = %g, %d values of tau\n\n",
+                x$alpha, length(x$tau)))
+  } else {
+    cat(sprintf("Bridge regression mode path: alpha = %g, sigma^2 = %g, %d values of tau\n\n",
+                x$alpha, x$sig2, length(x$tau)))
+  }
   print(data.frame(tau = signif(x$tau, 4), nonzero = colSums(x$beta != 0)),
         row.names = FALSE)
   invisible(x)

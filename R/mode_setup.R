@@ -12,12 +12,13 @@ mode_setup <- function(x, y, alpha, sig2, lambda_max, tol, max_iter, use_cg,
   data <- matrix_design(x, y, intercept, offset)
   alpha <- check_real(alpha, "alpha", positive = TRUE)
   if (alpha > 2) fail("'alpha' must be in (0, 2], not %s", format(alpha))
-  sig2 <- check_real(sig2, "sig2", positive = TRUE)
+  if (!is.null(sig2)) sig2 <- check_real(sig2, "sig2", positive = TRUE)
   if (!is_number(lambda_max) || lambda_max <= 0) {
     fail("'lambda_max' must be a single positive number (Inf keeps every coefficient)")
   }
   standardize <- check_flag(standardize, "standardize")
   design <- model_design(data, standardize)
+  if (is.null(sig2)) sig2 <- ridge_sig2(design$x, design$y, data$N - data$intercept)
   if (max(abs(range(design$x)), abs(range(design$y))) / sqrt(sig2) > 1e150) {
     fail("'sig2' = %g is too small: the data divided by its square root overflow", sig2)
   }
@@ -63,4 +64,42 @@ mode_predictor_sds <- function(data, design, standardize) {
   }
   moments <- .Call("column_moments_call", data$x, TRUE, PACKAGE = "Tarnwick")
   stats::setNames(sqrt(moments$sumsq / (data$N - 1)), data$names)
+}
+
+# sigma^2 from the data, when none is given: the residual variance of the
+# ridge fit to the standardised data whose penalty k minimises generalised
+# cross-validation, RSS(k) / (n - df(k)) with df(k) = sum d_i^2 / (d_i^2 + k)
+# over the singular values d of X and n the observations less one for the
+# intercept. From the eigen-decomposition of the smaller of X'X and XX'.
+ridge_sig2 <- function(X, Y, n) {
+  if (ncol(X) <= nrow(X)) {
+    e <- eigen(crossprod(X), symmetric = TRUE)
+    keep <- e$values > max(e$values) * 1e-12
+    d2 <- e$values[keep]
+    uy <- drop(crossprod(e$vectors[, keep, drop = FALSE], crossprod(X, Y))) / sqrt(d2)
+  } else {
+    e <- eigen(tcrossprod(X), symmetric = TRUE)
+    keep <- e$values > max(e$values) * 1e-12
+    d2 <- e$values[keep]
+    uy <- drop(crossprod(e$vectors[, keep, drop = FALSE], Y))
+  }
+  if (length(d2) == 0L) return(max(sum(Y^2) / max(n, 1), .Machine$double.xmin))
+  yy <- sum(Y^2)
+  fit <- function(log_k) {
+    shrink <- d2 / (d2 + exp(log_k))
+    rss <- max(yy - sum(uy^2 * shrink * (2 - shrink)), 0)
+    df <- sum(shrink)
+    c(gcv = if (n - df > 0.5) rss / (n - df)^2 else Inf, sig2 = rss / (n - df))
+  }
+  # A grid over twelve decades, then the minimum between its neighbours.
+  grid <- log(max(d2)) + seq(-10, 2, by = 0.1) * log(10)
+  values <- vapply(grid, function(g) fit(g)[["gcv"]], 0)
+  best <- which.min(values)
+  range <- grid[c(max(best - 1L, 1L), min(best + 1L, length(grid)))]
+  log_k <- stats::optimize(function(g) fit(g)[["gcv"]], range, tol = 1e-6)$minimum
+  estimate <- fit(log_k)[["sig2"]]
+  if (!is.finite(estimate) || estimate <= 0) {
+    fail("'sig2' cannot be estimated from these data (the fit is exact); give 'sig2'")
+  }
+  estimate
 }

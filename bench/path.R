@@ -16,7 +16,8 @@
 # Then, on small designs, how often the mode for alpha < 1 (bridge_mode by
 # coordinate descent, and by EM) is a local minimum above the lowest found
 # by many starts (coordinate descent from the least squares of every
-# subset of the predictors).
+# subset of the predictors), counted when more than 1e-5 of the objective
+# above it (below that, the solvers' tolerances).
 # Usage: Rscript bench/path.R [library where Tarnwick is installed] [largest P]
 # Times are medians of interleaved repetitions; compare ratios, not seconds.
 if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1") {
@@ -30,6 +31,7 @@ args <- commandArgs(trailingOnly = TRUE)
 lib <- if (length(args) >= 1 && nzchar(args[[1]])) args[[1]] else NULL
 largest <- if (length(args) >= 2) as.numeric(args[[2]]) else 5000
 suppressPackageStartupMessages(library(Tarnwick, lib.loc = lib))
+options(width = 200)
 if (!requireNamespace("glmnet", quietly = TRUE)) stop("bench/path.R needs glmnet")
 
 elapsed <- function(f) system.time(f())[["elapsed"]]
@@ -98,6 +100,32 @@ for (size in sizes[vapply(sizes, function(s) s[1] <= largest, TRUE)]) {
 cat("\nPath of 100 values of tau, one BLAS thread; medians of interleaved runs\n")
 print(do.call(rbind, rows), row.names = FALSE)
 
+# The logistic path on MASS::Pima.tr against glmnet's binomial path on the
+# same grid (lambda = 1 / (N tau)), target <= 3, and the coefficients of
+# both at a tight threshold.
+if (requireNamespace("MASS", quietly = TRUE)) {
+  pima <- MASS::Pima.tr
+  x <- scale(as.matrix(pima[, 1:7]))
+  y <- as.double(pima$type == "Yes")
+  grid <- bridge_path(x, y, alpha = 1, family = binomial(), ntau = 100)$tau
+  lambda <- 1 / (nrow(x) * grid)
+  t <- medians(list(
+    glmnet = function() glmnet::glmnet(x, y, family = "binomial", lambda = lambda,
+                                       standardize = FALSE),
+    cd = function() bridge_path(x, y, tau = grid, alpha = 1, family = binomial()),
+    cd_half = function() bridge_path(x, y, alpha = 0.5, family = binomial(), ntau = 100)), 11)
+  ours <- bridge_path(x, y, tau = grid, alpha = 1, family = binomial(), tol = 1e-16)
+  theirs <- glmnet::glmnet(x, y, family = "binomial", lambda = lambda, standardize = FALSE,
+                           thresh = 1e-16, maxit = 1e7)
+  cat("\nLogistic path of 100 values of tau on MASS::Pima.tr\n")
+  print(data.frame(glmnet_s = signif(t[["glmnet"]], 3), cd_s = signif(t[["cd"]], 3),
+                   `cd/glmnet` = round(t[["cd"]] / t[["glmnet"]], 2),
+                   `cd0.5/glmnet` = round(t[["cd_half"]] / t[["glmnet"]], 2),
+                   max_coef_diff_1e16 = signif(max(abs(ours$beta * attr(x, "scaled:scale") -
+                                                       as.matrix(theirs$beta))), 2),
+                   check.names = FALSE), row.names = FALSE)
+}
+
 # Local minima for alpha < 1 on small designs: the lowest objective found
 # from the least squares of every subset of the predictors (each polished
 # by coordinate descent), against the mode of each solver at 11 values of
@@ -141,7 +169,7 @@ for (name in names(designs)) {
     }, c(cd = 0, em = 0)))
     report[[length(report) + 1]] <- data.frame(
       design = name, alpha = alpha, taus = length(taus),
-      cd_local = sum(gaps[, "cd"] > 1e-6), em_local = sum(gaps[, "em"] > 1e-6),
+      cd_local = sum(gaps[, "cd"] > 1e-5), em_local = sum(gaps[, "em"] > 1e-5),
       worst_cd = signif(max(gaps[, "cd"]), 2), worst_em = signif(max(gaps[, "em"]), 2))
   }
 }

@@ -16,7 +16,7 @@ bridge_mode(x, ...)
   y,
   tau,
   alpha = 0.5,
-  sig2 = 1,
+  sig2 = NULL,
   lambda_max = 1e+08,
   tol = NULL,
   max_iter = NULL,
@@ -26,6 +26,7 @@ bridge_mode(x, ...)
   verbose = FALSE,
   offset = NULL,
   solver = c("cd", "em"),
+  family = stats::gaussian(),
   ...
 )
 
@@ -61,7 +62,16 @@ whose response can be taken less the offset before they are formed.}
 \item{alpha}{the exponent of the bridge prior, in (0, 2]; 1 gives the
 lasso and 2 ridge regression.}
 
-\item{sig2}{the error variance, positive.}
+\item{sig2}{the error variance, positive, or \code{NULL} (the default)
+to estimate it from the data: the residual variance
+\eqn{RSS/(n - df)}{RSS / (n - df)} of the ridge fit to the standardised
+data whose penalty minimises generalised cross-validation, \eqn{n}{n}
+the observations less one for the intercept and \eqn{df}{df} the
+ridge fit's degrees of freedom. With many more observations than
+predictors it is close to the residual variance of \code{lm}. It costs
+an eigen-decomposition of the smaller of \eqn{X'X}{X'X} and
+\eqn{XX'}{XX'}: for a large design give \code{sig2} (for instance
+\code{sigma(fit)^2} of a \code{\link{bridge_reg}} fit).}
 
 \item{lambda_max}{EM only: the ridge weight at which a coefficient is
 dropped, positive (\code{Inf} keeps every coefficient).}
@@ -88,6 +98,10 @@ sufficient statistics the default follows their formula, if any.}
 
 \item{solver}{\code{"cd"} (coordinate descent, the default) or
 \code{"em"}; see Details.}
+
+\item{family}{\code{gaussian()} (the default) or \code{binomial()} for
+the logistic model (logit link), as in \code{\link{bridge_reg}}: a
+family object, a family function or its name. See Details.}
 }
 \value{
 An object of class \code{"bridge_mode"} with the elements
@@ -138,6 +152,34 @@ lasso's solution at the same \eqn{\tau}{tau} by lowering
 \eqn{\alpha}{alpha} to its value in 10 steps. \code{objective} tells
 which of two fits is lower.
 
+\strong{tau, sigma^2 and glmnet's lambda.} The mode is that of the
+posterior of \code{\link{bridge_reg}}'s model with \eqn{\tau}{tau} and
+\eqn{\sigma^2}{sigma^2} held at the values given; \eqn{\tau}{tau} is the
+same scale of the prior that \code{bridge_reg} samples (on the
+standardised predictors), so a posterior draw or summary of
+\eqn{\tau}{tau} from \code{bridge_reg} can be used here. The mode
+depends on the two only through the penalty weight
+\eqn{\sigma^2\tau^{-\alpha}}{sigma^2 tau^(-alpha)} against the fit. At
+\eqn{\alpha = 1}{alpha = 1} the objective is \eqn{N/\sigma^2}{N / sigma^2}
+times that of \pkg{glmnet}'s lasso with
+\eqn{\lambda = \sigma^2/(N\tau)}{lambda = sigma^2 / (N tau)}, that is
+\eqn{\tau = \sigma^2/(N\lambda)}{tau = sigma^2 / (N lambda)}, on the
+same standardised design.
+
+\strong{Logistic regression.} With \code{family = binomial()} the
+response is binary or binomial in \code{glm()}'s forms, and the mode
+minimises the negative log-likelihood plus
+\eqn{\sum_j |\beta_j/\tau|^\alpha}{sum_j |b_j/tau|^alpha} with an
+unpenalised intercept, by proximal Newton steps (iteratively reweighted
+least squares) around the weighted coordinate descent, each step halved
+until the objective does not rise. There is no \eqn{\sigma^2}{sigma^2}:
+at \eqn{\alpha = 1}{alpha = 1} the objective is \eqn{N}{N} times that of
+\pkg{glmnet}'s binomial lasso with
+\eqn{\lambda = 1/(N\tau)}{lambda = 1 / (N tau)}. Offsets are not
+supported, and an intercept is always fitted. \code{predict()} gives
+the linear predictor, or with \code{type = "response"} the
+probabilities.
+
 \strong{Choosing tau.} \eqn{\tau}{tau} sets how many coefficients are
 non-zero; \code{\link{bridge_path}} shows the whole range and
 \code{\link{cv_bridge_path}} picks a value by cross-validation.
@@ -155,6 +197,11 @@ coef(bridge_mode(y ~ ., data = diabetes, tau = 1, alpha = 1, sig2 = 3000))
 em <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5,
                   sig2 = 3000, solver = "em")
 c(cd = mode$objective, em = em$objective)
+# a logistic mode, and its probabilities
+logit <- bridge_mode(type ~ ., data = MASS::Pima.tr, tau = 0.05, alpha = 1,
+                     family = binomial())
+logit
+predict(logit, MASS::Pima.te[1:3, ], type = "response")
 }
 \seealso{
 \code{\link{bridge_path}}, \code{\link{bridge_reg}}

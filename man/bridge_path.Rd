@@ -18,7 +18,7 @@ bridge_path(x, ...)
   tau = NULL,
   alpha = 0.5,
   ntau = 50,
-  sig2 = 1,
+  sig2 = NULL,
   lambda_max = 1e+08,
   tol = NULL,
   max_iter = NULL,
@@ -28,6 +28,7 @@ bridge_path(x, ...)
   verbose = FALSE,
   offset = NULL,
   solver = c("cd", "em"),
+  family = stats::gaussian(),
   ...
 )
 
@@ -65,7 +66,16 @@ lasso and 2 ridge regression.}
 
 \item{ntau}{the number of values of the default grid.}
 
-\item{sig2}{the error variance, positive.}
+\item{sig2}{the error variance, positive, or \code{NULL} (the default)
+to estimate it from the data: the residual variance
+\eqn{RSS/(n - df)}{RSS / (n - df)} of the ridge fit to the standardised
+data whose penalty minimises generalised cross-validation, \eqn{n}{n}
+the observations less one for the intercept and \eqn{df}{df} the
+ridge fit's degrees of freedom. With many more observations than
+predictors it is close to the residual variance of \code{lm}. It costs
+an eigen-decomposition of the smaller of \eqn{X'X}{X'X} and
+\eqn{XX'}{XX'}: for a large design give \code{sig2} (for instance
+\code{sigma(fit)^2} of a \code{\link{bridge_reg}} fit).}
 
 \item{lambda_max}{EM only: the ridge weight at which a coefficient is
 dropped, positive (\code{Inf} keeps every coefficient).}
@@ -92,6 +102,10 @@ sufficient statistics the default follows their formula, if any.}
 
 \item{solver}{\code{"cd"} (coordinate descent, the default) or
 \code{"em"}; see Details.}
+
+\item{family}{\code{gaussian()} (the default) or \code{binomial()} for
+the logistic model (logit link), as in \code{\link{bridge_reg}}: a
+family object, a family function or its name. See Details.}
 
 \item{label}{write the predictors' names at the right end of their paths
 (up to 10 spread so that they do not overlap; with more, those of the
@@ -146,6 +160,10 @@ plot(path)
 plot(path, standardized = TRUE)
 # the lasso path, and the same by EM (slower: one ridge fit per iteration)
 lasso <- bridge_path(y ~ ., data = diabetes, alpha = 1, sig2 = 3000)
+# the logistic lasso path (glmnet's lambda = 1 / (N tau))
+logit <- bridge_path(type ~ ., data = MASS::Pima.tr, alpha = 1,
+                     family = binomial())
+plot(logit)
 em <- bridge_path(y ~ ., data = diabetes, alpha = 1, sig2 = 3000,
                   tau = lasso$tau[c(10, 30)], solver = "em")
 cbind(cd = lasso$objective[c(10, 30)], em = em$objective)

@@ -53,6 +53,12 @@ SEXP blas_threads_call(SEXP n);
 // Returns list(beta = P x L, objective, passes, converged).
 SEXP bridge_cd_path(SEXP X, SEXP y, SEXP lambda, SEXP alpha, SEXP tol, SEXP max_pass,
                     SEXP weights, SEXP start);
+// The same for a logistic regression (model/mode_path_logistic.h): y the
+// proportions of successes in trials, at most max_newton Newton steps per
+// point, start NULL or the intercept and P coefficients.
+// Returns list(beta = P x L, intercept, objective, passes, converged).
+SEXP bridge_cd_logistic_path(SEXP X, SEXP y, SEXP trials, SEXP lambda, SEXP alpha, SEXP tol,
+                             SEXP max_pass, SEXP max_newton, SEXP start);
 
 }
 

@@ -91,6 +91,7 @@ const R_CallMethodDef call_entries[] = {
     {"scale_columns_call", entry(scale_columns_call), 4},
     {"residual_check_call", entry(residual_check_call), 2},
     {"bridge_cd_path", entry(bridge_cd_path), 8},
+    {"bridge_cd_logistic_path", entry(bridge_cd_logistic_path), 9},
     {"blas_threads_call", entry(blas_threads_call), 1},
     {nullptr, nullptr, 0}};
 
