@@ -6,7 +6,17 @@
 #
 #   Rscript bench/bigdata.R [--lib=DIR] [--rows=N] [--cols=P] [--chunk=K]
 #                           [--nsamp=S] [--dir=DIR] [--reps=R]
-#                           [--only=read,csv,sqlite,chains]
+#                           [--only=read,csv,sqlite,chains,routes]
+#                           [--table=4e5x20] [--frame=2e6x30]
+#
+# The routes task times, in one process and interleaved --reps times, each
+# way of summarising against what a user could write by hand: a --table
+# of SQLite (and of PostgreSQL when TARNWICK_PG_HOST names a server, as
+# tools/test sets it) through bridge_suffstat() by each route, against
+# fetching it in chunks of --chunk rows and summing the cross-products in
+# R, and (PostgreSQL) against one aggregate statement of the raw products;
+# and the formula and chunk methods on a --frame data frame against the
+# matrix method. It prints medians and their ratios.
 #
 # Every measurement runs in a fresh R process, which prints its peak
 # resident memory (VmHWM of /proc/self/status) before and after the work,
@@ -29,7 +39,10 @@ chunk <- as.numeric(option("chunk", "1e5"))
 nsamp <- as.integer(option("nsamp", "10000"))
 reps <- as.integer(option("reps", "3"))
 task <- option("child")
-only <- strsplit(option("only", "read,csv,sqlite,chains"), ",")[[1L]]
+only <- strsplit(option("only", "read,csv,sqlite,chains,routes"), ",")[[1L]]
+dims <- function(text) as.numeric(strsplit(text, "x", fixed = TRUE)[[1L]])
+table_dims <- dims(option("table", "4e5x20"))
+frame_dims <- dims(option("frame", "2e6x30"))
 
 load_build <- function(lib) {
   suppressPackageStartupMessages(
@@ -73,8 +86,94 @@ summarise_sqlite <- function(file) {
   bridge_suffstat(con, table = "design", response = "y")
 }
 
+# ---- The routes task ---------------------------------------------------
+
+random_design <- function(n, p) {
+  x <- matrix(rnorm(n * p), n, p)
+  d <- as.data.frame(x + rep(10^seq(0, 6, length.out = p), each = n))
+  names(d) <- paste0("x", seq_len(p))
+  d$y <- drop(x %*% rnorm(p) + rnorm(n))
+  d
+}
+
+# The hand-written baselines: the rows in chunks, cross-products summed in
+# R (through a cursor on PostgreSQL, so that the client holds one chunk);
+# one aggregate statement of the raw products.
+fetch_by_hand <- function(con, postgres) {
+  total <- 0
+  if (postgres) {
+    DBI::dbExecute(con, "BEGIN")
+    DBI::dbExecute(con, "DECLARE by_hand NO SCROLL CURSOR FOR SELECT * FROM routes")
+    repeat {
+      rows <- DBI::dbGetQuery(con, sprintf("FETCH FORWARD %d FROM by_hand", as.integer(chunk)))
+      if (nrow(rows) == 0L) break
+      total <- total + crossprod(as.matrix(rows))
+    }
+    DBI::dbExecute(con, "ROLLBACK")
+  } else {
+    result <- DBI::dbSendQuery(con, "SELECT * FROM routes")
+    repeat {
+      rows <- DBI::dbFetch(result, n = chunk)
+      if (nrow(rows) == 0L) break
+      total <- total + crossprod(as.matrix(rows))
+    }
+    DBI::dbClearResult(result)
+  }
+  total
+}
+
+aggregate_by_hand <- function(con, columns) {
+  pairs <- which(upper.tri(diag(length(columns)), diag = TRUE), arr.ind = TRUE)
+  DBI::dbGetQuery(con, paste("SELECT", paste0("SUM(", columns[pairs[, 1]], " * ",
+                                              columns[pairs[, 2]], ")", collapse = ", "),
+                             "FROM routes"))
+}
+
+routes_child <- function() {
+  set.seed(3)
+  d <- random_design(table_dims[1], table_dims[2])
+  columns <- names(d)
+  cons <- list(sqlite = DBI::dbConnect(RSQLite::SQLite(), tempfile(fileext = ".sqlite")))
+  if (nzchar(Sys.getenv("TARNWICK_PG_HOST"))) {
+    cons$postgres <- DBI::dbConnect(RPostgreSQL::PostgreSQL(), host = Sys.getenv("TARNWICK_PG_HOST"),
+                                    port = as.integer(Sys.getenv("TARNWICK_PG_PORT", "5432")),
+                                    user = Sys.getenv("TARNWICK_PG_USER"),
+                                    dbname = Sys.getenv("TARNWICK_PG_DBNAME", "postgres"))
+  }
+  for (con in cons) DBI::dbWriteTable(con, "routes", d, overwrite = TRUE, row.names = FALSE)
+  rm(d)
+  f <- random_design(frame_dims[1], frame_dims[2])
+  x <- as.matrix(f[names(f) != "y"])
+  parts <- split(f, ceiling(seq_len(nrow(f)) / chunk))
+  times <- list()
+  time <- function(name, expr) {
+    gc()
+    times[[name]] <<- c(times[[name]], system.time(expr)[["elapsed"]])
+  }
+  for (r in seq_len(reps)) {
+    for (backend in names(cons)) {
+      con <- cons[[backend]]
+      time(paste(backend, "by hand: fetch"), fetch_by_hand(con, backend == "postgres"))
+      if (backend == "postgres") time("postgres by hand: aggregate", aggregate_by_hand(con, columns))
+      time(paste(backend, "route fetch"),
+           bridge_suffstat(con, table = "routes", response = "y", route = "fetch", chunk_rows = chunk))
+      # The aggregate route of SQLite takes many times longer: once.
+      if (backend == "postgres" || r == 1L) {
+        time(paste(backend, "route aggregate"),
+             bridge_suffstat(con, table = "routes", response = "y", route = "aggregate"))
+      }
+    }
+    time("frame: matrix method", bridge_suffstat(x, f$y))
+    time("frame: formula y ~ .", bridge_suffstat(y ~ ., data = f))
+    time("frame: list of chunks", bridge_suffstat(parts, response = "y"))
+  }
+  for (con in cons) DBI::dbDisconnect(con)
+  vapply(times, stats::median, 0)
+}
+
 child <- function(task, dir) {
   load_build(lib)
+  if (task == "routes") return(routes_child())
   before <- peak_mb()
   if (task == "read") {
     seconds <- system.time(read_csv_only(file.path(dir, "design.csv")))[["elapsed"]]
@@ -116,7 +215,7 @@ child <- function(task, dir) {
 
 if (!is.null(task)) {
   result <- child(task, option("dir"))
-  cat("RESULT", paste(names(result), result, sep = "=", collapse = " "), "\n")
+  cat("RESULT", paste(names(result), result, sep = "=", collapse = "; "), "\n")
   quit(save = "no")
 }
 
@@ -126,11 +225,13 @@ run_child <- function(task, dir) {
   out <- system2(file.path(R.home("bin"), "Rscript"),
                  c(shQuote(script), paste0("--child=", task), paste0("--dir=", dir),
                    paste0("--lib=", lib), paste0("--rows=", rows), paste0("--chunk=", chunk),
-                   paste0("--nsamp=", nsamp), paste0("--reps=", reps)),
+                   paste0("--nsamp=", nsamp), paste0("--reps=", reps),
+                   paste0("--table=", paste(table_dims, collapse = "x")),
+                   paste0("--frame=", paste(frame_dims, collapse = "x"))),
                  stdout = TRUE)
   line <- grep("^RESULT", out, value = TRUE)
   if (length(line) != 1L) stop("the child '", task, "' failed:\n", paste(out, collapse = "\n"))
-  fields <- strsplit(sub("^RESULT ", "", trimws(line)), " ")[[1L]]
+  fields <- strsplit(sub("^RESULT ", "", trimws(line)), "; ")[[1L]]
   stats::setNames(as.numeric(sub(".*=", "", fields)), sub("=.*", "", fields))
 }
 
@@ -160,6 +261,30 @@ write_design <- function(dir) {
 
 for (pkg in c("data.table", "DBI", "RSQLite", "future", "future.apply")) {
   if (!requireNamespace(pkg, quietly = TRUE)) stop("this benchmark needs the package ", pkg)
+}
+if ("routes" %in% only) {
+  r <- run_child("routes", tempdir())
+  cat(sprintf("Routes, medians of %d (seconds): a %.0f x %.0f table, chunks of %.0f rows; a %.0f x %.0f data frame\n",
+              reps, table_dims[1], table_dims[2], chunk, frame_dims[1], frame_dims[2]))
+  for (name in names(r)) cat(sprintf("  %-32s %8.2f\n", name, r[[name]]))
+  ratio <- function(a, b) if (all(c(a, b) %in% names(r))) r[[a]] / r[[b]] else NA
+  cat(sprintf("  SQLite: route fetch / fetch by hand         %.2f (target <= 2)\n",
+              ratio("sqlite route fetch", "sqlite by hand: fetch")))
+  cat(sprintf("  SQLite: route aggregate / fetch by hand     %.2f\n",
+              ratio("sqlite route aggregate", "sqlite by hand: fetch")))
+  if ("postgres by hand: fetch" %in% names(r)) {
+    best <- min(r[["postgres by hand: fetch"]], r[["postgres by hand: aggregate"]])
+    auto <- r[["postgres route aggregate"]]
+    cat(sprintf("  PostgreSQL: route fetch / best by hand      %.2f\n", r[["postgres route fetch"]] / best))
+    cat(sprintf("  PostgreSQL: route aggregate / best by hand  %.2f (target <= 2 for the faster route)\n",
+                auto / best))
+  }
+  cat(sprintf("  formula / matrix method                     %.2f (target <= 1.5)\n",
+              ratio("frame: formula y ~ .", "frame: matrix method")))
+  cat(sprintf("  list of chunks / matrix method              %.2f\n\n",
+              ratio("frame: list of chunks", "frame: matrix method")))
+  only <- setdiff(only, "routes")
+  if (length(only) == 0L) quit(save = "no")
 }
 dir <- option("dir")
 keep <- !is.null(dir)

@@ -31,15 +31,10 @@ direct_statistics <- function(x, y) {
 }
 
 # Cross-products compared relative to their scale: the error of C_ij over
-# sqrt(C_ii C_jj), and the error of a mean over the column's sd. The
-# residual sums of squares, from a second pass, unless the source is read
-# only once.
-expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL, once = FALSE) {
-  if (once) {
-    expect_null(ss$rss)
-  } else {
-    expect_equal(ss$rss, ref$rss, tolerance = tol, info = info)
-  }
+# sqrt(C_ii C_jj), and the error of a mean over the column's sd; the
+# residual sums of squares relative to themselves.
+expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL) {
+  expect_equal(ss$rss, ref$rss, tolerance = tol, info = info)
   expect_s3_class(ss, "bridge_suffstat")
   expect_equal(ss$n, ref$n, info = info)
   expect_identical(names(ss$x_mean), names(ref$x_mean), info = info)
@@ -54,11 +49,6 @@ expect_statistics <- function(ss, ref, tol = 1e-10, info = NULL, once = FALSE) {
   expect_equal(unname(ss$x_max), unname(ref$x_max), tolerance = 1e-15, info = info)
   expect_equal(unname(ss$x_sd), unname(sqrt(diag(ref$xx) / (ref$n - 1))),
                tolerance = 1e-12, info = info)
-}
-
-sqlite_connection <- function() {
-  skip_if_not_installed("RSQLite")
-  DBI::dbConnect(RSQLite::SQLite(), ":memory:")
 }
 
 test_that("statistics from rows, a formula, chunks and SQLite equal the direct ones", {
@@ -101,7 +91,7 @@ test_that("statistics from rows, a formula, chunks and SQLite equal the direct o
       # model.matrix() quotes the odd name as a syntactic one.
       names(ss$x_mean)[4] <- odd_name
     }
-    expect_statistics(ss, ref, info = name, once = name == "chunk_function")
+    expect_statistics(ss, ref, info = name)
   }
   expect_true(DBI::dbExistsTable(con, "keep"))
   # Predictors chosen by name, in the order given.
@@ -185,18 +175,6 @@ test_that("bad sources stop with a message that says what is wrong", {
   }
 })
 
-# A throwaway PostgreSQL server that tools/test starts for the run; the
-# test skips where none was started.
-postgres_connection <- function() {
-  host <- Sys.getenv("TARNWICK_PG_HOST")
-  if (!nzchar(host)) skip("no PostgreSQL server for this run (tools/test starts one)")
-  skip_if_not_installed("RPostgreSQL")
-  DBI::dbConnect(RPostgreSQL::PostgreSQL(), host = host,
-                 port = as.integer(Sys.getenv("TARNWICK_PG_PORT", "5432")),
-                 user = Sys.getenv("TARNWICK_PG_USER"),
-                 dbname = Sys.getenv("TARNWICK_PG_DBNAME", "postgres"))
-}
-
 test_that("PostgreSQL computes in SQL the statistics that R computes", {
   con <- postgres_connection()
   on.exit(DBI::dbDisconnect(con))
@@ -220,4 +198,32 @@ test_that("PostgreSQL computes in SQL the statistics that R computes", {
   stored <- DBI::dbReadTable(con, "diabetes")
   expect_statistics(bridge_suffstat(con, table = "diabetes", response = "y"),
                     direct_statistics(stored[, 1:10], stored$y), info = "diabetes")
+})
+
+test_that("chunks: NULL elements are skipped, names must be unique, large means keep their digits", {
+  d <- hard_frame(200)
+  x <- as.matrix(d[, 1:4])
+  ss <- bridge_suffstat(list(d[1:100, ], NULL, d[101:200, ]), response = "y")
+  expect_statistics(ss, direct_statistics(x, d$y))
+  twice <- d[1:10, ]
+  names(twice)[2] <- "big"
+  expect_error(bridge_suffstat(list(d, twice), response = "y"),
+               "chunk 2 has more than one column named 'big'")
+  # Mean 1e9, sd 1, the rows sorted by the column and cut into chunks: each
+  # chunk's mean is far from the others', and merging about the chunks' own
+  # means would lose 7 digits of the cross-products.
+  set.seed(2)
+  n <- 4000
+  s <- data.frame(u = 1e9 + sort(rnorm(n)), v = rnorm(n))
+  s$y <- s$u - 1e9 + s$v + rnorm(n)
+  ref <- direct_statistics(s[, 1:2], s$y)
+  sorted <- split(s, rep(1:40, each = n / 40))
+  expect_statistics(bridge_suffstat(sorted, response = "y"), ref, tol = 1e-13)
+  # Columns whose squares underflow are refused, as those whose squares overflow.
+  tiny <- transform(d, plain = plain * 1e-156)
+  for (source in list(function() bridge_suffstat(tiny, response = "y"),
+                      function() bridge_suffstat(as.matrix(tiny[, 1:4]), tiny$y),
+                      function() bridge_suffstat(y ~ ., data = tiny))) {
+    expect_error(source(), "column 'plain' has values no larger than .*underflow; rescale it")
+  }
 })
