@@ -74,8 +74,13 @@ cv_bridge_path.formula <- function(formula, data, subset, na.action, offset, ...
 #' @param x the design matrix (for \code{plot}, a fit from
 #'   \code{cv_bridge_path}).
 #' @param y the response.
-#' @param intercept,tau,ntau,offset as in \code{\link{bridge_path}}; the
-#'   offset of the left-out observations is added to their predictions.
+#' @param intercept,ntau as in \code{\link{bridge_path}}.
+#' @param tau for the fit, the grid as in \code{\link{bridge_path}}; for
+#'   \code{coef} and \code{predict}, which of its values:
+#'   \code{"tau_1se"} or \code{"tau_min"}, or a value of the grid.
+#' @param offset for the fit, as in \code{\link{bridge_path}}, the offset of
+#'   the left-out observations added to their predictions; for
+#'   \code{predict}, that of \code{newdata}.
 #' @param type_measure the error measured on the left-out fold:
 #'   \code{"mse"} (mean squared error, the default for the linear model),
 #'   \code{"deviance"} (the binomial deviance per trial, the default for
@@ -171,8 +176,6 @@ print.cv_bridge_path <- function(x, digits = 4, ...) {
 
 #' @rdname cv_bridge_path
 #' @param object a fit from \code{cv_bridge_path}.
-#' @param tau which value of \eqn{\tau}{tau}: \code{"tau_1se"} or
-#'   \code{"tau_min"}, or a value of the grid.
 #' @param s the same as \code{tau}, under \pkg{glmnet}'s name; it overrides
 #'   \code{tau} when given.
 #' @export
@@ -181,7 +184,7 @@ coef.cv_bridge_path <- function(object, tau = c("tau_1se", "tau_min"), s = NULL,
 }
 
 #' @rdname cv_bridge_path
-#' @param newdata,offset as in \code{predict()} of \code{\link{bridge_path}}.
+#' @param newdata as in \code{predict()} of \code{\link{bridge_path}}.
 #' @export
 predict.cv_bridge_path <- function(object, newdata, tau = c("tau_1se", "tau_min"), s = NULL,
                                    offset = NULL, ...) {

@@ -50,10 +50,15 @@ method other than \code{x}, \code{y} and \code{intercept}.}
 
 \item{formula, data, subset, na.action}{as in \code{\link{bridge_reg}}.}
 
+\item{offset}{for the fit, as in \code{\link{bridge_path}}, the offset of
+the left-out observations added to their predictions; for
+\code{predict}, that of \code{newdata}.}
+
 \item{y}{the response.}
 
-\item{tau}{which value of \eqn{\tau}{tau}: \code{"tau_1se"} or
-\code{"tau_min"}, or a value of the grid.}
+\item{tau}{for the fit, the grid as in \code{\link{bridge_path}}; for
+\code{coef} and \code{predict}, which of its values:
+\code{"tau_1se"} or \code{"tau_min"}, or a value of the grid.}
 
 \item{nfolds}{the number of folds, at least 3 and at most the number of
 observations.}
@@ -62,8 +67,7 @@ observations.}
 observation; by default they are assigned at random (set the seed
 beforehand to repeat a split).}
 
-\item{intercept, tau, ntau, offset}{as in \code{\link{bridge_path}}; the
-offset of the left-out observations is added to their predictions.}
+\item{intercept, ntau}{as in \code{\link{bridge_path}}.}
 
 \item{type_measure}{the error measured on the left-out fold:
 \code{"mse"} (mean squared error, the default for the linear model),
@@ -77,7 +81,7 @@ rate at probability 1/2; binomial only), as \pkg{glmnet}'s
 \item{s}{the same as \code{tau}, under \pkg{glmnet}'s name; it overrides
 \code{tau} when given.}
 
-\item{newdata, offset}{as in \code{predict()} of \code{\link{bridge_path}}.}
+\item{newdata}{as in \code{predict()} of \code{\link{bridge_path}}.}
 }
 \value{
 An object of class \code{"cv_bridge_path"}: \code{tau}, \code{cvm}
