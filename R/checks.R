@@ -180,9 +180,13 @@ standardise <- function(x, y, standardize, intercept, rotate = FALSE) {
     x_scale <- sqrt(moments$sumsq / (n - 1))
     flat <- x_scale <= sqrt(.Machine$double.eps) * moments$magnitude | x_scale == 0
     if (any(flat)) {
-      what <- if (intercept) "constant" else "zero"
+      j <- which(flat)[1L]
+      if (intercept && any(x[, j] != x[1L, j])) {
+        fail("'x' column '%s' varies too little for its size to be standardised (sd %.3g against values as large as %.3g, as Unix times within minutes); centre it first (subtract its first value or its mean)",
+             colnames(x)[j], x_scale[j], moments$magnitude[j])
+      }
       fail("'x' column '%s' is %s and cannot be standardised; drop it or set standardize = FALSE",
-           colnames(x)[flat][1], what)
+           colnames(x)[j], if (intercept) "constant" else "zero")
     }
   }
   shift <- if (rotate && intercept) reflection_shift(n)
