@@ -139,8 +139,9 @@ bridge_mode <- function(x, ...) UseMethod("bridge_mode")
 #' @export
 bridge_mode.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
-                           binomial = binomial_requested(...))
+  family <- requested_family(...)
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(), family = family)
+  if (family$name == "binomial") design$y <- design$response$counts
   fit <- bridge_mode.default(design$x, design$y, ..., intercept = design$intercept,
                              offset = design$offset)
   keep_formula(fit, design, match.call())
@@ -155,7 +156,7 @@ bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = NULL,
                                 solver = c("cd", "em"), family = stats::gaussian(), ...) {
   reject_unknown(...)
   if (missing(tau)) fail("'tau' is missing; give the scale of the prior")
-  if (family_name(family) == "binomial") {
+  if (resolve_family(family)$name == "binomial") {
     if (!is.null(sig2)) fail("'sig2' has no place in a logistic model")
     if (!identical(solver, c("cd", "em")) && !identical(solver, "cd")) {
       fail("the logistic mode is found by coordinate descent only (solver = \"cd\")")

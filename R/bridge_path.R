@@ -63,8 +63,9 @@ bridge_path <- function(x, ...) UseMethod("bridge_path")
 #' @export
 bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
-                           binomial = binomial_requested(...))
+  family <- requested_family(...)
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(), family = family)
+  if (family$name == "binomial") design$y <- design$response$counts
   fit <- bridge_path.default(design$x, design$y, ..., intercept = design$intercept,
                              offset = design$offset)
   keep_formula(fit, design, match.call())
@@ -79,7 +80,7 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                                 verbose = FALSE, offset = NULL,
                                 solver = c("cd", "em"), family = stats::gaussian(), ...) {
   reject_unknown(...)
-  binomial <- family_name(family) == "binomial"
+  binomial <- resolve_family(family)$name == "binomial"
   if (binomial) {
     if (!is.null(sig2)) fail("'sig2' has no place in a logistic model")
     if (!identical(solver, c("cd", "em")) && !identical(solver, "cd")) {

@@ -61,8 +61,9 @@ cv_bridge_path <- function(x, ...) UseMethod("cv_bridge_path")
 #' @export
 cv_bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
-                           binomial = binomial_requested(...))
+  family <- requested_family(...)
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(), family = family)
+  if (family$name == "binomial") design$y <- design$response$counts
   fit <- cv_bridge_path.default(design$x, design$y, ..., intercept = design$intercept,
                                 offset = design$offset)
   fit$path <- keep_formula(fit$path, design, match.call())
