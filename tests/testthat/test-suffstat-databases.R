@@ -172,13 +172,17 @@ for (backend in c("sqlite", "postgres")) {
       d <- DBI::dbReadTable(con, "tw_grow")
       ref <- direct(d)
     }
-    # random() in the query: the aggregate route runs it once per pass, and
-    # the passes' rows differ, which it finds; the fetch route runs it once.
+    # random() in the query: where the aggregate route needs several
+    # statements (here for want of result columns), their rows differ,
+    # which it finds; one statement, or the fetch route, runs it once.
     half <- if (backend == "sqlite") "0" else "0.5"
     for (query in c(paste("SELECT a, b, y FROM tw_grow WHERE random() >", half),
                     "SELECT a, b, y + random() AS y FROM tw_grow")) {
-      expect_error(bridge_suffstat(con, query = query, response = "y", route = "aggregate"),
-                   "passes over the table")
+      expect_error(bridge_suffstat(con, query = query, response = "y", route = "aggregate",
+                                   max_columns = 5),
+                   "passes over the table saw different rows", info = query)
+      ss <- bridge_suffstat(con, query = query, response = "y", route = "aggregate")
+      expect_lte(ss$n, nrow(d))
     }
     if (backend == "postgres") {
       query <- "SELECT a, b, y + random() AS y FROM tw_grow"
