@@ -4,14 +4,7 @@
 # Builds the design of a formula call. 'call' is the caller's matched call;
 # its formula, data, subset and na.action go to model.frame() as lm() does.
 formula_design <- function(call, env, binomial = FALSE) {
-  if (!inherits(eval(call$formula, env), "formula")) {
-    fail("'formula' must be a formula")
-  }
-  keep <- match(c("formula", "data", "subset", "na.action", "offset"), names(call), 0L)
-  mf <- call[c(1L, keep)]
-  mf$drop.unused.levels <- TRUE
-  mf[[1L]] <- quote(stats::model.frame)
-  mf <- model_step(eval(mf, env), "cannot build the model frame of 'formula'")
+  mf <- formula_frame(call, env)
   terms <- attr(mf, "terms")
   y <- stats::model.response(mf, "any")
   if (is.null(y)) {
@@ -33,6 +26,18 @@ formula_design <- function(call, env, binomial = FALSE) {
        xlevels = stats::.getXlevels(terms, mf),
        contrasts = attr(mm, "contrasts"),
        na.action = attr(mf, "na.action"))
+}
+
+# The model frame of a formula call, as lm() builds it.
+formula_frame <- function(call, env) {
+  if (!inherits(eval(call$formula, env), "formula")) {
+    fail("'formula' must be a formula")
+  }
+  keep <- match(c("formula", "data", "subset", "na.action", "offset"), names(call), 0L)
+  mf <- call[c(1L, keep)]
+  mf$drop.unused.levels <- TRUE
+  mf[[1L]] <- quote(stats::model.frame)
+  model_step(eval(mf, env), "cannot build the model frame of 'formula'")
 }
 
 # The data of the matrix interfaces: rows, or sufficient statistics

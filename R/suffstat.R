@@ -260,23 +260,44 @@ bridge_suffstat.formula <- function(formula, data, subset, na.action, ..., xlev 
   reject_unknown(...)
   if (!is.null(xlev)) fail("'xlev' is for a formula over chunks or a table")
   # Without missing values na.omit() changes nothing, yet it tests every
-  # column of every row (most of the time of a formula over a large data
-  # frame): the frame is built without it first, and again with it only if
-  # a value is missing.
+  # column of every row: the frame is built without it first, and again
+  # with it only if a value is missing.
+  env <- parent.frame()
   quick <- call
   if (is.null(call$na.action) && identical(getOption("na.action"), "na.omit")) {
     quick$na.action <- quote(stats::na.pass)
   }
-  env <- parent.frame()
-  design <- tryCatch(formula_design(quick, env), error = function(e) formula_design(call, env))
-  ss <- rows_suffstat(design$x, design$y, dropped = length(design$na.action))
-  ss$intercept <- design$intercept
-  keep_formula(ss, design, match.call())
+  mf <- formula_frame(quick, env)
+  if (!identical(quick, call) && anyNA(mf)) mf <- formula_frame(call, env)
+  terms <- attr(mf, "terms")
+  if (attr(terms, "response") == 0L) fail("'formula' needs a response on its left-hand side")
+  if (!is.null(stats::model.offset(mf))) {
+    fail("'offset' needs the rows of the data; form the sufficient statistics of the response less the offset instead")
+  }
+  # Text becomes a factor once, with the levels of the whole frame, so that
+  # every block of rows expands into the same columns.
+  for (name in names(mf)) if (is.character(mf[[name]])) mf[[name]] <- factor(mf[[name]])
+  # The design is built a block of rows at a time: model.matrix() of the
+  # whole frame would copy it, with a name for every row.
+  acc <- NULL
+  step <- max(1024L, 2^21 %/% (length(mf) + 1L))
+  for (first in seq(1L, nrow(mf), by = step)) {
+    part <- frame_block(mf[first:min(nrow(mf), first + step - 1L), , drop = FALSE], terms, 1L)
+    if (is.null(acc)) {
+      acc <- new_accumulator(part$names)
+      contrasts <- part$contrasts
+    }
+    acc <- accumulate(acc, part$z)
+  }
+  ss <- finish_accumulator(acc, dropped = length(attr(mf, "na.action")))
+  ss$intercept <- attr(terms, "intercept") == 1L
+  keep_formula(ss, list(terms = terms, xlevels = stats::.getXlevels(terms, mf),
+                        contrasts = contrasts, na.action = attr(mf, "na.action")), match.call())
 }
 
 # The statistics of rows in memory, a block of rows at a time, so that the
 # working copies stay small whatever the size of x.
-rows_suffstat <- function(x, y, dropped = 0) {
+rows_suffstat <- function(x, y) {
   acc <- new_accumulator(c(colnames(x), "y"))
   step <- max(1024L, 2^21 %/% (ncol(x) + 1L))
   for (first in seq(1L, nrow(x), by = step)) {
@@ -285,7 +306,7 @@ rows_suffstat <- function(x, y, dropped = 0) {
     dimnames(block) <- NULL
     acc <- accumulate(acc, block)
   }
-  finish_accumulator(acc, dropped)
+  finish_accumulator(acc)
 }
 
 #' @export

@@ -16,6 +16,10 @@ sql_aggregate_suffstat <- function(con, source, columns, max_columns) {
   K <- length(columns)
   P <- K - 1L
   backend <- sql_backend(con)
+  # PostgreSQL's JIT compiler takes seconds over statements of hundreds of
+  # sums, several times what they take to run; SET LOCAL ends with the
+  # transaction (or the savepoint) of the call.
+  if (backend == "postgres") sql_run(con, "SET LOCAL jit = off")
   quoted <- DBI::dbQuoteIdentifier(con, columns)
   complete <- paste(quoted, "IS NOT NULL", collapse = " AND ")
   cast <- paste0("CAST(", quoted, " AS DOUBLE PRECISION)")
