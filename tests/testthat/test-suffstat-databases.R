@@ -187,7 +187,7 @@ for (backend in c("sqlite", "postgres")) {
     if (backend == "postgres") {
       query <- "SELECT a, b, y + random() AS y FROM tw_grow"
       DBI::dbGetQuery(con, "SELECT 1 AS one FROM (SELECT setseed(0.25)) AS s")
-      ss <- bridge_suffstat(con, query = query, response = "y", chunk_rows = 50)
+      ss <- bridge_suffstat(con, query = query, response = "y", route = "fetch", chunk_rows = 50)
       DBI::dbGetQuery(con, "SELECT 1 AS one FROM (SELECT setseed(0.25)) AS s")
       expect_same_statistics(ss, direct(DBI::dbGetQuery(con, query)))
     }
