@@ -19,7 +19,10 @@ sql_aggregate_suffstat <- function(con, source, columns, max_columns) {
   # PostgreSQL's JIT compiler takes seconds over statements of hundreds of
   # sums, several times what they take to run; SET LOCAL ends with the
   # transaction (or the savepoint) of the call.
-  if (backend == "postgres") sql_run(con, "SET LOCAL jit = off")
+  if (backend == "postgres" &&
+      sql_get(con, "SELECT CAST(current_setting('server_version_num') AS INTEGER) AS v")[[1L]] >= 110000L) {
+    sql_run(con, "SET LOCAL jit = off")
+  }
   quoted <- DBI::dbQuoteIdentifier(con, columns)
   complete <- paste(quoted, "IS NOT NULL", collapse = " AND ")
   cast <- paste0("CAST(", quoted, " AS DOUBLE PRECISION)")

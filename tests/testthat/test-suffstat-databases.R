@@ -197,6 +197,7 @@ for (backend in c("sqlite", "postgres")) {
     con <- connect(backend)
     on.exit(DBI::dbDisconnect(con))
     d <- write_rows(con, "tw_rows")
+    if (backend == "postgres") jit <- DBI::dbGetQuery(con, "SHOW jit")[[1]]
     DBI::dbBegin(con)
     DBI::dbExecute(con, "INSERT INTO tw_rows VALUES (1, 2, 3)")
     inside <- direct(rbind(d, data.frame(a = 1, b = 2, y = 3)))
@@ -204,7 +205,9 @@ for (backend in c("sqlite", "postgres")) {
       expect_same_statistics(bridge_suffstat(con, table = "tw_rows", response = "y", route = route),
                              inside, info = route)
     }
-    # The caller's transaction is still open and still sees its insert.
+    # The caller's transaction is still open and still sees its insert;
+    # what the call set for itself (query_only, jit) is as it was.
+    if (backend == "postgres") expect_equal(DBI::dbGetQuery(con, "SHOW jit")[[1]], jit)
     expect_equal(DBI::dbGetQuery(con, "SELECT COUNT(*) AS n FROM tw_rows")$n, nrow(d) + 1)
     DBI::dbRollback(con)
     expect_equal(DBI::dbGetQuery(con, "SELECT COUNT(*) AS n FROM tw_rows")$n, nrow(d))
