@@ -34,31 +34,27 @@ sql_aggregate_suffstat <- function(con, source, columns, max_columns) {
   progress <- chunk_progress(total = 2L)
   progress(nrow(sample))
 
-  # The rows as subqueries: v the values, d the shifted values (NULL on
-  # rows with a NULL), r the residual at b0. The fence (OFFSET 0) keeps
-  # the planner from copying the expressions into every sum that uses them.
+  # The complete rows as subqueries: d the shifted values, a their sizes, r
+  # the residual at b0. The fence (OFFSET 0) keeps the planner from
+  # copying the expressions into every sum that uses them.
   fence <- if (backend == "sqlite") " LIMIT -1 OFFSET 0" else if (backend == "postgres") " OFFSET 0" else ""
-  v <- name_v(con, K)
   d <- DBI::dbQuoteIdentifier(con, paste0("tarnwick_d", seq_len(K)))
-  ok <- DBI::dbQuoteIdentifier(con, "tarnwick_ok")
+  a <- DBI::dbQuoteIdentifier(con, paste0("tarnwick_m", seq_len(K)))
   r <- DBI::dbQuoteIdentifier(con, "tarnwick_r")
   text <- if (backend == "sqlite") paste0("(typeof(", quoted, ") IN ('text', 'blob'))")
-  values <- paste0("SELECT ", paste0(cast, " AS ", v, collapse = ", "),
-                   if (length(text)) paste0(", ", paste0(text, " AS ", name_t(con, K), collapse = ", ")),
-                   ", CASE WHEN ", complete, " THEN 1 ELSE 0 END AS ", ok, " FROM ", source, fence)
-  shifted <- paste0("SELECT *, ", paste0("CASE WHEN ", ok, " = 1 THEN ", v, " - ", sql_number(reference),
-                                         " END AS ", d, collapse = ", "),
-                    " FROM (", values, ") AS tarnwick_values", fence)
+  shifted <- paste0("SELECT ", paste0(cast, " - ", sql_number(reference), " AS ", d, collapse = ", "),
+                    ", ", paste0("ABS(", cast, ") AS ", a, collapse = ", "),
+                    if (length(text)) paste0(", ", paste0(text, " AS ", name_t(con, K), collapse = ", ")),
+                    " FROM ", source, " WHERE ", complete, fence)
   rows <- if (is.null(b0)) shifted else {
     paste0("SELECT *, ", d[K], paste0(" - ", sql_number(b0), " * ", d[seq_len(P)], collapse = ""),
            " AS ", r, " FROM (", shifted, ") AS tarnwick_shifted", fence)
   }
   from <- paste0(" FROM (", rows, ") AS tarnwick_rows")
   pairs <- which(upper.tri(diag(K), diag = TRUE), arr.ind = TRUE)
-  sums <- c(paste0("SUM(", ok, ")"),
+  sums <- c(paste0("(SELECT CAST(COUNT(*) AS DOUBLE PRECISION) FROM ", source, ")"),
             if (length(text)) paste0("SUM(", name_t(con, K), ")"),
-            paste0("SUM(", d, ")"),
-            paste0("MAX(CASE WHEN ", ok, " = 1 THEN ABS(", v, ") END)"),
+            paste0("SUM(", d, ")"), paste0("MAX(", a, ")"),
             paste0("SUM(", d[pairs[, 1L]], " * ", d[pairs[, 2L]], ")"),
             if (!is.null(b0)) c(paste0("SUM(", r, ")"), paste0("SUM(", r, " * ", r, ")"),
                                 paste0("SUM(", d[seq_len(P)], " * ", r, ")")))
@@ -71,7 +67,8 @@ sql_aggregate_suffstat <- function(con, source, columns, max_columns) {
     at <<- at + k
     value
   }
-  n <- take(1L)
+  total <- take(1L)
+  n <- out$fingerprint[[1L]]
   progress(n)
   if (length(text)) {
     holds_text <- take(K) > 0
@@ -94,7 +91,7 @@ sql_aggregate_suffstat <- function(con, source, columns, max_columns) {
   moments <- list(n = n, mean = reference + s / n, comoment = products - tcrossprod(s) / n,
                   max = big)
   ss <- suffstat_from_moments(moments, columns[-K])
-  ss$dropped <- out$fingerprint[[1L]] - n
+  ss$dropped <- total - n
   ss$centre <- list(reference = reference, shift = s / n)
   if (!is.null(b0)) return(with_residuals(ss, residual_sums(take(2L + P), s, n)))
   fits <- least_squares_fits(ss)
