@@ -163,24 +163,32 @@ retstable <- function(n, alpha, V0 = 1, h = 1) {
 #' of \eqn{\frac{1}{2\pi^2}\sum_{k\ge1} g_k / ((k - 1/2)^2 + z^2/(4\pi^2))}{(1 / (2 pi^2)) sum_k g_k / ((k - 1/2)^2 + z^2 / (4 pi^2))}
 #' with \eqn{g_k}{g_k} independent Gamma(\code{b}, 1) variables. Given
 #' Polya-Gamma latent variables the logistic likelihood is Gaussian in the
-#' linear predictor, which is how \code{\link{bridge_reg}} samples a
-#' logistic regression. PG(1, \code{z}) is drawn exactly by Devroye's
-#' alternating-series method, with a proposal that mixes an inverse
-#' Gaussian and an exponential piece; PG(\code{b}, \code{z}) for whole
-#' \code{b} is the sum of \code{b} such draws.
+#' linear predictor, which is how \code{\link{bridge_reg}} samples logistic
+#' and negative binomial regressions.
+#'
+#' PG(1, \code{z}) is drawn exactly by Devroye's alternating-series method,
+#' with a proposal that mixes an inverse Gaussian and an exponential piece.
+#' A whole \code{b} up to 20 is the sum of \code{b} such draws, exact.
+#' Beyond 20, and for the fractional part of any \code{b} below it, the
+#' draw is the gamma series above truncated after \eqn{K}{K} terms, its
+#' remaining terms replaced by one gamma variate with their mean and
+#' variance. \eqn{K}{K} is the least for which the Wasserstein distance
+#' between the law drawn and PG(\code{b}, \code{z}) is at most 0.001
+#' standard deviations of PG(\code{b}, \code{z}), a bound that holds for
+#' every \code{b}; it is about 44 at \code{z = 0} and grows like
+#' \code{19 * abs(z)}. A draw therefore costs at most 20 exact draws and
+#' \eqn{K}{K} gamma variates, however large \code{b} is; 20 is about where
+#' the series becomes the cheaper of the two.
 #'
 #' The mean is \eqn{b\tanh(z/2)/(2z)}{b tanh(z/2) / (2z)} (\code{b / 4} at
 #' \code{z = 0}); the distribution depends on \code{z} only through
 #' \code{abs(z)}.
 #'
-#' Invalid parameters (\code{b} not a whole number from 0 to
-#' \eqn{2^{31} - 1}{2^31 - 1}, \code{z} not finite) give \code{NaN} with a
-#' warning. \code{b = 0} gives 0. A draw takes time in proportion to
-#' \code{b}.
+#' Invalid parameters (\code{b} negative or not finite, \code{z} not
+#' finite) give \code{NaN} with a warning. \code{b = 0} gives 0.
 #'
 #' @inheritParams rtnorm
-#' @param b the shape, a whole number at least 0 (a count of summed PG(1, z)
-#'   variates).
+#' @param b the shape, a finite number at least 0.
 #' @param z the tilt, a finite number.
 #' @references Polson, N. G., Scott, J. G. and Windle, J. (2013). Bayesian
 #'   inference for logistic models using Polya-Gamma latent variables.
@@ -192,6 +200,7 @@ retstable <- function(n, alpha, V0 = 1, h = 1) {
 #' @examples
 #' rpg(5, b = 1, z = 0)
 #' mean(rpg(1000, b = 2, z = 3))  # about 2 * tanh(1.5) / 6
+#' mean(rpg(1000, b = 2.5e6, z = 1))  # about 2.5e6 * tanh(0.5) / 2
 #' @export
 rpg <- function(n, b = 1, z = 0) {
   n <- variate_count(n)

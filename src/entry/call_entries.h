@@ -19,6 +19,9 @@ SEXP bridge_regression_improved_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEX
 SEXP bridge_reg_stable_improved_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
                                      SEXP burn, SEXP ortho, SEXP thin, SEXP keep_latent,
                                      SEXP build);
+SEXP bridge_reg_stable_collapsed_call(SEXP y, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
+                                      SEXP burn, SEXP ortho, SEXP thin, SEXP keep_latent,
+                                      SEXP build);
 SEXP bridge_reg_logistic_call(SEXP y, SEXP n, SEXP X, SEXP prior, SEXP known, SEXP nsamp,
                               SEXP burn, SEXP intercept, SEXP fast, SEXP thin, SEXP keep_latent,
                               SEXP build);

@@ -12,6 +12,9 @@
 // draws its coefficients in O(N^2 P) when P > N. Both return the seconds
 // of the sampling phase. control (thinning, errors, the model build) is
 // as for the original drivers; the defaults are the host entries' run.
+// With collapse (not for an orthogonal design) the normal-mixture driver
+// draws tau and sig2 with the coefficients integrated out, then the
+// coefficients, in O(N^2 P + N^3) per iteration; it needs the rows of X.
 #include <cstdint>
 
 #include "entry/gibbs_run.h"
@@ -29,6 +32,7 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
                                          Frame<double>& alpha, const Frame<double>& y,
                                          const Frame<double>& X, const GibbsParameters& par,
                                          uint32_t burn, bool ortho,
-                                         const GibbsControl& control = GibbsControl());
+                                         const GibbsControl& control = GibbsControl(),
+                                         bool collapse = false);
 
 #endif

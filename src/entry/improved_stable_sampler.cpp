@@ -1,25 +1,36 @@
 // The mixing chain of the mixture of normals and its host entry
 // bridge_reg_stable_improved, whose arguments are those of
 // bridge_reg_stable.
+#include <stdexcept>
+
 #include "entry/entries.h"
 #include "entry/improved_samplers.h"
 #include "entry/regression_entry.h"
 #include "entry/scale_steps.h"
 #include "entry/scheme_draws.h"
 #include "host/flag.h"
+#include "sampler/collapsed_scale.h"
 
 namespace {
 
 const char* const kTitle = "Bridge Regression (mix. of normals, joint alpha-tau draws):";
 const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
+const char* const kCollapsedTail =
+    "Drawing tau and sig2 with the coefficients integrated out.\n";
 
 // One iteration: (alpha, tau) given the previous coefficients; sig2; the
 // lambdas given the coefficients and the new (alpha, tau); the
 // coefficients given the lambdas; the non-centred tau step, which leaves
-// the lambdas (the precisions of z = beta / tau) as they are.
+// the lambdas (the precisions of z = beta / tau) as they are. With
+// collapse, tau and sig2 are drawn given the lambdas with the coefficients
+// integrated out, and then the coefficients (sampler/collapsed_scale.h),
+// in place of sig2 given the coefficients.
 class ImprovedStableScheme {
 public:
-    explicit ImprovedStableScheme(const StableFrames& frames) : f_(frames) {}
+    ImprovedStableScheme(const StableFrames& frames, bool collapse)
+        : f_(frames), collapse_(collapse)
+    {
+    }
 
     void start(BridgeRegression&) {}
     void initial(BridgeRegression&, RNG&) {}
@@ -27,6 +38,10 @@ public:
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
     {
         draw_alpha_tau(model, r, f_.chain, f_.par, prev, next);
+        if (collapse_) {
+            collapsed_iteration(model, r, prev, next);
+            return;
+        }
         draw_sig2(model, r, f_.chain, f_.par, prev, next);
 
         const double tau = f_.chain.tau[next](0);
@@ -40,7 +55,29 @@ public:
     }
 
 private:
+    void collapsed_iteration(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
+    {
+        const GibbsChain& c = f_.chain;
+        const GibbsParameters& p = f_.par;
+        if (!model.has_rows())
+            throw std::runtime_error("the collapsed scale step needs the rows of X");
+        // The first iteration has no sig2 to start from: one given the
+        // coefficients.
+        if (!(c.sig2[prev](0) > 0.0)) draw_sig2(model, r, c, p, prev, prev);
+        const double alpha = c.alpha[next](0);
+        Frame<double> lambda = slot(f_.lambda, next);
+        model.sample_lambda(lambda, c.beta[prev], alpha, c.tau[next](0), r);
+        const ScalePriors priors{alpha, p.nu_shape, p.nu_rate, p.sig2_shape, p.sig2_scale};
+        const Scales s = collapsed_scale_step(model.X, model.y, lambda, c.beta[next],
+                                              {c.tau[next](0), c.sig2[prev](0)},
+                                              {p.tau_known(), p.sig2_known()}, priors, r);
+        c.tau[next](0) = s.tau;
+        c.sig2[next](0) = s.sig2;
+        interweave_tau(model, r, c, p, next);
+    }
+
     StableFrames f_;
+    bool collapse_;
 };
 
 }
@@ -50,12 +87,14 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
                                          Frame<double>& alpha, const Frame<double>& y,
                                          const Frame<double>& X, const GibbsParameters& par,
                                          uint32_t burn, bool ortho,
-                                         const GibbsControl& control)
+                                         const GibbsControl& control, bool collapse)
 {
+    collapse = collapse && !ortho;
     const bool fast = !ortho && X.cols > X.rows;
     const GibbsChain chain{beta, sig2, tau, alpha};
-    const GibbsLayout layout{kTitle, ortho, fast ? kFastTail : nullptr, burn, uint64_t(burn) + 1};
-    ImprovedStableScheme scheme({chain, lambda, par, ortho, fast});
+    const char* tail = collapse ? kCollapsedTail : fast ? kFastTail : nullptr;
+    const GibbsLayout layout{kTitle, ortho, tail, burn, uint64_t(burn) + 1};
+    ImprovedStableScheme scheme({chain, lambda, par, ortho, fast}, collapse);
     return run_gibbs(scheme, layout, chain, par, y, X, control);
 }
 

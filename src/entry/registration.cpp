@@ -78,6 +78,7 @@ const R_CallMethodDef call_entries[] = {
     {"bridge_reg_stable_call", entry(bridge_reg_stable_call), 11},
     {"bridge_regression_improved_call", entry(bridge_regression_improved_call), 11},
     {"bridge_reg_stable_improved_call", entry(bridge_reg_stable_improved_call), 10},
+    {"bridge_reg_stable_collapsed_call", entry(bridge_reg_stable_collapsed_call), 10},
     {"bridge_reg_logistic_call", entry(bridge_reg_logistic_call), 12},
     {"bridge_EM_call", entry(bridge_EM_call), 9},
     {"rtnorm_call", entry(rtnorm_call), 5},

@@ -10,7 +10,8 @@
 // alpha_b), known (sig2, tau, alpha; a value > 0 holds the parameter),
 // nsamp, burn (as the drivers count it), ortho, then the driver's own
 // (niter, fast, or none for bridge_reg_stable_improved_call, which takes
-// the fast coefficient draw itself when P > N), then thin (iterations per
+// the fast coefficient draw itself when P > N, and for
+// bridge_reg_stable_collapsed_call), then thin (iterations per
 // stored draw), keep_latent (whether the latent variables are returned
 // for every stored draw, or only their last state) and build: "standard"
 // builds the model as the host entries do (the same draws), "lean" and
@@ -182,9 +183,12 @@ extern "C" SEXP bridge_reg_stable_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known
     });
 }
 
-extern "C" SEXP bridge_reg_stable_improved_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known_,
-                                                SEXP nsamp_, SEXP burn_, SEXP ortho_,
-                                                SEXP thin_, SEXP keep_latent_, SEXP build_)
+namespace {
+
+// The mixing normal-mixture chain, with collapse its tau and sig2 drawn
+// with the coefficients integrated out (sampler/collapsed_scale.h).
+SEXP stable_improved(SEXP y_, SEXP X_, SEXP prior_, SEXP known_, SEXP nsamp_, SEXP burn_,
+                     SEXP ortho_, SEXP thin_, SEXP keep_latent_, SEXP build_, bool collapse)
 {
     return call_entry([&](CallOutputs& out) {
         const SamplerArguments a(y_, X_, prior_, known_, nsamp_, burn_, ortho_, thin_,
@@ -193,8 +197,26 @@ extern "C" SEXP bridge_reg_stable_improved_call(SEXP y_, SEXP X_, SEXP prior_, S
         CallRandomState state;
         o.runtime(0) = bridge_regression_stable_improved(o.beta, o.lambda, o.sig2, o.tau,
                                                          o.alpha, a.y, a.X, a.parameters(),
-                                                         a.burn, a.ortho, a.control);
+                                                         a.burn, a.ortho, a.control, collapse);
     });
+}
+
+}
+
+extern "C" SEXP bridge_reg_stable_improved_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known_,
+                                                SEXP nsamp_, SEXP burn_, SEXP ortho_,
+                                                SEXP thin_, SEXP keep_latent_, SEXP build_)
+{
+    return stable_improved(y_, X_, prior_, known_, nsamp_, burn_, ortho_, thin_, keep_latent_,
+                           build_, false);
+}
+
+extern "C" SEXP bridge_reg_stable_collapsed_call(SEXP y_, SEXP X_, SEXP prior_, SEXP known_,
+                                                 SEXP nsamp_, SEXP burn_, SEXP ortho_,
+                                                 SEXP thin_, SEXP keep_latent_, SEXP build_)
+{
+    return stable_improved(y_, X_, prior_, known_, nsamp_, burn_, ortho_, thin_, keep_latent_,
+                           build_, true);
 }
 
 extern "C" SEXP bridge_reg_logistic_call(SEXP y_, SEXP n_, SEXP X_, SEXP prior_, SEXP known_,

@@ -158,8 +158,7 @@ extern "C" SEXP rpg_call(SEXP n, SEXP b, SEXP z)
 {
     return variate_call<2>(n, {b, z}, {"b", "z"}, [](RNG& rng, const std::array<double, 2>& v) {
         const double b = v[0], z = v[1];
-        if (!(std::isfinite(b) && b >= 0.0 && b <= 2147483647.0 && b == std::round(b) &&
-              std::isfinite(z)))
+        if (!(std::isfinite(b) && b >= 0.0 && std::isfinite(z)))
             return R_NaN;
         return polya_gamma(b, z, rng);
     });

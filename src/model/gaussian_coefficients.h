@@ -9,6 +9,8 @@
 // Polya-Gamma augmentation has sig2 = 1, W = Omega^(1/2) X and
 // v = Omega^(-1/2) kappa. Both draws take the P coefficients' normal
 // variates first; the fast one then N more.
+#include <functional>
+
 #include "matrix/frame.h"
 
 class RNG;
@@ -24,5 +26,17 @@ void gaussian_coefficients_cholesky(Frame<double> beta, const Frame<double>& G,
 void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& W,
                                 const Frame<double>& v, const Frame<double>& lambda, double sig2,
                                 double tau, RNG& rng);
+
+// The fast draw with its N x N solve given: solve(w) replaces w by
+// (I_N + W D W' / sig2)^-1 w, D = diag(tau^2 / lambda_j). The same
+// variates in the same order as the draw above.
+using FastSolve = std::function<void(Frame<double>)>;
+void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& W,
+                                const Frame<double>& v, const Frame<double>& lambda, double sig2,
+                                double tau, RNG& rng, const FastSolve& solve);
+
+// M = M + W diag(s)^2 W' (upper triangle, M N x N) for W N x P and s P x 1,
+// a block of scaled columns at a time, without a copy of W.
+void add_scaled_gram(Frame<double> M, const Frame<double>& W, const Frame<double>& s);
 
 #endif

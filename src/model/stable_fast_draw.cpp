@@ -29,9 +29,30 @@ namespace {
 const uint32_t kScaledColumns = 256;
 }
 
+void add_scaled_gram(Frame<double> M, const Frame<double>& W, const Frame<double>& s)
+{
+    const uint32_t N = W.rows;
+    const uint32_t P = W.cols;
+    dimcheck(M.rows == N && M.cols == N && s.size() == P);
+    if (N == 0 || P == 0) return;
+    const uint32_t width = std::min<uint32_t>(P, kScaledColumns);
+    Block<double> Ws(N, width, 1);
+    for (uint32_t first = 0; first < P; first += width) {
+        const uint32_t k = std::min(width, P - first);
+        for (uint32_t j = 0; j < k; ++j) {
+            const double scale = s(first + j);
+            const double* from = W.data + static_cast<size_t>(first + j) * N;
+            double* to = Ws.data + static_cast<size_t>(j) * N;
+            for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
+        }
+        rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(k), 1.0, Ws.data,
+              static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
+    }
+}
+
 void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
                                 const Frame<double>& y, const Frame<double>& lambda, double sig2,
-                                double tau, RNG& r)
+                                double tau, RNG& r, const FastSolve& solve)
 {
     using B = Block<double>;
     const uint32_t N = X.rows;
@@ -55,33 +76,33 @@ void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
     B w(N, 1, 1);
     for (uint32_t i = 0; i < N; ++i) w(i) = y(i) / sigma - v(i);
 
-    // M = X D X' / sig2 + I_N (upper triangle), from the columns of X
-    // scaled by sqrt(D_j) / sigma, a block of columns at a time so that no
-    // copy of X is made, and w = M^-1 w.
-    B M("I", N);
-    const uint32_t width = std::min<uint32_t>(P, kScaledColumns);
-    B Xs(N, width, 1);
-    for (uint32_t first = 0; first < P; first += width) {
-        const uint32_t k = std::min(width, P - first);
-        for (uint32_t j = 0; j < k; ++j) {
-            const double scale = root(first + j) / sigma;
-            const double* from = X.data + static_cast<size_t>(first + j) * N;
-            double* to = Xs.data + static_cast<size_t>(j) * N;
-            for (uint32_t i = 0; i < N; ++i) to[i] = from[i] * scale;
-        }
-        rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(k), 1.0, Xs.data,
-              static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
-    }
-    // The product and the factorisation each take seconds for a large
-    // design; the host is asked after each.
-    poll_interrupt();
-    posv(M, w, 'U');
-    poll_interrupt();
+    solve(w);
 
     // beta = u + D X' w / sigma.
     B t(P, 1, 1);
     gemm(t, X, w, 'T', 'N', 1.0, 0.0);
     for (uint32_t j = 0; j < P; ++j) beta(j) = u(j) + D(j) * t(j) / sigma;
+}
+
+void gaussian_coefficients_fast(Frame<double> beta, const Frame<double>& X,
+                                const Frame<double>& y, const Frame<double>& lambda, double sig2,
+                                double tau, RNG& r)
+{
+    // M = X D X' / sig2 + I_N (upper triangle), from the columns of X
+    // scaled by sqrt(D_j) / sigma, and w = M^-1 w.
+    auto solve = [&](Frame<double> w) {
+        const uint32_t N = X.rows, P = X.cols;
+        Block<double> M("I", N), s(P, 1, 1);
+        const double sigma = std::sqrt(sig2);
+        for (uint32_t j = 0; j < P; ++j) s(j) = std::sqrt(tau * tau / lambda(j)) / sigma;
+        add_scaled_gram(M, X, s);
+        // The product and the factorisation each take seconds for a large
+        // design; the host is asked after each.
+        poll_interrupt();
+        posv(M, w, 'U');
+        poll_interrupt();
+    };
+    gaussian_coefficients_fast(beta, X, y, lambda, sig2, tau, r, solve);
 }
 
 void BridgeRegression::sample_beta_stable_fast(F beta, F lambda, double alpha, double sig2,

@@ -10,7 +10,6 @@
 #include <limits>
 
 #include "host/console.h"
-#include "host/interrupt.h"
 #include "rng/rejection_count.h"
 
 namespace {
@@ -95,19 +94,18 @@ double polya_gamma_1(double z, RNG& rng)
 
 double polya_gamma(double b, double z, RNG& rng)
 {
-    if (!(b >= 0.0) || !std::isfinite(b) || b != std::floor(b)) {
-        console_printf("polya_gamma: b = %g is not a whole number >= 0.\n", b);
+    if (!(b >= 0.0) || !std::isfinite(b)) {
+        console_printf("polya_gamma: b = %g is not a finite number >= 0.\n", b);
         return not_a_number;
     }
     if (!std::isfinite(z)) {
         console_printf("polya_gamma: z = %g is not finite.\n", z);
         return not_a_number;
     }
+    if (b > kPolyaGammaExactLimit) return polya_gamma_series(b, z, rng);
+    const double whole = std::floor(b);
     double sum = 0.0;
-    for (double i = 0.0; i < b; i += 1.0) {
-        sum += polya_gamma_1(z, rng);
-        // A large b is a long loop with no rejection in it to poll from.
-        if (std::fmod(i, 1000.0) == 999.0) poll_interrupt();
-    }
+    for (double i = 0.0; i < whole; i += 1.0) sum += polya_gamma_1(z, rng);
+    if (b > whole) sum += polya_gamma_series(b - whole, z, rng);
     return sum;
 }

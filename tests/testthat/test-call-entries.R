@@ -243,6 +243,8 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
          latent = triangle_latent),
     list(label = "improved normals", run = linear("bridge_reg_stable_improved_call", list()),
          latent = "lambda"),
+    list(label = "collapsed normals", run = linear("bridge_reg_stable_collapsed_call", list()),
+         latent = "lambda"),
     list(label = "logistic", run = logistic(c(0, 0), FALSE), latent = "lambda"),
     list(label = "logistic, alpha known, fast", run = logistic(c(0, 0.6), TRUE),
          latent = "lambda"))

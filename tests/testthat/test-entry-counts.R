@@ -37,7 +37,7 @@ test_that("missing, negative and oversized counts are refused without a write", 
       # EM has neither nsamp nor burn.
       if (entry == "bridge_EM" && grepl("nsamp|burn", c$what)) next
       label <- paste(entry, c$what)
-      setTimeLimit(elapsed = 10, transient = TRUE)
+      setTimeLimit(elapsed = hang_limit, transient = TRUE)
       console <- capture.output(out <- entry_call(entry, c$P, c$N, c$nsamp, c$burn))
       setTimeLimit()
       expect(any(grepl("^Error: ", console)), paste(label, "prints no error"))

@@ -3,14 +3,9 @@
 # error raised by R code that the poll ran (a calling handler) that error;
 # everything the call owned is freed, and the next call runs.
 test_that("a condition raised in a poll reaches R as itself, with nothing left behind", {
-  skip_on_os("windows")
-  parent <- Sys.getpid()
-  interrupt_soon <- function() {
-    parallel::mcparallel({
-      Sys.sleep(0.2)
-      tools::pskill(parent, tools::SIGINT)
-    }, silent = TRUE)
-  }
+  skip_without_proc()
+  # The interrupt comes once the probe has polled for a while.
+  interrupt_soon <- function() interrupt_when_busy(0.2)
   cases <- list(
     list(name = "a time limit", expected = "error: reached elapsed time limit",
          run = function(call) {
@@ -20,13 +15,13 @@ test_that("a condition raised in a poll reaches R as itself, with nothing left b
          }),
     list(name = "an interrupt", expected = "interrupt", run = function(call) {
       sender <- interrupt_soon()
-      on.exit(parallel::mccollect(sender))
+      on.exit(stop_sender(sender))
       call()
     }),
     list(name = "an error from a calling handler", expected = "error: raised by the handler",
          run = function(call) {
            sender <- interrupt_soon()
-           on.exit(parallel::mccollect(sender))
+           on.exit(stop_sender(sender))
            withCallingHandlers(call(), interrupt = function(e) stop("raised by the handler"))
          }))
   for (case in cases) {

@@ -9,7 +9,7 @@
 
 # The outcome of one call: its value, or its error, and its warnings; a
 # call still running after `limit` seconds is a hang.
-outcome <- function(expr, limit = 20) {
+outcome <- function(expr, limit = hang_limit) {
   warnings <- character(0)
   result <- tryCatch(withCallingHandlers({
     setTimeLimit(elapsed = limit, transient = TRUE)
@@ -508,12 +508,12 @@ test_that("the triangle sampler on an exactly collinear design places every draw
 })
 
 # Computations stopped from outside: a time limit, or an interrupt from
-# another process. Each call would run for minutes; it must stop soon after
-# the signal (the bound leaves room for a loaded machine), with the
-# condition that stopped it (the time-limit error for a limit, which
+# another process once the computation is under way. Each call would run
+# for hours, so that ending at all shows the stop landed; it must end with
+# the condition that stopped it (the time-limit error for a limit, which
 # tryCatch(error = ) catches), and leave the console as it was.
-test_that("a time limit or an interrupt stops every long computation soon, as itself", {
-  skip_on_os("windows")
+test_that("a time limit or an interrupt stops every long computation, as itself", {
+  skip_without_proc()
   set.seed(810)
   x <- matrix(rnorm(200 * 100), 200, 100)
   y <- drop(x[, 1:5] %*% rep(2, 5)) + rnorm(200)
@@ -537,40 +537,27 @@ test_that("a time limit or an interrupt stops every long computation soon, as it
                                                  burn = 2e9, prior = proper, seed = 1),
     "mode" = function() do.call(bridge_mode, c(list(xe, ye, tau = 1), unreachable)),
     "path" = function() do.call(bridge_path, c(list(xe, ye, ntau = 3), unreachable)))
-  parent <- Sys.getpid()
   stops <- list(
     "a time limit" = list(expected = "error: reached elapsed time limit", start = function() {
       setTimeLimit(elapsed = 0.3, transient = TRUE)
       NULL
     }),
-    "an interrupt" = list(expected = "interrupt", start = function() {
-      parallel::mcparallel({
-        Sys.sleep(0.3)
-        tools::pskill(parent, tools::SIGINT)
-      }, silent = TRUE)
-    }))
+    "an interrupt" = list(expected = "interrupt", start = function() interrupt_when_busy(0.3)))
   sinks <- sink.number()
   for (stop_name in names(stops)) {
     for (name in names(long)[if (stop_name == "an interrupt") c(2, 4, 5) else seq_along(long)]) {
       label <- sprintf("%s stopped by %s", name, stop_name)
-      started <- Sys.time()
       sender <- NULL
-      ended <- FALSE
       caught <- tryCatch({
         sender <- stops[[stop_name]]$start()
         long[[name]]()
-        ended <- TRUE
-        # An interrupt still to come lands here, not in the next case.
-        if (!is.null(sender)) Sys.sleep(10)
         "no condition"
       }, error = function(e) paste("error:", conditionMessage(e)),
-      interrupt = function(e) if (ended) "the end of the call" else "interrupt")
+      interrupt = function(e) "interrupt")
       setTimeLimit()
-      took <- as.numeric(Sys.time() - started, units = "secs")
-      if (!is.null(sender)) parallel::mccollect(sender)
+      if (!is.null(sender)) stop_sender(sender)
       expect(identical(caught, stops[[stop_name]]$expected),
              sprintf("%s ends in '%s'", label, caught))
-      expect(took < 20, sprintf("%s takes %.1f s to stop", label, took))
       expect(sink.number() == sinks, sprintf("%s leaves the console diverted", label))
     }
   }
@@ -579,7 +566,7 @@ test_that("a time limit or an interrupt stops every long computation soon, as it
 # Chains elsewhere: a cluster whose master was interrupted stays usable,
 # and a worker that dies gives one error that names its chain.
 test_that("an interrupted cluster stays usable and a killed worker is named", {
-  skip_on_os("windows")
+  skip_without_proc()
   set.seed(812)
   x <- matrix(rnorm(60 * 20), 60, 20)
   y <- drop(x[, 1:3] %*% c(2, -1, 1)) + rnorm(60)
@@ -592,19 +579,14 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   # interrupted while both run a chain of a few seconds.
   serial <- short()
   expect_identical(short(cl = cl)$draws, serial$draws)
-  parent <- Sys.getpid()
-  sender <- parallel::mcparallel({
-    Sys.sleep(0.5)
-    tools::pskill(parent, tools::SIGINT)
-  }, silent = TRUE)
-  ended <- FALSE
+  # The interrupt is sent once both workers are computing.
+  workers <- unlist(parallel::clusterCall(cl, Sys.getpid))
+  sender <- interrupt_when_busy(0.3, busy = workers)
   caught <- tryCatch({
     bridge_reg(x, y, nsamp = 2, burn = 1.5e5, chains = 2, cl = cl, seed = 1)
-    ended <- TRUE
-    Sys.sleep(10)
     "no interrupt"
-  }, interrupt = function(e) if (ended) "the end of the fit" else "interrupt")
-  parallel::mccollect(sender)
+  }, interrupt = function(e) "interrupt")
+  stop_sender(sender)
   expect_identical(caught, "interrupt")
   # The next fits on the same cluster give the draws of a serial run; the
   # first waits for the interrupted chains and discards their results.

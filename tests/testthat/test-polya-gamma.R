@@ -1,9 +1,12 @@
-# Polya-Gamma variates against their moments, their series distribution
-# function, and the exact stream of the series method recomputed in R.
+# Polya-Gamma variates against their moments, their distribution function
+# (from the series of the density, and from the characteristic function),
+# and the exact stream of the series method recomputed in R.
 
 test_that("draws have the mean and variance of PG(b, z)", {
-  cases <- data.frame(b = c(1, 1, 1, 1, 1, 3, 2, 4, 1, 2),
-                      z = c(0, 0.3, 1.5, -2, 4, 0, 7, -1, 50, -50))
+  # Whole b up to 20 sums exact draws; fractions and larger b go through
+  # the truncated gamma series.
+  cases <- data.frame(b = c(1, 1, 1, 1, 1, 3, 2, 4, 1, 2, 20, 0.5, 2.5, 21, 2000, 1e6, 2^31 - 1),
+                      z = c(0, 0.3, 1.5, -2, 4, 0, 7, -1, 50, -50, 1, 0, -3, 0.2, 2, -30, 1))
   n <- 20000
   for (i in seq_len(nrow(cases))) {
     b <- cases$b[i]
@@ -17,6 +20,22 @@ test_that("draws have the mean and variance of PG(b, z)", {
     # moment of the sample.
     se_var <- sqrt((mean((x - mean(x))^4) - var(x)^2) / n)
     expect_lt(abs(var(x) - pg_var(b, z)), 5 * se_var, label = label)
+  }
+})
+
+test_that("PG(b, z) for real b follows the distribution function of its characteristic function", {
+  # The oracle against the density's series at b = 1.
+  q <- seq(0.01, 1, length.out = 50)
+  for (z in c(0, 2)) {
+    expect_lt(max(abs(ppg(1, z)(q) - ppg1(q, z))), 1e-5, label = sprintf("oracle at z = %g", z))
+  }
+  cases <- data.frame(b = c(0.3, 1.5, 3.7, 21, 250, 2000, 1e4, 2^31 - 1),
+                      z = c(3, 0, 2, 0, -20, 0, 100, 1))
+  for (i in seq_len(nrow(cases))) {
+    set.seed(450 + i)
+    x <- rpg(20000, cases$b[i], cases$z[i])
+    p <- suppressWarnings(ks.test(x, ppg(cases$b[i], cases$z[i]))$p.value)
+    expect_gt(p, 1e-4, label = sprintf("KS p-value of PG(%g, %g)", cases$b[i], cases$z[i]))
   }
 })
 
@@ -103,6 +122,16 @@ test_that("the draws are the series method's stream, b draws summed in order", {
   expected <- vapply(seq_along(z), function(i) {
     sum(replicate(b[i], pg_series_in_r(z[i])))
   }, numeric(1))
+  expect_equal(x, expected, tolerance = 1e-12)
+})
+
+test_that("a draw with a fraction is the exact draws of the whole part and then the series", {
+  # PG(2.5, z) = PG(1, z) + PG(1, z) + PG(0.5, z), the last from the series;
+  # rpg(1, 0.5, z) draws that series with the same variates.
+  set.seed(435)
+  x <- rpg(1, 2.5, 1)
+  set.seed(435)
+  expected <- pg_series_in_r(1) + pg_series_in_r(1) + rpg(1, 0.5, 1)
   expect_equal(x, expected, tolerance = 1e-12)
 })
 

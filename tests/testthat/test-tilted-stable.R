@@ -92,7 +92,7 @@ test_that("parameters outside the domain give NaN, reported where the text says"
 
 test_that("a small index with V0 far from 1 still ends", {
   # kappa and X^(-b) each overflow or underflow there; their product not.
-  setTimeLimit(elapsed = 10)
+  setTimeLimit(elapsed = hang_limit)
   on.exit(setTimeLimit())
   set.seed(315)
   x <- retstable(200, 0.01, rep(c(1e-10, 1e10), 100), 1)
@@ -122,7 +122,7 @@ test_that("a huge tilt gives the law's mean and variance, to double precision", 
   }
   # Relative sd sqrt((1 - alpha) / (alpha lambda)) below double rounding, and
   # lambda past the largest double: every draw is the mean.
-  setTimeLimit(elapsed = 10)
+  setTimeLimit(elapsed = hang_limit)
   on.exit(setTimeLimit())
   alpha <- c(0.25, 0.25, 0.9, 0.999)
   V0 <- c(1, 1e308, 1e308, 1e308)
@@ -131,7 +131,7 @@ test_that("a huge tilt gives the law's mean and variance, to double precision", 
 })
 
 test_that("an index whose reciprocal overflows gives NaN instead of looping", {
-  setTimeLimit(elapsed = 10)
+  setTimeLimit(elapsed = hang_limit)
   on.exit(setTimeLimit())
   expect_identical(retstable(2, 5e-324, c(1, 0), c(1, 37)), c(NaN, NaN))
 })

@@ -24,7 +24,7 @@ test_that("the mixture sum stops once it has converged below u", {
   # For shape 1e14 the computed first weight is about 0.61 rather than 1:
   # the later weights, some 1e-15 and smaller, leave the sum there, and a
   # uniform above it used to keep the summation running for ever.
-  setTimeLimit(elapsed = 20)
+  setTimeLimit(elapsed = hang_limit)
   on.exit(setTimeLimit())
   set.seed(31)
   x <- draw_entry("rrtgamma_rate", 40, 1e14, 1, 1)

@@ -119,7 +119,7 @@ test_that("one-sided bounds that no value can pass give NaN, not a hang", {
 })
 
 test_that("means and bounds near the ends of the double range end inside the bounds", {
-  setTimeLimit(elapsed = 10)
+  setTimeLimit(elapsed = hang_limit)
   on.exit(setTimeLimit())
   # Standardised bounds near -1.5e308 that round to one value: the uniform
   # scheme's (left + x) overflowed, every try was a NaN and none accepted.

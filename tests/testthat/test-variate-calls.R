@@ -25,7 +25,7 @@ test_that("the variate functions draw the host entries' streams on their valid e
          entry = "retstable_LD", valid = c(1, 4),
          params = function(a, i) list(a$alpha[i], a$V0[i], a$h[i])),
     list(f = "rpg", args = list(n = 5, b = c(1, 2.5, 0, 3, -1), z = c(0, 1, 4, -2, 1)),
-         entry = "rpolya_gamma", valid = c(1, 3, 4),
+         entry = "rpolya_gamma", valid = 1:4,
          params = function(a, i) list(a$b[i], a$z[i])))
   for (case in cases) {
     set.seed(40)

@@ -59,7 +59,7 @@ test_that("invalid parameters give NaN and a warning, and draw nothing for that 
     list(f = function(...) retstable(3, ...), args = list(alpha = c(0.5, 1.5, 0.5))),
     list(f = function(...) retstable(3, ...), args = list(alpha = 0.5, h = c(1, -1, 1))),
     list(f = function(...) retstable(3, ...), args = list(alpha = 0.5, V0 = c(1, NaN, 1))),
-    list(f = function(...) rpg(3, ...), args = list(b = c(1, 1.5, 2))),
+    list(f = function(...) rpg(3, ...), args = list(b = c(1, NA, 2))),
     list(f = function(...) rpg(3, ...), args = list(b = c(1, -1, 2))),
     list(f = function(...) rpg(3, ...), args = list(b = c(1, Inf, 2))),
     list(f = function(...) rpg(3, ...), args = list(z = c(1, Inf, -2))),

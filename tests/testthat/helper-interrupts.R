@@ -1,0 +1,44 @@
+# Interrupts and limits that do not depend on the machine's speed.
+
+# A limit for calls that must end but whose length is not the point: long
+# enough for any load the machine may carry, short enough to stop a loop
+# that would never end.
+hang_limit <- 120
+
+# Seconds of processor time a process has used so far (utime + stime, the
+# 14th and 15th fields of /proc/<pid>/stat, counted after the command name).
+cpu_seconds <- function(pid) {
+  stat <- readLines(sprintf("/proc/%d/stat", pid), warn = FALSE)
+  fields <- strsplit(sub("^.*\\) ", "", stat), " ")[[1]]
+  sum(as.numeric(fields[12:13])) / clock_ticks
+}
+clock_ticks <- local({
+  ticks <- suppressWarnings(as.numeric(system("getconf CLK_TCK", intern = TRUE,
+                                              ignore.stderr = TRUE)))
+  if (length(ticks) == 1L && is.finite(ticks)) ticks else 100
+})
+
+skip_without_proc <- function() {
+  skip_on_os("windows")
+  skip_if_not(file.exists(sprintf("/proc/%d/stat", Sys.getpid())), "no /proc")
+}
+
+# A forked process that sends SIGINT to `target` once every process in
+# `busy` has used `seconds` of processor time more than now: the signal waits
+# for the computation to be under way, however slowly the loaded machine
+# runs it, rather than for a time. The R code before a compiled loop takes
+# milliseconds, so a margin of a fraction of a second lands the signal
+# inside the loop. stop_sender() ends the process when no signal was due.
+interrupt_when_busy <- function(seconds, busy = Sys.getpid(), target = Sys.getpid()) {
+  force(target)
+  start <- vapply(busy, cpu_seconds, 0)
+  parallel::mcparallel({
+    while (any(vapply(busy, cpu_seconds, 0) - start < seconds)) Sys.sleep(0.01)
+    tools::pskill(target, tools::SIGINT)
+  }, silent = TRUE)
+}
+
+stop_sender <- function(sender) {
+  tools::pskill(sender$pid, tools::SIGKILL)
+  invisible(parallel::mccollect(sender))
+}

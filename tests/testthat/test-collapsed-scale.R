@@ -1,0 +1,86 @@
+# The normal-mixture chain whose tau and sig2 are drawn with the
+# coefficients integrated out (bridge_reg_stable_collapsed_call): against
+# the posterior of (alpha, tau) integrated numerically for one coefficient,
+# and against the original Cholesky chain on a small design with more
+# predictors than observations.
+
+collapsed_chain <- function(X, y, nsamp, burn, known = c(0, 0, 0),
+                            prior = c(2, 1, 2, 2, 1, 1), entry = "bridge_reg_stable_collapsed_call") {
+  capture.output(out <- .Call(entry, as.double(y), as.matrix(X), prior, known, as.integer(nsamp),
+                              as.integer(burn), FALSE, 1L, FALSE, "lean", PACKAGE = "Tarnwick"))
+  out
+}
+
+test_that("for one coefficient the chain matches the posterior of alpha and tau", {
+  # sig2 = 1 known, nu = tau^-alpha ~ Gamma(2, 2), alpha ~ Beta(1, 1). With
+  # nu integrated out p(b | alpha) is proportional to
+  # alpha Gamma(2 + 1/alpha) / Gamma(1/alpha) (2 + |b|^alpha)^-(2 + 1/alpha),
+  # and E(ln tau | b, alpha) = -(digamma(2 + 1/alpha) - ln(2 + |b|^alpha)) / alpha:
+  # a grid over (b, alpha) gives the posterior means of alpha and ln tau.
+  x <- matrix(1, 5, 1)
+  y <- 0.6 * c(0.9, 1.4, 0.3, 1.1, 0.6)
+  b <- cusp_nodes(abs(mean(y)) + 12 / sqrt(5), 300)
+  a <- gauss_legendre(200)
+  G <- expand.grid(i = seq_along(b$b), k = seq_along(a$x))
+  bb <- b$b[G$i]
+  al <- a$x[G$k]
+  lp <- -colSums((y - outer(x[, 1], bb))^2) / 2 + log(al) + lgamma(2 + 1 / al) - lgamma(1 / al) -
+    (2 + 1 / al) * log(2 + abs(bb)^al)
+  w <- b$w[G$i] * a$w[G$k] * exp(lp - max(lp))
+  w <- w / sum(w)
+  oracle <- c(alpha = sum(w * al),
+              log_tau = sum(w * -(digamma(2 + 1 / al) - log(2 + abs(bb)^al)) / al))
+  set.seed(71)
+  run <- collapsed_chain(x, y, 200000, 1000, known = c(1, 0, 0), prior = c(1, 1, 2, 2, 1, 1))
+  for (name in names(oracle)) {
+    s <- chain_summary(if (name == "alpha") run$alpha else log(run$tau))
+    z <- (s[["mean"]] - oracle[[name]]) / s[["se"]]
+    expect_lt(abs(z), 5, label = sprintf("%s: chain %.4f, oracle %.4f, z %.2f", name,
+                                         s[["mean"]], oracle[[name]], z))
+  }
+})
+
+test_that("for P > N with everything sampled the collapsed and the Cholesky chains agree", {
+  set.seed(13)
+  X <- matrix(rnorm(6 * 12), 6, 12)
+  y <- drop(X[, 1:2] %*% c(1.5, -1)) + rnorm(6, sd = 0.5)
+  summaries <- lapply(c("bridge_reg_stable_call", "bridge_reg_stable_collapsed_call"),
+                      function(entry) {
+    set.seed(if (entry == "bridge_reg_stable_call") 81 else 82)
+    run <- if (entry == "bridge_reg_stable_call") {
+      capture.output(out <- .Call(entry, y, X, c(2, 1, 2, 2, 1, 1), c(0, 0, 0), 40000L, 1000L,
+                                  FALSE, FALSE, 1L, FALSE, "lean", PACKAGE = "Tarnwick"))
+      out
+    } else {
+      collapsed_chain(X, y, 40000, 1000)
+    }
+    apply(cbind(t(run$beta), sig2 = run$sig2, log_tau = log(run$tau), alpha = run$alpha), 2,
+          chain_summary)
+  })
+  z <- (summaries[[1]]["mean", ] - summaries[[2]]["mean", ]) /
+    sqrt(summaries[[1]]["se", ]^2 + summaries[[2]]["se", ]^2)
+  expect_lt(max(abs(z)), 5, label = paste("z =", toString(round(z, 2))))
+})
+
+test_that("the collapsed chain holds known values, says what it does and is fixed by a seed", {
+  set.seed(4)
+  wide <- matrix(rnorm(24), 4, 6)
+  y <- rnorm(4)
+  set.seed(5)
+  out <- NULL
+  console <- capture.output(out <- .Call("bridge_reg_stable_collapsed_call", y, wide,
+                                         c(2, 1, 2, 2, 1, 1), c(0.7, 0, 0.4), 50L, 10L, FALSE,
+                                         1L, FALSE, "lean", PACKAGE = "Tarnwick"))
+  expect_true(any(grepl("Drawing tau and sig2 with the coefficients integrated out", console)))
+  expect_equal(out$sig2, rep(0.7, 50))
+  expect_equal(out$alpha, rep(0.4, 50))
+  expect_true(all(out$tau > 0) && length(unique(out$tau)) > 40)
+  held <- collapsed_chain(wide, y, 50, 10, known = c(0, 1.3, 0))
+  expect_equal(held$tau, rep(1.3, 50))
+  expect_true(all(held$sig2 > 0) && length(unique(held$sig2)) > 40)
+  set.seed(5)
+  a <- collapsed_chain(wide, y, 20, 5)
+  set.seed(5)
+  b <- collapsed_chain(wide, y, 20, 5)
+  expect_identical(a$beta, b$beta)
+})
