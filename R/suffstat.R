@@ -275,9 +275,6 @@ bridge_suffstat.formula <- function(formula, data, subset, na.action, ..., xlev 
   if (!identical(quick, call) && anyNA(mf)) mf <- formula_frame(call, env)
   terms <- attr(mf, "terms")
   if (attr(terms, "response") == 0L) fail("'formula' needs a response on its left-hand side")
-  if (!is.null(stats::model.offset(mf))) {
-    fail("'offset' needs the rows of the data; form the sufficient statistics of the response less the offset instead")
-  }
   # Text becomes a factor once, with the levels of the whole frame, so that
   # every block of rows expands into the same columns.
   for (name in names(mf)) if (is.character(mf[[name]])) mf[[name]] <- factor(mf[[name]])

@@ -115,6 +115,9 @@ formula_chunks <- function(design, na_action) {
 
 # The design of a block of a model frame, with the response last, checked.
 frame_block <- function(mf, terms, k) {
+  if (!is.null(stats::model.offset(mf))) {
+    fail("'offset' needs the rows of the data; form the sufficient statistics of the response less the offset instead")
+  }
   y <- mf[[1L]]
   if (!is.numeric(y) || is.object(y) || !is.null(dim(y))) {
     fail("the response of 'formula' must be numeric")
