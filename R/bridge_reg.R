@@ -74,8 +74,9 @@
 #' centred and scaled as for the linear model; the response is not.
 #' \code{thin} and \code{keep_latent} work as for the linear model (the
 #' latent draws kept are the \code{lambda}s). There
-#' is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
-#' triangles for this family. The fit has class
+#' is no \code{sig2}, no \code{ortho}, no \code{offset}, no mixture of
+#' triangles and no original chain (\code{chain = "original"} is an error)
+#' for this family. The fit has class
 #' \code{c("bridge_logit", "bridge_reg")}; see
 #' \code{\link{predict.bridge_logit}}.
 #'
@@ -226,6 +227,7 @@
 #'     (normals), each with a third dimension for the predictors.}
 #'   \item{fixed}{the values at which \code{sig2}, \code{tau} and
 #'     \code{alpha} were held (\code{NULL} when sampled).}
+#'   \item{family}{\code{"gaussian"} or \code{"binomial"}.}
 #'   \item{method, chain}{the scheme and the chain used.}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
 #'     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
@@ -274,8 +276,9 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
-                           binomial = binomial_requested(...))
-  fit <- bridge_reg.default(design$x, design$y, ..., intercept = design$intercept,
+                           requested_family(...))
+  # The checked rows go on as 'x', so that they are not checked again.
+  fit <- bridge_reg.default(design, NULL, ..., intercept = design$intercept,
                             offset = design$offset)
   keep_formula(fit, design, match.call())
 }
@@ -292,94 +295,5 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                family = stats::gaussian(),
                                chain = c("improved", "original"), ...) {
   reject_unknown(...)
-  if (family_name(family) == "binomial") {
-    return(bridge_logistic(x, y, method, nsamp, burn, thin, keep_latent, ortho, niter, sig2,
-                           tau, alpha, prior, chains, cores, cl, seed, standardize, intercept,
-                           verbose, offset, match.call()))
-  }
-  method <- check_choice(method, c("triangles", "normals"), "method")
-  chain <- check_choice(chain, c("improved", "original"), "chain")
-  data <- matrix_design(x, y, intercept, offset)
-  P <- data$P
-  counts <- check_draw_counts(nsamp, burn, P)
-  nsamp <- counts$nsamp
-  burn <- counts$burn
-  job <- list(method = method, chain = chain,
-              sampler = switch(method, triangles = sample_triangles,
-                               normals = sample_normals),
-              P = P, N = data$N, nsamp = nsamp, burn = burn,
-              niter = check_count(niter, "niter"),
-              ortho = check_flag(ortho, "ortho"),
-              sig2 = check_fixed(sig2, "sig2"),
-              tau = check_held_tau(check_fixed(tau, "tau")),
-              alpha = check_fixed(alpha, "alpha", upper = 1),
-              prior = unclass(check_prior(prior)))
-  run <- check_run_options(chains, cores, cl, seed, standardize, verbose)
-  chains <- run$chains
-  cores <- run$cores
-  seed <- run$seed
-  standardize <- run$standardize
-  verbose <- run$verbose
-
-  # With an intercept, rows of data come centred and rotated onto the
-  # complement of the constant, N - 1 of them, in the one copy of x.
-  design <- model_design(data, standardize, rotate = TRUE)
-  check_proper(job, data$N - data$intercept, P)
-  check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
-  if (job$ortho) {
-    check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x, data$intercept)
-  }
-  job$X <- design$x
-  job$y <- as.double(design$y)
-  job$N <- nrow(design$x)
-  job$thin <- check_count(thin, "thin", lower = 1)
-  job$keep_latent <- check_flag(keep_latent, "keep_latent")
-  # the sampler sees N - 1 degrees of freedom with an intercept, N without
-  prior <- job$prior
-  job$prior <- rows_prior(prior, data, job$N + data$intercept)
-  job$show <- verbose
-  job$fast_draw <- method == "normals" && !job$ortho && job$P > job$N
-  if (verbose && qr(design$x)$rank < P) {
-    cat("X'X is singular: the chains start at the minimum-norm least-squares solution (the samplers' \"setting least squares estimate to 0.0\" is followed by it).\n")
-  }
-  if (verbose && job$fast_draw) {
-    cat(sprintf("P = %d > N = %d: the coefficients are drawn by the fast Gaussian draw, in O(N^2 P).\n",
-                job$P, data$N))
-  }
-
-  streams <- chain_streams(seed, chains)
-  runs <- run_chains(streams, job, cores, cl)
-  # The standardised copy of x is not needed past the chains: it goes
-  # before the draws are collected. A collection of the young objects
-  # (the copy, made just before the chains, is usually one) returns its
-  # memory now; left to R's own collections it stayed resident while the
-  # draws were collected, the peak of a fit at N = 1000, P = 2000
-  # (bench/memory.R). A full collection would set R's next trigger so
-  # that the garbage of the diagnostics piles up higher.
-  job$X <- design$x <- NULL
-  invisible(gc(verbose = FALSE, full = FALSE))
-  warn_out_of_bounds(runs)
-  if (verbose && (!is.null(cl) || (cores > 1L && chains > 1L) || future_plan_active())) {
-    replay_console(runs)
-  }
-  runtime <- vapply(runs, function(run) run$runtime, 0)
-  fit <- collect_draws(runs, if (job$keep_latent) latent_names[[method]], design,
-                       if (data$intercept) list(n = data$N, streams = streams))
-  runs <- NULL
-  fit$call <- generic_call(match.call())
-  fit <- c(fit, list(
-    method = method, chain = chain, nsamp = nsamp, burn = burn, thin = job$thin, chains = chains,
-    niter = job$niter, ortho = job$ortho, fast_draw = job$fast_draw, seed = seed,
-    fixed = list(sig2 = sig2, tau = tau, alpha = alpha),
-    prior = structure(prior, class = "bridge_prior"),
-    runtime = runtime,
-    standardize = standardize, intercept = data$intercept,
-    x_center = design$x_center, x_scale = design$x_scale,
-    y_center = design$y_center, x = data$x, y = data$y, offset = data$offset,
-    nobs = data$N))
-  fit <- structure(fit, class = "bridge_reg")
-  # computed once here, for the warning and for summary()
-  fit$diagnostics <- convergence_table(as.array(fit))
-  warn_convergence(fit, fit$diagnostics)
-  fit
+  fit_chains(resolve_family(family), as.list(environment()), match.call())
 }

@@ -44,7 +44,10 @@ coef.bridge_reg <- function(object, stat = c("mean", "median"), ...) {
   stat <- check_choice(stat, c("mean", "median"), "stat")
   summarise <- if (stat == "mean") mean else stats::median
   beta <- apply(object$draws$beta, 3L, summarise)
-  names(beta) <- object$coef_names
+  # a predictor named "(Intercept)" gets a suffix, as in as.array()
+  names(beta) <- if (object$intercept) {
+    make.unique(c("(Intercept)", object$coef_names))[-1L]
+  } else object$coef_names
   if (object$intercept) beta <- c("(Intercept)" = summarise(object$draws$intercept), beta)
   beta
 }

@@ -1,13 +1,13 @@
 # Stacks the chains' draws into arrays [iteration, chain(, predictor)] and
-# puts the coefficients back on the original scale. 'latent' names the
-# latent variables kept; 'intercept' is NULL, or the number of observations
-# and the chains' streams for its draws; a sampler that draws its own
-# intercept (the logistic one) returns it in run$intercept, which is then
-# put back on the original scale instead.
-collect_draws <- function(runs, latent, design, intercept,
-                          scalars = c("sig2", "tau", "alpha")) {
+# puts the coefficients back on the original scale. Each array is
+# allocated once and filled in place, straight from the samplers' outputs
+# (one column per stored draw, as they write them): no transposed or
+# intermediate copy of a chain. 'latent' names the latent variables kept;
+# 'intercept' is NULL, or the number of observations, the chains' streams
+# and the family's draws of the intercept given its conditional centre.
+collect_draws <- function(runs, latent, design, intercept, scalars) {
   chains <- length(runs)
-  n <- nrow(runs[[1L]]$beta)
+  n <- ncol(runs[[1L]]$beta)
   names <- names(design$x_scale)
   P <- length(names)
   chain_names <- paste0("chain", seq_len(chains))
@@ -16,26 +16,24 @@ collect_draws <- function(runs, latent, design, intercept,
   }
   per_draw <- function() matrix(NA_real_, n, chains, dimnames = list(NULL, chain_names))
   beta <- per_coef()
-  draws <- list(beta = NULL, intercept = if (!is.null(intercept)) per_draw())
+  centred <- if (!is.null(intercept)) per_draw()
+  draws <- list()
   for (scalar in scalars) draws[[scalar]] <- per_draw()
-  for (name in latent) draws[[name]] <- per_coef()
+  kept <- lapply(stats::setNames(nm = latent), function(name) per_coef())
   for (k in seq_len(chains)) {
     run <- runs[[k]]
-    # On the original scale (original_scale()'s arithmetic), column by
-    # column into the array, without temporaries of the chain's size.
-    for (j in seq_len(P)) beta[, k, j] <- run$beta[, j] / design$x_scale[j]
+    # On the original scale (original_scale()'s arithmetic), one
+    # predictor at a time.
+    for (j in seq_len(P)) beta[, k, j] <- run$beta[j, ] / design$x_scale[j]
     if (!is.null(intercept)) {
       centre <- design$y_center - drop(matrix(beta[, k, ], n, P) %*% design$x_center)
-    }
-    if (!is.null(intercept) && !is.null(run$intercept)) {
-      draws$intercept[, k] <- centre + run$intercept
-    } else if (!is.null(intercept)) {
-      draws$intercept[, k] <- intercept_draws(centre, run$sig2, intercept$n,
-                                              intercept$streams[[k]])
+      centred[, k] <- intercept$draws(centre, run, intercept$n, intercept$streams[[k]])
     }
     for (scalar in scalars) draws[[scalar]][, k] <- run[[scalar]]
-    for (name in latent) draws[[name]][, k, ] <- run[[name]]
+    for (name in latent) {
+      for (j in seq_len(P)) kept[[name]][, k, j] <- run[[name]][j, ]
+    }
   }
-  draws$beta <- beta
+  draws <- c(list(beta = beta, intercept = centred), draws, kept)
   list(draws = draws[!vapply(draws, is.null, TRUE)], coef_names = names)
 }

@@ -3,29 +3,54 @@
 
 # Builds the design of a formula call. 'call' is the caller's matched call;
 # its formula, data, subset and na.action go to model.frame() as lm() does.
-formula_design <- function(call, env, binomial = FALSE) {
+# 'family' is the family object that reads the response (the linear
+# model's when NULL). The result is checked once here (class
+# "formula_rows"): bridge_reg.default() takes it as 'x' without checking
+# it again.
+formula_design <- function(call, env, family = NULL) {
   mf <- formula_frame(call, env)
   terms <- attr(mf, "terms")
   y <- stats::model.response(mf, "any")
   if (is.null(y)) {
     fail("'formula' needs a response on its left-hand side")
   }
+  what <- "the response of 'formula'"
+  if (is.null(family)) family <- bridge_family_gaussian()
   # A binomial response comes as cbind(successes, failures), the form
   # that the default method takes as well.
-  if (binomial) {
-    y <- binomial_counts(y, "the response of 'formula'")
-  } else if (!is.numeric(y) || is.object(y)) {
-    fail("the response of 'formula' must be numeric")
-  }
-  mm <- model_step(stats::model.matrix(terms, mf), "cannot build the design of 'formula'")
-  intercept <- attr(terms, "intercept") == 1L
-  x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
-  checked <- check_xy(x, if (binomial) y[, 1L] else y)
-  list(x = checked$x, y = if (binomial) y else checked$y, intercept = intercept, terms = terms,
-       offset = stats::model.offset(mf),
-       xlevels = stats::.getXlevels(terms, mf),
-       contrasts = attr(mm, "contrasts"),
-       na.action = attr(mf, "na.action"))
+  response <- family$response(y, what)
+  if (!is.numeric(response$y) || is.object(response$y)) fail("%s must be numeric", what)
+  mm <- predictor_matrix(terms, mf)
+  checked <- check_xy(mm$x, response$y)
+  structure(list(x = checked$x, y = checked$y, response = response,
+                 intercept = attr(terms, "intercept") == 1L, terms = terms,
+                 offset = stats::model.offset(mf),
+                 xlevels = stats::.getXlevels(terms, mf),
+                 contrasts = mm$contrasts,
+                 na.action = attr(mf, "na.action")),
+            class = "formula_rows")
+}
+
+# The columns of the model matrix of the predictors, without the
+# intercept's: found by the matrix's "assign" attribute, so that a
+# predictor that happens to be named "(Intercept)" stays. When every
+# predictor is numeric the intercept does not change the other columns
+# (only factors are coded against it), and the matrix is built without it
+# rather than built and copied without it.
+predictor_matrix <- function(terms, mf, contrasts = NULL, what = "'formula'") {
+  predictors <- rownames(attr(terms, "factors"))
+  classes <- attr(terms, "dataClasses")[predictors]
+  # (terms made without a model frame carry no classes: kept as they are)
+  numeric <- length(predictors) > 0L && length(classes) == length(predictors) &&
+    !anyNA(classes) && all(classes == "numeric" | grepl("^nmatrix", classes))
+  if (attr(terms, "intercept") == 1L && numeric) attr(terms, "intercept") <- 0L
+  mm <- model_step(stats::model.matrix(terms, mf, contrasts.arg = contrasts),
+                   sprintf("cannot build the design of %s", what))
+  contrasts <- attr(mm, "contrasts")
+  keep <- attr(mm, "assign") != 0L
+  if (!all(keep)) return(list(x = mm[, keep, drop = FALSE], contrasts = contrasts))
+  attr(mm, "assign") <- attr(mm, "contrasts") <- NULL
+  list(x = mm, contrasts = contrasts)
 }
 
 # The model frame of a formula call, as lm() builds it.
@@ -41,8 +66,8 @@ formula_frame <- function(call, env) {
 }
 
 # The data of the matrix interfaces: rows, or sufficient statistics
-# (R/suffstat_fit.R). y_fit is the response the model is fitted to: y less
-# the offset.
+# (R/suffstat_fit.R), or the rows of a formula, checked already. y_fit is
+# the response the model is fitted to: y less the offset.
 matrix_design <- function(x, y, intercept, offset = NULL) {
   if (inherits(x, "bridge_suffstat")) {
     if (!is.null(offset)) {
@@ -50,7 +75,7 @@ matrix_design <- function(x, y, intercept, offset = NULL) {
     }
     return(suffstat_data(x, y, intercept))
   }
-  checked <- check_xy(x, y)
+  checked <- if (inherits(x, "formula_rows")) x[c("x", "y", "response")] else check_xy(x, y)
   offset <- check_offset(offset, length(checked$y))
   c(checked, list(intercept = check_flag(intercept, "intercept"), offset = offset,
                   y_fit = if (is.null(offset)) checked$y else checked$y - offset,
@@ -71,9 +96,7 @@ new_design <- function(object, newdata) {
     if (!is.null(classes)) {
       model_step(stats::.checkMFClasses(classes, mf), "'newdata' does not match the fit")
     }
-    mm <- model_step(stats::model.matrix(terms, mf, contrasts.arg = object$contrasts),
-                     "cannot build the design of 'newdata'")
-    x <- mm[, colnames(mm) != "(Intercept)", drop = FALSE]
+    x <- predictor_matrix(terms, mf, object$contrasts, "'newdata'")$x
   } else {
     x <- newdata
     # Columns are matched by name when the fit's names tell them apart, as

@@ -15,10 +15,6 @@
 #' @importFrom stats family
 #' @export
 family.bridge_reg <- function(object, ...) {
-  family <- object$family
-  if (inherits(family, "family")) return(family)
-  switch(if (is.null(family)) "gaussian" else family,
-         gaussian = stats::gaussian(),
-         binomial = stats::binomial(),
-         fail("a fit of family '%s' has no family object", family))
+  if (inherits(object$family, "family")) return(object$family)
+  fit_family(object)$glm_family()
 }

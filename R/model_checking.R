@@ -97,16 +97,11 @@ draw_rows <- function(object, draws) {
 }
 
 # The model of an observation given the linear predictor: how to draw it
-# and its log density, for the rows 'rows' of the pooled draws. Each
-# response family adds its own branch; the binomial one takes the trials of
-# every observation.
+# and its log density, for the rows 'rows' of the pooled draws, as the
+# fit's family gives it (family_gaussian.R, family_binomial.R, ...); the
+# binomial one takes the trials of every observation.
 observation_model <- function(object, rows, trials = NULL) {
-  if (identical(object$family, "binomial")) return(binomial_observation(trials))
-  sd <- sqrt(as.vector(object$draws$sig2)[rows])
-  list(simulate = function(eta) eta + sd * stats::rnorm(length(eta)),
-       log_density = function(y, eta) {
-         stats::dnorm(rep(y, each = nrow(eta)), eta, sd, log = TRUE)
-       })
+  fit_family(object)$observation(object, rows, trials)
 }
 
 # The linear predictor of the draws 'rows', offset included, one column

@@ -6,7 +6,9 @@
 #' (\code{type = "response"}) at new data, with an equal-tailed credible
 #' interval of either. \code{fitted} gives the posterior mean probabilities
 #' on the data of the fit, and \code{residuals} the observed proportions of
-#' successes less them.
+#' successes less them. On the data of the fit, rows that
+#' \code{na.action = na.exclude} left out come back as \code{NA}, as
+#' \code{\link[stats]{glm}}'s do.
 #'
 #' @param object a binomial fit from \code{\link{bridge_reg}}.
 #' @param newdata a data frame (formula fits) or a matrix with the
@@ -31,19 +33,22 @@ predict.bridge_logit <- function(object, newdata, type = c("link", "response"),
   interval <- check_choice(interval, c("none", "credible"), "interval")
   level <- check_real(level, "level")
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
-  x <- if (missing(newdata) || is.null(newdata)) object$x else new_design(object, newdata)
+  own <- missing(newdata) || is.null(newdata)
+  x <- if (own) object$x else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)
   scale <- if (type == "link") identity else stats::plogis
   fit <- colMeans(scale(eta))
   names(fit) <- rownames(x)
-  if (interval == "none") return(fit)
+  # the fit's own rows padded with NA where na.exclude dropped them
+  pad <- function(value) if (own) stats::napredict(object$na.action, value) else value
+  if (interval == "none") return(pad(fit))
   probs <- c((1 - level) / 2, (1 + level) / 2)
   # Quantiles commute with the increasing map to probabilities.
   limits <- scale(t(apply(eta, 2L, stats::quantile, probs = probs, names = FALSE, na.rm = TRUE)))
   limits[is.na(fit), ] <- NA
   out <- cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
   rownames(out) <- rownames(x)
-  out
+  pad(out)
 }
 
 #' @rdname predict.bridge_logit
@@ -55,5 +60,6 @@ fitted.bridge_logit <- function(object, ...) {
 #' @rdname predict.bridge_logit
 #' @export
 residuals.bridge_logit <- function(object, ...) {
-  object$y / object$trials - stats::fitted(object)
+  fitted <- colMeans(stats::plogis(linear_predictor_draws(object, object$x)))
+  stats::naresid(object$na.action, object$y / object$trials - fitted)
 }

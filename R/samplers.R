@@ -13,36 +13,23 @@ prior_vector <- function(prior) {
     prior$alpha_a, prior$alpha_b)
 }
 
-# How the entry builds its model from the design (ModelBuild in
-# src/model/bridge_regression.h): "wide" (no decomposition, no P x P
-# matrix) where the coefficient draws read only the rows: the fast one
-# for P > N (the normal mixture, improved or original, and the logistic
-# sampler when they take it) and the coordinate sweeps of the improved
-# triangle chain for P > N, which then run from the rows and their
-# residual; else "lean" (the design read in place). The original triangle
-# chain sweeps in rotated coordinates, the orthogonal one with X'X, so
-# they stay lean.
-model_build <- function(job) {
-  wide_sweep <- identical(job$method, "triangles") && identical(job$chain, "improved") &&
-    !isTRUE(job$ortho) && job$P > job$N
-  if ((identical(job$method, "normals") && isTRUE(job$fast_draw)) || wide_sweep) "wide" else "lean"
-}
-
 # Runs a sampler entry; an error raised inside it ends the chain.
 call_sampler <- function(entry, job, burn, ...) {
   entry_step(
     .Call(entry, job$y, job$X, prior_vector(job$prior), c(job$sig2, job$tau, job$alpha),
-          job$nsamp, burn, job$ortho, ..., job$thin, job$keep_latent, model_build(job),
+          job$nsamp, burn, job$ortho, ..., job$thin, job$keep_latent, job$build,
           PACKAGE = "Tarnwick"),
     "the sampler")
 }
 
-# The entry's chains as draws: one row per stored draw. Latent variables
-# not kept come back as their last state only and are dropped.
+# The entry's chains as draws, as the entry wrote them: one column per
+# stored draw (collect_draws() reads them so, without a transposed copy).
+# Latent variables not kept come back as their last state only and are
+# dropped.
 chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
-  draws <- list(beta = t(out$beta))
+  draws <- list(beta = out$beta)
   if (isTRUE(job$keep_latent)) {
-    for (name in latent) draws[[name]] <- t(out[[name]])
+    for (name in latent) draws[[name]] <- out[[name]]
   }
   c(draws, out[c(scalars, "runtime")])
 }
@@ -57,10 +44,10 @@ sample_triangles <- function(job) {
   chain_draws(out, latent_names$triangles, job)
 }
 
-# With job$fast_draw the original chain draws the coefficients by the
-# entry's O(N^2 P) algorithm instead of through the P x P Cholesky factor:
-# the same chain in law, far cheaper when P > N (the stream of draws
-# differs).
+# With job$fast_draw (draw_policy()) the original chain draws the
+# coefficients by the entry's O(N^2 P) algorithm instead of through the
+# P x P Cholesky factor: the same chain in law, far cheaper when P > N (the
+# stream of draws differs).
 sample_normals <- function(job) {
   out <- if (identical(job$chain, "improved")) {
     call_sampler("bridge_reg_stable_improved_call", job, job$burn)
@@ -72,3 +59,18 @@ sample_normals <- function(job) {
 
 # The latent variables each sampler reports, one per coefficient and draw.
 latent_names <- list(triangles = c("u", "omega", "shape"), normals = "lambda")
+
+# The logistic Gibbs sampler, one .Call: beta (and with keep_latent
+# lambda) per coefficient, the intercept (zeros without one), tau and alpha
+# per draw. Like the normal mixture it stores the state after burn + 1
+# iterations first.
+sample_logistic <- function(job) {
+  prior <- job$prior
+  out <- entry_step(
+    .Call("bridge_reg_logistic_call", job$y, job$trials, job$X,
+          c(prior$nu_shape, prior$nu_rate, prior$alpha_a, prior$alpha_b), c(job$tau, job$alpha),
+          job$nsamp, job$burn, job$intercept, job$fast_draw, job$thin, job$keep_latent,
+          job$build, PACKAGE = "Tarnwick"),
+    "the sampler")
+  chain_draws(out, latent_names$normals, job, scalars = c("intercept", "tau", "alpha"))
+}

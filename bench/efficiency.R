@@ -50,9 +50,8 @@ samplers <- list(
 run_chain <- function(s, d, seed) {
   P <- ncol(d$X)
   N <- nrow(d$X)
-  job <- list(method = s$scheme, chain = s$chain, fast_draw = P > N, ortho = FALSE,
-              P = P, N = N)
-  build <- Tarnwick:::model_build(job)
+  job <- list(method = s$scheme, chain = s$chain, ortho = FALSE, P = P, N = N)
+  build <- Tarnwick:::draw_policy(job)$build
   prior <- c(2, 1, 2, 2, 1, 1)
   set.seed(seed)
   elapsed <- system.time(capture.output(out <- if (s$scheme == "triangles") {

@@ -136,6 +136,7 @@ An object of class \code{"bridge_reg"}, a list with, among
     (normals), each with a third dimension for the predictors.}
   \item{fixed}{the values at which \code{sig2}, \code{tau} and
     \code{alpha} were held (\code{NULL} when sampled).}
+  \item{family}{\code{"gaussian"} or \code{"binomial"}.}
   \item{method, chain}{the scheme and the chain used.}
   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
@@ -234,8 +235,9 @@ sampled, are drawn jointly given the coefficients. The predictors are
 centred and scaled as for the linear model; the response is not.
 \code{thin} and \code{keep_latent} work as for the linear model (the
 latent draws kept are the \code{lambda}s). There
-is no \code{sig2}, no \code{ortho}, no \code{offset} and no mixture of
-triangles for this family. The fit has class
+is no \code{sig2}, no \code{ortho}, no \code{offset}, no mixture of
+triangles and no original chain (\code{chain = "original"} is an error)
+for this family. The fit has class
 \code{c("bridge_logit", "bridge_reg")}; see
 \code{\link{predict.bridge_logit}}.
 }

@@ -45,7 +45,9 @@ For a fit of \code{\link{bridge_reg}} with \code{family = binomial()}:
 (\code{type = "response"}) at new data, with an equal-tailed credible
 interval of either. \code{fitted} gives the posterior mean probabilities
 on the data of the fit, and \code{residuals} the observed proportions of
-successes less them.
+successes less them. On the data of the fit, rows that
+\code{na.action = na.exclude} left out come back as \code{NA}, as
+\code{\link[stats]{glm}}'s do.
 }
 \examples{
 if (requireNamespace("MASS", quietly = TRUE)) {
