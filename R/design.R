@@ -8,7 +8,14 @@
 # "formula_rows"): bridge_reg.default() takes it as 'x' without checking
 # it again.
 formula_design <- function(call, env, family = NULL) {
-  mf <- formula_frame(call, env)
+  if (!inherits(eval(call$formula, env), "formula")) {
+    fail("'formula' must be a formula")
+  }
+  keep <- match(c("formula", "data", "subset", "na.action", "offset"), names(call), 0L)
+  mf <- call[c(1L, keep)]
+  mf$drop.unused.levels <- TRUE
+  mf[[1L]] <- quote(stats::model.frame)
+  mf <- model_step(eval(mf, env), "cannot build the model frame of 'formula'")
   terms <- attr(mf, "terms")
   y <- stats::model.response(mf, "any")
   if (is.null(y)) {
@@ -51,18 +58,6 @@ predictor_matrix <- function(terms, mf, contrasts = NULL, what = "'formula'") {
   if (!all(keep)) return(list(x = mm[, keep, drop = FALSE], contrasts = contrasts))
   attr(mm, "assign") <- attr(mm, "contrasts") <- NULL
   list(x = mm, contrasts = contrasts)
-}
-
-# The model frame of a formula call, as lm() builds it.
-formula_frame <- function(call, env) {
-  if (!inherits(eval(call$formula, env), "formula")) {
-    fail("'formula' must be a formula")
-  }
-  keep <- match(c("formula", "data", "subset", "na.action", "offset"), names(call), 0L)
-  mf <- call[c(1L, keep)]
-  mf$drop.unused.levels <- TRUE
-  mf[[1L]] <- quote(stats::model.frame)
-  model_step(eval(mf, env), "cannot build the model frame of 'formula'")
 }
 
 # The data of the matrix interfaces: rows, or sufficient statistics
