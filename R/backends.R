@@ -22,9 +22,32 @@ run_chains_future <- function(streams, job) {
   job$show <- FALSE
   job$sampler <- NULL
   libs <- unique(c(dirname(getNamespaceInfo("Tarnwick", "path")), .libPaths()))
-  future.apply::future_lapply(streams, future_chain, job = job, libs = libs,
-                              future.seed = FALSE, future.chunk.size = 1L,
-                              future.packages = character())
+  plan <- future::plan()
+  tryCatch(future.apply::future_lapply(streams, future_chain, job = job, libs = libs,
+                                       future.seed = FALSE, future.chunk.size = 1L,
+                                       future.packages = character(), future.label = "chain %d"),
+           FutureError = function(e) lost_future_worker(e, plan))
+}
+
+# A future whose worker died (killed, or out of memory) fails with a
+# FutureError, and every later future of the plan would fail on the dead
+# worker's connection. The plan is set again, which starts new workers, and
+# the error names the chain that was lost (each future is labelled with
+# its chain, and future quotes the label).
+lost_future_worker <- function(e, plan) {
+  chain <- regmatches(conditionMessage(e), regexpr("chain [0-9]+", conditionMessage(e)))
+  if (length(chain) == 0L) chain <- "a chain"
+  restarted <- tryCatch({
+    future::plan(plan)
+    TRUE
+  }, error = function(e) FALSE)
+  fail("%s was lost: its future worker stopped (killed, or out of memory?): %s. %s",
+       chain, conditionMessage(e),
+       if (restarted) {
+         "The plan has been set again, which starts new workers, so the next fit can run"
+       } else {
+         "Set the plan again (future::plan(future::plan())) to start new workers"
+       })
 }
 
 # The worker's side; its environment is set to the global one below, so

@@ -67,6 +67,7 @@ run_chain <- function(stream, job) {
   if (length(error) > 0L) {
     fail("the sampler stopped early: %s", sub("^Error: ", "", error[1L]))
   }
+  refuse_nonfinite_draws(run$value)
   run$value$console <- run$lines
   run$value
 }

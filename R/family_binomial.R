@@ -38,6 +38,7 @@ bridge_family_binomial <- function() {
         fail("every trial is a %s: under the flat prior of the intercept its posterior is then improper (the likelihood keeps rising as it goes to %sInf); fit without an intercept or add data of the other outcome",
              if (successes == 0) "failure" else "success", if (successes == 0) "-" else "")
       }
+      warn_separation(data$x, counts[, 1L], counts[, 1L] + counts[, 2L], data$intercept)
     },
     # The response is not centred: standardise() sees zeros in its place.
     design = function(data, standardize) {

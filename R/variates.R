@@ -67,7 +67,9 @@ rtnorm <- function(n, mean = 0, sd = 1, left = -Inf, right = Inf) {
 #'
 #' Invalid parameters (\code{rate} not positive and finite, \code{left} not
 #' finite, a missing \code{right} or \code{right < left}) give \code{NaN}
-#' with a warning. \code{left == right} gives that bound.
+#' with a warning. \code{left == right} gives that bound. A rate so small
+#' that a draw lies beyond the largest double (below about 5.6e-309, where
+#' \code{1 / rate} overflows) gives \code{Inf} for that draw.
 #'
 #' @inheritParams rtnorm
 #' @param rate the rate of the exponential distribution.

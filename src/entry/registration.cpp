@@ -92,6 +92,7 @@ const R_CallMethodDef call_entries[] = {
     {"residual_check_call", entry(residual_check_call), 2},
     {"bridge_cd_path", entry(bridge_cd_path), 7},
     {"blas_threads_call", entry(blas_threads_call), 1},
+    {"convergence_call", entry(convergence_call), 4},
     {nullptr, nullptr, 0}};
 
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/univariate_slice.h"
+#include "prior/scale_from_nu.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ AlphaTau sample_alpha_tau(const Frame<double>& beta, double alpha_prev,
         alpha_prev, [&](double a) { return marginal(a, l, prior); }, updates, r);
     const double shape = prior.nu_shape + static_cast<double>(l.size()) / alpha;
     const double nu = r.gamma_rate(shape, prior.nu_rate + power_sum(l, alpha));
-    return {alpha, std::exp(-std::log(nu) / alpha)};
+    return {alpha, tau_from_nu(nu, alpha)};
 }
 
 double sample_alpha_given_tau(const Frame<double>& beta, double tau, double alpha_prev,

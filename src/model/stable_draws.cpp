@@ -4,6 +4,8 @@
 // index alpha / 2 tilted by beta_j^2 / tau^2. Given the lambdas the
 // coefficients are Gaussian.
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
@@ -11,11 +13,31 @@
 #include "rng/rng.h"
 #include "rng/tilted_stable.h"
 
+namespace {
 
+[[noreturn]] void refuse_tilt(uint32_t j, double beta, double tau, double alpha)
+{
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "the tilt (beta_j / tau)^2 of the normal mixture is outside the range of "
+                  "doubles (coefficient %u = %g, tau = %g, alpha = %g): tau is too small for "
+                  "this scheme; a larger alpha, a prior of nu = tau^-alpha nearer 1, or the "
+                  "triangle mixture avoids it",
+                  j + 1, beta, tau, alpha);
+    throw std::runtime_error(text);
+}
+
+}
+
+
+// A tilt beta_j^2 / tau^2 beyond the doubles (tau^2 rounds to 0 for tau
+// below about 1e-154, as a small alpha makes it) would give a NaN mixing
+// variable and NaN from then on; it is refused before anything is drawn.
 void BridgeRegression::sample_lambda(F lambda, F beta, double alpha, double tau, RNG& r)
 {
     for (uint32_t j = 0; j < P; ++j) {
         double h = beta(j) * beta(j) / (tau * tau);
+        if (!std::isfinite(h)) refuse_tilt(j, beta(j), tau, alpha);
         lambda(j) = 2.0 * retstable_LD(h, alpha / 2.0, r, 1.0);
     }
 }
@@ -44,6 +66,20 @@ void gaussian_coefficients_cholesky(Frame<double> beta, const Frame<double>& G,
 
     double sd = std::sqrt(sig2);
     for (uint32_t j = 0; j < P; ++j) beta(j) = sd * z(j) + beta(j);
+    // A matrix that is not positive definite leaves a partial factor, whose
+    // draw may still be finite; one that is not is refused.
+    for (uint32_t j = 0; j < P; ++j) {
+        if (!std::isfinite(beta(j))) {
+            char text[300];
+            std::snprintf(text, sizeof text,
+                          "the coefficient draw is not finite (coefficient %u): the posterior "
+                          "precision X'WX + diag(lambda) sig2 / tau^2 is not positive definite "
+                          "(sig2 = %g, tau = %g), as with duplicated columns under a prior that "
+                          "holds them apart too weakly",
+                          j + 1, sig2, tau);
+            throw std::runtime_error(text);
+        }
+    }
 }
 
 // The linear model: G = X'X, r = X'y.

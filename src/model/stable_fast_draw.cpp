@@ -37,6 +37,9 @@ void add_scaled_gram(Frame<double> M, const Frame<double>& W, const Frame<double
     if (N == 0 || P == 0) return;
     const uint32_t width = std::min<uint32_t>(P, kScaledColumns);
     Block<double> Ws(N, width, 1);
+    // N^2 P can take seconds on a wide design: the host is asked after
+    // every block of columns that does enough work.
+    PollMeter meter;
     for (uint32_t first = 0; first < P; first += width) {
         const uint32_t k = std::min(width, P - first);
         for (uint32_t j = 0; j < k; ++j) {
@@ -47,6 +50,7 @@ void add_scaled_gram(Frame<double> M, const Frame<double>& W, const Frame<double
         }
         rsyrk('U', 'N', static_cast<int>(N), static_cast<int>(k), 1.0, Ws.data,
               static_cast<int>(N), 1.0, M.data, static_cast<int>(N));
+        meter.add(double(N) * N * k);
     }
 }
 

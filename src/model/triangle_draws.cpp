@@ -12,6 +12,7 @@
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
 #include "model/slice_draw.h"
+#include "prior/scale_from_nu.h"
 
 void BridgeRegression::sample_u(F u, const F& beta, const F& omega, double tau, double alpha,
                                 RNG& r)
@@ -82,7 +83,7 @@ void BridgeRegression::sample_tau_marg(F tau, const F& beta, double alpha, doubl
     double rate = nu_rate;
     for (uint32_t i = 0; i < P; ++i) rate += std::exp(std::log(std::fabs(beta(i))) * alpha);
     double nu = r.gamma_rate(shape, rate);
-    tau(0) = std::exp(-std::log(nu) / alpha);
+    tau(0) = tau_from_nu(nu, alpha);
 }
 
 double BridgeRegression::llh_alpha_marg(double alpha, const F& s, RNG&)

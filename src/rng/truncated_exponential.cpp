@@ -11,6 +11,11 @@ double RNG::texpon_rate(double left, double rate)
         console_printf("texpon_rate: rate < 0, return 0\n");
         return 0;
     }
+    // A positive rate whose reciprocal overflows (below about 5.6e-309)
+    // would reach the host's exponential as an infinite scale, which gives
+    // NaN; a standard exponential divided by the rate is the draw, from the
+    // same one variate, infinite when it lies beyond the largest double.
+    if (rate > 0 && !std::isfinite(1.0 / rate)) return left + expon_rate(1.0) / rate;
     return left + expon_rate(rate);
 }
 

@@ -13,6 +13,7 @@
 #include "host/random_state.h"
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
+#include "model/gaussian_coefficients.h"
 #include "r_session.h"
 #include "random_data.h"
 #include "rng/rng.h"
@@ -58,8 +59,16 @@ TEST(LongLoops, EachUnwindsSoonAfterTheHostStops)
     V u(P, 0.5), omega(P, 1.0), prev(P, 0.0), beta(P);
     take_console();
 
+    // A design wide enough that X D X' takes many blocks of columns.
+    const uint32_t gN = 200, gP = 256 * 60;
+    V gx = normal_values(gN * gP, 46), gs(gP, 1.0), gM(gN * gN, 0.0);
     // Each would run for a second or so if it did not poll.
     const LongLoop loops[] = {
+        {"the scaled Gram product X D X' of the fast draw",
+         [&](RNG&) {
+             for (int k = 0; k < 5; ++k)
+                 add_scaled_gram(F(gM.data(), gN, gN), F(gx.data(), gN, gP), F(gs.data(), gP));
+         }},
         {"fast Gaussian draws",
          [&](RNG& r) {
              // Each draw polls twice; the host looks at its clock only

@@ -219,9 +219,11 @@ TEST(StableDraws, ShortFramesRaiseAfterTheElementsBeforeThem)
     EXPECT_EQ(out(2), 7.0);
 }
 
-TEST(StableDraws, FailedFactorisationIsPrintedAndTheDrawGoesOn)
+TEST(StableDraws, FailedFactorisationIsPrintedAndANonFiniteDrawRefused)
 {
-    // A zero column with a zero lambda makes A singular at its second pivot.
+    // A zero column with a zero lambda makes A singular at its second pivot;
+    // the partial factor divides by that zero pivot, and the NaN draw it
+    // gives is refused instead of being stored.
     Design d = correlated();
     for (uint32_t i = 0; i < d.N; ++i) d.X[d.N + i] = 0.0;
     Model m(d);
@@ -229,7 +231,9 @@ TEST(StableDraws, FailedFactorisationIsPrintedAndTheDrawGoesOn)
     RandomState state;
     RNG r;
     B beta(3);
-    EXPECT_EQ(raised([&] { m.model.sample_beta_stable(beta, column({1.0, 0.0, 1.0}), 0.5, 1.0, 1.0, r); }),
-              "none");
+    const std::string what =
+        raised([&] { m.model.sample_beta_stable(beta, column({1.0, 0.0, 1.0}), 0.5, 1.0, 1.0, r); });
+    EXPECT_EQ(what.rfind("the coefficient draw is not finite (coefficient ", 0), 0u) << what;
+    EXPECT_NE(what.find("is not positive definite"), std::string::npos) << what;
     EXPECT_EQ(take_console(), "Problem with chol: leading minor order 2 is not pos. def.\n");
 }

@@ -23,18 +23,20 @@ skip_without_proc <- function() {
   skip_if_not(file.exists(sprintf("/proc/%d/stat", Sys.getpid())), "no /proc")
 }
 
-# A forked process that sends SIGINT to `target` once every process in
-# `busy` has used `seconds` of processor time more than now: the signal waits
-# for the computation to be under way, however slowly the loaded machine
-# runs it, rather than for a time. The R code before a compiled loop takes
+# A forked process that sends `signal` (SIGINT unless given) to `target`
+# once every process in `busy` has used `seconds` of processor time more
+# than now: the signal waits for the computation to be under way, however
+# slowly the loaded machine runs it, rather than for a time. The R code before a compiled loop takes
 # milliseconds, so a margin of a fraction of a second lands the signal
 # inside the loop. stop_sender() ends the process when no signal was due.
-interrupt_when_busy <- function(seconds, busy = Sys.getpid(), target = Sys.getpid()) {
+interrupt_when_busy <- function(seconds, busy = Sys.getpid(), target = Sys.getpid(),
+                                signal = tools::SIGINT) {
   force(target)
+  force(signal)
   start <- vapply(busy, cpu_seconds, 0)
   parallel::mcparallel({
     while (any(vapply(busy, cpu_seconds, 0) - start < seconds)) Sys.sleep(0.01)
-    tools::pskill(target, tools::SIGINT)
+    tools::pskill(target, signal)
   }, silent = TRUE)
 }
 

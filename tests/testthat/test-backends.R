@@ -45,3 +45,27 @@ test_that("chains on every future plan are identical to the serial run", {
     expect_identical(forked$draws, serial$triangles$draws)
   })
 })
+
+# A future worker that dies while it runs a chain: the error names the
+# chain, the plan is set again, and the next fit on it runs.
+test_that("a killed future worker names its chain and leaves the plan usable", {
+  skip_if_not_installed("future")
+  skip_if_not_installed("future.apply")
+  skip_without_proc()
+  d <- small_data()
+  old_plan <- future::plan()
+  on.exit(future::plan(old_plan))
+  future::plan(future::sequential)
+  serial <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 15, burn = 5, chains = 2, seed = 31))
+  # One worker (a cluster plan, since multisession with one worker runs
+  # here), which runs chain 1 first.
+  future::plan(future::cluster, workers = 1)
+  worker <- future::value(future::future(Sys.getpid()))
+  expect_true(worker != Sys.getpid())
+  killer <- interrupt_when_busy(0.3, busy = worker, target = worker, signal = tools::SIGKILL)
+  expect_error(bridge_reg(d$x, d$y, nsamp = 2, burn = 2e9, chains = 2, seed = 1),
+               "chain 1 was lost: its future worker stopped", fixed = TRUE)
+  stop_sender(killer)
+  again <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 15, burn = 5, chains = 2, seed = 31))
+  expect_identical(again$draws, serial$draws)
+})

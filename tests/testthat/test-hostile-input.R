@@ -396,7 +396,14 @@ test_that("data that the predictors fit exactly and corner arguments are refused
          "column 'k' is constant"),
     list(quote(bridge_reg(cbind(a = x[, 1], k = 0), exact + rnorm(30), ortho = TRUE,
                           standardize = FALSE, intercept = FALSE, method = m)),
-         "column 'k' is zero"))
+         "column 'k' is zero"),
+    list(quote(bridge_reg(x, exact + rnorm(30), method = m)),
+         "column 'k' is constant and cannot be standardised"),
+    # Unix times over one minute: not constant, but too little spread for
+    # their size.
+    list(quote(bridge_reg(cbind(a = x[, 1], t = 1.7e9 + 2 * (1:30)), exact + rnorm(30),
+                          method = m)),
+         "column 't' varies too little for its size to be standardised .* centre it first"))
   for (m in c("triangles", "normals")) {
     for (case in cases) {
       r <- outcome(eval(case[[1]]))
@@ -578,7 +585,11 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   # The workers load the package in a first fit; then the master is
   # interrupted while both run a chain of a few seconds.
   serial <- short()
+  # The caller's stream is left as it was.
+  set.seed(813)
+  before <- .Random.seed
   expect_identical(short(cl = cl)$draws, serial$draws)
+  expect_identical(.Random.seed, before)
   # The interrupt is sent once both workers are computing.
   workers <- unlist(parallel::clusterCall(cl, Sys.getpid))
   sender <- interrupt_when_busy(0.3, busy = workers)
@@ -603,16 +614,37 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
                "discarded [12] results? left by an earlier call that was interrupted")
   expect_identical(said, character(0))
 
-  # A chain whose process is killed: forked, and on a socket cluster.
+  # A chain whose process is killed: forked, and on a socket cluster. On the
+  # cluster, chain 1 holds its worker until the test lets it go, and the
+  # loss of worker 2 is reported while chain 1 is still running.
   streams <- Tarnwick:::chain_streams(1, 3)
   job <- list(show = FALSE, sampler = function(job) {
     if (identical(.Random.seed, job$doomed)) tools::pskill(Sys.getpid(), tools::SIGKILL)
+    if (!is.null(job$hold) && identical(.Random.seed, job$first)) {
+      for (k in 1:600) if (!file.exists(job$hold$go)) Sys.sleep(0.05)
+      file.create(job$hold$done)
+    }
     list(runtime = 0)
   })
   environment(job$sampler) <- globalenv()
   job$doomed <- streams[[2]]
+  job$first <- streams[[1]]
   expect_error(Tarnwick:::run_chains(streams, job, cores = 3, cl = NULL),
                "chain 2: the forked process ended without a result", fixed = TRUE)
+  job$hold <- list(go = tempfile("go"), done = tempfile("done"))
   expect_error(Tarnwick:::run_chains(streams, job, cores = 1, cl = cl),
                "chains 2, 3: worker 2 of 'cl' stopped answering", fixed = TRUE)
+  expect(!file.exists(job$hold$done), "the lost worker is reported only once chain 1 ends")
+  file.create(job$hold$go)
+})
+
+# A cluster without workers, and one that was stopped, are named as such.
+test_that("an empty or stopped cluster is refused with what to do", {
+  d <- small_data()
+  stopped <- parallel::makePSOCKcluster(1)
+  parallel::stopCluster(stopped)
+  expect_error(bridge_reg(d$x, d$y, cl = stopped[0], seed = 1), "'cl' has no workers",
+               fixed = TRUE)
+  expect_error(bridge_reg(d$x, d$y, cl = stopped, seed = 1),
+               "'cl' has been stopped (parallel::stopCluster()); make a new one", fixed = TRUE)
 })

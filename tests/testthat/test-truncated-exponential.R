@@ -37,3 +37,21 @@ test_that("rtexpon_rate answers non-finite left and NaN parameters with NaN", {
   set.seed(30)
   expect_identical(after, runif(1))
 })
+
+test_that("a rate whose reciprocal overflows gives a standard exponential over the rate", {
+  # 1 / rate is infinite below about 5.6e-309; the draw is E / rate for a
+  # standard exponential E, finite while E < rate * .Machine$double.xmax.
+  rates <- c(5e-309, 1e-320, 5e-324)
+  for (rate in rates) {
+    set.seed(61)
+    got <- rtexp(20, rate = rate, left = 1)
+    set.seed(61)
+    expect_identical(got, 1 + rexp(20) / rate, label = format(rate))
+  }
+  expect_true(any(is.finite(rtexp(20, rate = 5e-309))))
+  # The .C entry's shifted draw takes the same path.
+  set.seed(62)
+  entry <- draw_entry("rtexpon_rate_left", 5, 0, 1e-320)
+  set.seed(62)
+  expect_identical(entry, rexp(5) / 1e-320)
+})
