@@ -89,7 +89,7 @@
 #' Mallick (2016, Biometrika), which costs \eqn{O(N^2 P)}{O(N^2 P)}. The
 #' chains then differ draw by draw from those of the Cholesky draw, not in
 #' law. \code{verbose} output says so, and the fit records it in
-#' \code{fast_draw}.
+#' \code{fast_draw}. See also the section on the collapsed scale step.
 #'
 #' @section Choosing the method and the chain:
 #' By default (\code{chain = "improved"}) every iteration draws
@@ -110,7 +110,8 @@
 #' \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, the slowest parameters.
 #'
 #' Both schemes are exact; they differ in speed. The improved chain of the
-#' mixture of triangles (\code{method = "triangles"}, the default) sweeps its
+#' mixture of triangles (\code{method = "triangles"}, the default when
+#' \eqn{P \le N}{P <= N}) sweeps its
 #' coefficients one at a time inside their boxes, conditioning on all of
 #' \eqn{X'X}{X'X} (and, when \eqn{P \le N}{P <= N}, also in the rotated
 #' coordinates of the data), at \eqn{O(P^2)}{O(P^2)} per iteration. The
@@ -138,12 +139,33 @@
 #' draws, one every \code{thin} iterations; the draws in between are never
 #' stored.
 #'
+#' @section Memory:
+#' Before any draw, the fit estimates the memory it will need at its peak:
+#' the standardised copy of \code{x} and the model built from it while the
+#' chains run, and the draws (with the latent variables kept), which are
+#' held twice while they are collected (as the samplers wrote them and in
+#' the fit's arrays) and beside a copy of the parameters while the
+#' diagnostics are computed. When that is more than the memory available,
+#' the fit stops with the estimate and what to change: fewer stored draws
+#' (a smaller \code{nsamp}, with a larger \code{thin} to run as many
+#' iterations), fewer \code{chains}, or \code{keep_latent = FALSE}. The
+#' memory available is the smaller of \samp{MemAvailable} in
+#' \file{/proc/meminfo} and what the memory limit of the process's control
+#' group leaves (cgroup v2 \samp{memory.max} less \samp{memory.current},
+#' or v1 \samp{memory.limit_in_bytes} less \samp{memory.usage_in_bytes});
+#' \code{options(tarnwick.memory_available = bytes)} gives another figure,
+#' and \code{Inf} turns the check off. Where neither can be read (a system
+#' without \file{/proc}), nothing is checked.
+#'
 #' @section Convergence:
 #' At the end of a fit, one warning names the parameters whose
 #' rank-normalised split \eqn{\hat R}{R-hat} is above 1.01 or whose bulk
 #' effective sample size is below 100 per chain (see
 #' \code{\link{summary.bridge_reg}}), and says what to try: longer chains,
 #' or the other \code{method}.
+#' The diagnostics are computed in compiled code; for a million draws or
+#' more in all, on up to four threads, several parameters at once
+#' (\code{options(tarnwick.diagnostics_threads = n)} sets another count).
 #'
 #' @section Console output:
 #' With \code{verbose = TRUE} the samplers print their own banners and
@@ -166,8 +188,10 @@
 #' @param data,subset,na.action as in \code{\link[stats]{lm}}: where the
 #'   variables of the formula are found, which rows to use, and what to do
 #'   with missing values (by default \code{getOption("na.action")}).
-#' @param method \code{"triangles"} (the default) or \code{"normals"}; see
-#'   the section on choosing.
+#' @param method \code{"triangles"} or \code{"normals"}; when not given,
+#'   \code{"normals"} for more predictors than observations and
+#'   \code{"triangles"} otherwise (see the sections on more predictors than
+#'   observations and on choosing).
 #' @param chain \code{"improved"} (the default) for the chains with the
 #'   joint draw of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, or
 #'   \code{"original"}; see the section on choosing.
@@ -229,6 +253,11 @@
 #'     \code{alpha} were held (\code{NULL} when sampled).}
 #'   \item{family}{\code{"gaussian"} or \code{"binomial"}.}
 #'   \item{method, chain}{the scheme and the chain used.}
+#'   \item{collapsed}{\code{TRUE} when the improved normal chain drew
+#'     \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} with the coefficients
+#'     integrated out (see the section on the collapsed scale step).}
+#'   \item{method_note}{when \code{method} was not given, the line that says
+#'     which was chosen and why; else \code{NULL}.}
 #'   \item{fast_draw}{\code{TRUE} when the coefficients of the mixture of
 #'     normals were drawn by the fast algorithm for \eqn{P > N}{P > N} (see
 #'     the section \emph{More predictors than observations}), \code{FALSE}
@@ -276,7 +305,7 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
-                           requested_family(...))
+                           requested_family(...), scan_x = FALSE)
   # The checked rows go on as 'x', so that they are not checked again.
   fit <- bridge_reg.default(design, NULL, ..., intercept = design$intercept,
                             offset = design$offset)
@@ -295,5 +324,6 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
                                family = stats::gaussian(),
                                chain = c("improved", "original"), ...) {
   reject_unknown(...)
+  method_given <- !missing(method)
   fit_chains(resolve_family(family), as.list(environment()), match.call())
 }

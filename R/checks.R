@@ -97,8 +97,10 @@ check_fixed <- function(x, name, upper = Inf) {
 
 # The data: a numeric design with at least one column and a numeric response
 # of the same length, finite, without missing values, at least two
-# observations, and small enough for the entries' 32-bit extents.
-check_xy <- function(x, y) {
+# observations, and small enough for the entries' 32-bit extents. With
+# 'scan_x' FALSE the values of x are left to standardise(), which reads
+# them for its column moments anyway (missing values are checked here).
+check_xy <- function(x, y, scan_x = TRUE) {
   if (is.data.frame(x)) {
     numeric_cols <- vapply(x, function(col) is.numeric(col) && !is.object(col), TRUE)
     if (!all(numeric_cols)) {
@@ -134,20 +136,13 @@ check_xy <- function(x, y) {
   if (anyNA(y)) {
     fail("'y' contains missing values; remove them, or use the formula interface with 'na.action'")
   }
-  # One pass over each without a temporary copy: any infinite value, and
-  # the largest size, whose square must not overflow (every draw would then
-  # be infinite or NaN).
-  scans <- list(x = .Call("design_scan_call", x, PACKAGE = "Tarnwick"),
-                y = .Call("design_scan_call", y, PACKAGE = "Tarnwick"))
-  for (name in c("x", "y")) {
-    if (scans[[name]][1L] != 0) fail("'%s' contains infinite values", name)
+  # One pass over each without a temporary copy.
+  if (scan_x) {
+    scan <- .Call("design_scan_call", x, PACKAGE = "Tarnwick")
+    check_values("x", scan[1L] != 0, scan[2L])
   }
-  for (name in c("x", "y")) {
-    if (scans[[name]][2L] > 1e150) {
-      fail("'%s' has values of size up to %.3g, whose squares overflow; rescale it",
-           name, scans[[name]][2L])
-    }
-  }
+  scan <- .Call("design_scan_call", y, PACKAGE = "Tarnwick")
+  check_values("y", scan[1L] != 0, scan[2L])
   if (as.double(nrow(x)) * ncol(x) > max_elements) {
     fail("'x' has %.0f elements, more than 2^31 - 1", as.double(nrow(x)) * ncol(x))
   }
@@ -162,6 +157,15 @@ check_xy <- function(x, y) {
   list(x = x, y = as.double(y))
 }
 
+# The values of 'name' from a scan: none infinite, and none so large that
+# its square overflows (every draw would then be infinite or NaN).
+check_values <- function(name, infinite, largest) {
+  if (infinite) fail("'%s' contains infinite values", name)
+  if (largest > 1e150) {
+    fail("'%s' has values of size up to %.3g, whose squares overflow; rescale it", name, largest)
+  }
+}
+
 # Centres y and the columns of x (with an intercept) and scales the columns
 # to unit standard deviation (when standardising), so that the model the
 # entries see has no intercept and comparable coefficients. Without an
@@ -173,6 +177,7 @@ standardise <- function(x, y, standardize, intercept, rotate = FALSE) {
   # The column means, sums of squares about them and largest sizes in one
   # pass, and then the one standardised (and rotated) copy of x.
   moments <- .Call("column_moments_call", x, intercept, PACKAGE = "Tarnwick")
+  check_values("x", any(moments$magnitude == Inf), max(moments$magnitude))
   x_center <- moments$center
   y_center <- if (intercept) mean(y) else 0
   x_scale <- rep(1, ncol(x))

@@ -6,8 +6,8 @@
 # 'family' is the family object that reads the response (the linear
 # model's when NULL). The result is checked once here (class
 # "formula_rows"): bridge_reg.default() takes it as 'x' without checking
-# it again.
-formula_design <- function(call, env, family = NULL) {
+# it again. 'scan_x' as for check_xy().
+formula_design <- function(call, env, family = NULL, scan_x = TRUE) {
   if (!inherits(eval(call$formula, env), "formula")) {
     fail("'formula' must be a formula")
   }
@@ -28,7 +28,7 @@ formula_design <- function(call, env, family = NULL) {
   response <- family$response(y, what)
   if (!is.numeric(response$y) || is.object(response$y)) fail("%s must be numeric", what)
   mm <- predictor_matrix(terms, mf)
-  checked <- check_xy(mm$x, response$y)
+  checked <- check_xy(mm$x, response$y, scan_x)
   structure(list(x = checked$x, y = checked$y, response = response,
                  intercept = attr(terms, "intercept") == 1L, terms = terms,
                  offset = stats::model.offset(mf),
@@ -62,15 +62,16 @@ predictor_matrix <- function(terms, mf, contrasts = NULL, what = "'formula'") {
 
 # The data of the matrix interfaces: rows, or sufficient statistics
 # (R/suffstat_fit.R), or the rows of a formula, checked already. y_fit is
-# the response the model is fitted to: y less the offset.
-matrix_design <- function(x, y, intercept, offset = NULL) {
+# the response the model is fitted to: y less the offset. 'scan_x' as for
+# check_xy().
+matrix_design <- function(x, y, intercept, offset = NULL, scan_x = TRUE) {
   if (inherits(x, "bridge_suffstat")) {
     if (!is.null(offset)) {
       fail("'offset' needs the rows of the data; form the sufficient statistics of the response less the offset instead")
     }
     return(suffstat_data(x, y, intercept))
   }
-  checked <- if (inherits(x, "formula_rows")) x[c("x", "y", "response")] else check_xy(x, y)
+  checked <- if (inherits(x, "formula_rows")) x[c("x", "y", "response")] else check_xy(x, y, scan_x)
   offset <- check_offset(offset, length(checked$y))
   c(checked, list(intercept = check_flag(intercept, "intercept"), offset = offset,
                   y_fit = if (is.null(offset)) checked$y else checked$y - offset,

@@ -3,125 +3,69 @@
 # Analysis): split R-hat as the larger of the bulk (ranks) and tail (ranks of
 # the distance from the median) versions, bulk ESS on the ranks, and tail
 # ESS as the smaller ESS of the indicators of the 5 % and 95 % quantiles.
-# Every function takes a matrix of draws, one column per chain.
+# They are computed in compiled code (src/diagnostics/), which reads the
+# draws where they are kept.
 
-# Each chain cut into its halves (the middle draw of an odd length left
-# out), so that a chain that drifts shows as chains that disagree.
-split_chains <- function(draws) {
-  n <- nrow(draws)
-  half <- n %/% 2L
-  cbind(draws[seq_len(half), , drop = FALSE],
-        draws[n - half + seq_len(half), , drop = FALSE])
-}
-
-# Normal scores of the pooled ranks (Blom's offset 3/8).
-rank_normalise <- function(draws) {
-  r <- rank(draws, ties.method = "average")
-  array(stats::qnorm((r - 3 / 8) / (length(r) + 1 / 4)), dim(draws))
-}
-
-# Draws that carry no information for a diagnostic: too few, not finite,
-# or all the same.
-uninformative <- function(draws) {
-  nrow(draws) < 4L || !all(is.finite(draws)) ||
-    diff(range(draws)) <= 1e-12 * max(abs(draws))
-}
-
-# The potential scale reduction of the columns as chains.
-psrf <- function(draws) {
-  n <- nrow(draws)
-  within <- mean(apply(draws, 2L, stats::var))
-  between <- n * stats::var(colMeans(draws))
-  sqrt(((n - 1) / n * within + between / n) / within)
-}
-
-# Autocovariances of one chain at lags 0..n-1 (the biased estimate, divided
-# by n), by FFT with zero padding.
-autocovariance <- function(x) {
-  n <- length(x)
-  m <- stats::nextn(2L * n)
-  f <- stats::fft(c(x - mean(x), double(m - n)))
-  Re(stats::fft(Conj(f) * f, inverse = TRUE))[seq_len(n)] / (m * n)
-}
-
-# Effective sample size of the columns as chains: autocorrelations from
-# the within- and between-chain variances, summed in pairs while the pairs
-# stay positive (Geyer's initial positive sequence), made monotone, and
-# bounded so that the ESS stays below S log10(S) draws.
-ess_chains <- function(draws) {
-  n <- nrow(draws)
-  chains <- ncol(draws)
-  acov <- vapply(seq_len(chains), function(k) autocovariance(draws[, k]), double(n))
-  acov <- matrix(acov, n, chains)
-  mean_var <- mean(acov[1L, ]) * n / (n - 1)
-  var_plus <- mean_var * (n - 1) / n
-  if (chains > 1L) var_plus <- var_plus + stats::var(colMeans(draws))
-  rho <- 1 - (mean_var - rowMeans(acov)) / var_plus
-  rho[1L] <- 1
-  kept <- double(n)
-  kept[1:2] <- rho[1:2]
-  t <- 0L
-  even <- rho[1L]
-  odd <- rho[2L]
-  while (t < n - 5L && is.finite(even + odd) && even + odd > 0) {
-    t <- t + 2L
-    even <- rho[t + 1L]
-    odd <- rho[t + 2L]
-    if (is.finite(even + odd) && even + odd >= 0) kept[t + 1:2] <- c(even, odd)
-  }
-  last <- t
-  if (is.finite(even) && even > 0) kept[last + 1L] <- even
-  # monotone: no pair larger than the pair before it
-  t <- 0L
-  while (t <= last - 4L) {
-    t <- t + 2L
-    if (kept[t + 1L] + kept[t + 2L] > kept[t - 1L] + kept[t]) {
-      kept[t + 1:2] <- (kept[t - 1L] + kept[t]) / 2
-    }
-  }
-  total <- n * chains
-  tau <- -1 + 2 * sum(kept[seq_len(last)]) + kept[last + 1L]
-  total / max(tau, 1 / log10(total))
-}
-
-rhat_rank <- function(draws) {
-  if (uninformative(draws)) return(NA_real_)
-  halves <- split_chains(draws)
-  bulk <- psrf(rank_normalise(halves))
-  tail <- psrf(rank_normalise(split_chains(abs(draws - stats::median(draws)))))
-  max(bulk, tail)
-}
-
-ess_bulk <- function(draws) {
-  if (uninformative(draws) || nrow(draws) < 6L) return(NA_real_)
-  ess_chains(rank_normalise(split_chains(draws)))
-}
-
-ess_tail <- function(draws) {
-  if (uninformative(draws) || nrow(draws) < 6L) return(NA_real_)
-  halves <- split_chains(draws)
-  q <- stats::quantile(draws, c(0.05, 0.95), names = FALSE)
-  min(ess_chains((halves <= q[1L]) + 0), ess_chains((halves <= q[2L]) + 0))
-}
-
-# One row per variable of an iterations x chains x variables array:
-# rank-normalised split R-hat, bulk ESS and tail ESS.
-convergence_table <- function(draws) {
-  variables <- dimnames(draws)$variable
-  rows <- lapply(seq_along(variables), function(j) {
-    one <- matrix(draws[, , j], nrow = dim(draws)[1L])
-    c(Rhat = rhat_rank(one), ess_bulk = ess_bulk(one), ess_tail = ess_tail(one))
-  })
-  table <- do.call(rbind, rows)
+# The table of the parameters in 'pieces', a list of double arrays of n x
+# chains (x parameters) draws, in order: one row per parameter, named by
+# 'variables', with the columns Rhat, ess_bulk and ess_tail; the sum of the
+# draws (as sum() gives it) rides along, by which summary() knows the
+# table still belongs to the draws.
+convergence_rows <- function(pieces, n, chains, variables) {
+  out <- entry_step(.Call("convergence_call", pieces, as.integer(n), as.integer(chains),
+                          diagnostics_threads(), PACKAGE = "Tarnwick"),
+                    "the convergence diagnostics")
+  table <- cbind(Rhat = out$rhat, ess_bulk = out$ess_bulk, ess_tail = out$ess_tail)
   rownames(table) <- variables
-  attr(table, "draws_sum") <- sum(draws)
+  attr(table, "draws_sum") <- out$sum
   table
 }
+
+# The threads that compute the diagnostics of many draws, several
+# parameters at once: options(tarnwick.diagnostics_threads = n), 4 by
+# default.
+diagnostics_threads <- function() {
+  threads <- getOption("tarnwick.diagnostics_threads", 4L)
+  if (!is_number(threads) || !is.finite(threads) || threads < 1) {
+    fail("option 'tarnwick.diagnostics_threads' must be a positive whole number")
+  }
+  as.integer(threads)
+}
+
+# One row per variable of an iterations x chains x variables array.
+convergence_table <- function(draws) {
+  storage.mode(draws) <- "double"
+  convergence_rows(list(draws), dim(draws)[1L], dim(draws)[2L], dimnames(draws)$variable)
+}
+
+# The table of the parameters of as.array(fit), from the fit's own draws
+# (the intercept, the coefficients, the sampled scalars), without the array.
+fit_convergence <- function(fit) {
+  d <- fit$draws
+  pieces <- c(if (fit$intercept) list(d$intercept), list(d$beta), d[sampled_scalars(fit)])
+  convergence_rows(lapply(pieces, double_draws), fit$nsamp, fit$chains, parameter_names(fit))
+}
+
+# Draws as doubles, keeping their dimensions, and not copied when they are.
+double_draws <- function(x) {
+  if (!is.double(x)) storage.mode(x) <- "double"
+  x
+}
+
+# The diagnostics of one parameter, a matrix of draws with one column per
+# chain.
+one_parameter <- function(draws) {
+  draws <- as.matrix(draws)
+  convergence_rows(list(double_draws(draws)), nrow(draws), ncol(draws), "x")
+}
+rhat_rank <- function(draws) one_parameter(draws)[[1L, "Rhat"]]
+ess_bulk <- function(draws) one_parameter(draws)[[1L, "ess_bulk"]]
+ess_tail <- function(draws) one_parameter(draws)[[1L, "ess_tail"]]
 
 # The warning at the end of a fit when a parameter's split R-hat is above
 # 1.01 or its bulk ESS below 100 per chain, naming the worst parameters
 # and what to try. Returns the table, invisibly.
-warn_convergence <- function(fit, table = convergence_table(as.array(fit))) {
+warn_convergence <- function(fit, table = fit_convergence(fit)) {
   rhat <- table[, "Rhat"]
   ess <- table[, "ess_bulk"]
   high <- which(!is.na(rhat) & rhat > 1.01)

@@ -1,11 +1,39 @@
 # The response families of the fits. A family object says everything that
-# differs between likelihoods in R: which glm() families it answers to, how
-# its response is read and checked, how the design is centred and checked
-# for it, which scalars it reports, which sampler runs it, how its
-# intercept is drawn, how its observations are predicted and its inverse
-# link. A new likelihood is one file that defines a function
-# bridge_family_<name>() returning such an object (see family_gaussian.R);
-# the fit pipeline (fit_chains.R) and the methods find it from here.
+# differs between likelihoods in R; a new likelihood is one file that
+# defines a function bridge_family_<name>() returning one (see
+# family_gaussian.R), which the fit pipeline (fit_chains.R) and the methods
+# find from here. Its elements:
+#   name, label      the name recorded in the fit ($family), and how
+#                    messages write it (binomial(link = "logit"))
+#   glm_family       function(): the stats family that family(fit) gives
+#   matches          function(family): TRUE for the glm() families it takes
+#   methods, chains  the schemes and chains it can be sampled by, the
+#                    default first; others are refused by name
+#   scalars          the per-draw scalars its sampler reports
+#   class            the class of its fits
+#   check_arguments  function(args): refuses arguments of bridge_reg() it
+#                    cannot honour (args by name)
+#   response         function(y, what): the response read, as list(y =
+#                    numbers for the design checks, ...), kept in
+#                    data$response
+#   check_data       function(data): checks that need the rows and the
+#                    response
+#   design           function(data, standardize): the standardised design
+#                    its sampler reads (standardise(), model_design())
+#   check_design     function(job, data, design): checks of that design
+#   sampler_job      function(job, data, design): the job with what its
+#                    entry reads besides X (job$y, ...)
+#   sampler          function(job): the function that runs one chain and
+#                    returns its draws as chain_draws() does
+#   intercept_draws  function(centre, run, n, stream): a chain's intercept
+#                    draws given their conditional centres
+#   fit_elements     function(data, args): its own elements of the fit
+#                    (fixed values, y, trials, ...)
+#   announce         function(job): its verbose lines before the chains
+#   observation      function(object, rows, trials): list(simulate,
+#                    log_density) of the observations given the linear
+#                    predictor, for the model-checking methods
+#   linkinv          the inverse link
 
 # The family objects of the package, one per bridge_family_<name>().
 bridge_families <- function() {

@@ -11,10 +11,15 @@ fit_chains <- function(family, args, call) {
   # The rows of a formula come with their response read already.
   rows <- inherits(args$x, "formula_rows")
   response <- if (!rows) family$response(args$y, "'y'")
-  data <- matrix_design(args$x, response$y, args$intercept, args$offset)
+  # x is scanned for infinite and huge values with its column moments,
+  # as its design is made (standardise()), not in a pass of its own.
+  data <- matrix_design(args$x, response$y, args$intercept, args$offset, scan_x = FALSE)
   if (!rows) data$response <- response
   family$check_data(data)
   P <- data$P
+  scheme <- choose_method(method, isTRUE(args$method_given), family, data$N - data$intercept, P,
+                          check_flag(args$ortho, "ortho"))
+  method <- scheme$method
   counts <- check_draw_counts(args$nsamp, args$burn, P)
   job <- list(method = method, chain = chain, P = P, N = data$N,
               nsamp = counts$nsamp, burn = counts$burn,
@@ -29,6 +34,8 @@ fit_chains <- function(family, args, call) {
   run <- check_run_options(args$chains, args$cores, args$cl, args$seed, args$standardize,
                            args$verbose)
   latent <- if (job$keep_latent) latent_names[[method]]
+  check_fit_memory(job, if (is.null(data$x)) P + 1 else data$N, run$chains, latent,
+                   family$scalars)
 
   design <- family$design(data, run$standardize)
   family$check_design(job, data, design)
@@ -63,7 +70,8 @@ fit_chains <- function(family, args, call) {
   fit <- c(fit, list(
     family = family$name, method = method, chain = chain, nsamp = job$nsamp, burn = job$burn,
     thin = job$thin, chains = run$chains, niter = job$niter, ortho = job$ortho,
-    fast_draw = job$fast_draw, seed = run$seed,
+    fast_draw = job$fast_draw, collapsed = collapsed_step(job), method_note = scheme$note,
+    seed = run$seed,
     prior = check_prior(args$prior),
     runtime = runtime,
     standardize = run$standardize, intercept = data$intercept,
@@ -72,7 +80,7 @@ fit_chains <- function(family, args, call) {
     family$fit_elements(data, args))
   fit <- structure(fit, class = family$class)
   # computed once here, for the warning and for summary()
-  fit$diagnostics <- convergence_table(as.array(fit))
+  fit$diagnostics <- fit_convergence(fit)
   warn_convergence(fit, fit$diagnostics)
   fit
 }

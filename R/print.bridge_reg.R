@@ -5,7 +5,7 @@ fit_description <- function(object) {
   list(method = object$method, family = object$family, chains = object$chains,
        nsamp = object$nsamp,
        burn = object$burn, thin = object$thin, fixed = object$fixed, prior = object$prior,
-       fast_draw = object$fast_draw, nobs = object$nobs,
+       fast_draw = object$fast_draw, method_note = object$method_note, nobs = object$nobs,
        P = length(object$coef_names), intercept = object$intercept,
        dropped = length(object$na.action))
 }
@@ -75,6 +75,7 @@ header <- function(x) {
   cat(prior_label(x$prior, x$fixed))
   cat(fixed_label(x$fixed))
   if (isTRUE(x$fast_draw)) cat("Coefficients by the fast Gaussian draw for P > N\n")
+  if (!is.null(x$method_note)) cat(x$method_note, "\n", sep = "")
 }
 
 #' @export

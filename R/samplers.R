@@ -36,7 +36,7 @@ chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
 
 # job$chain "improved" runs the mixing chains (the joint draw of alpha and
 # tau); the improved normal-mixture entry takes the fast coefficient draw
-# itself when P > N.
+# itself when P > N, and there the collapsed scale step (collapsed_step()).
 sample_triangles <- function(job) {
   entry <- if (identical(job$chain, "improved")) "bridge_regression_improved_call"
            else "bridge_regression_call"
@@ -50,7 +50,8 @@ sample_triangles <- function(job) {
 # stream of draws differs).
 sample_normals <- function(job) {
   out <- if (identical(job$chain, "improved")) {
-    call_sampler("bridge_reg_stable_improved_call", job, job$burn)
+    call_sampler(if (collapsed_step(job)) "bridge_reg_stable_collapsed_call"
+                 else "bridge_reg_stable_improved_call", job, job$burn)
   } else {
     call_sampler("bridge_reg_stable_call", job, job$burn, isTRUE(job$fast_draw))
   }

@@ -136,4 +136,6 @@ if (all(c("rnorm(1e7)", "rtnorm(1e7)") %in% names(results))) {
   cat(sprintf("\nrtnorm(1e7) relative to rnorm(1e7) (target <= 1.5): %.2f\n",
               results[["rtnorm(1e7)"]][3] / results[["rnorm(1e7)"]][3]))
 }
-cat("Targets: a fit at most 1.5 x (data + outputs); the fast draw at P = 20000 below 512 MB.\n")
+cat("Targets: a fit at most 1.5 x (data + outputs), a tall fit (N = 1e6, P = 50) at most 1.5 x X,\n",
+    "one with P = 2000, N = 1000 at most 2 x X plus the draws; the fast draw at P = 20000 below 512 MB.\n",
+    "The formula case adds what model.frame() and model.matrix() make, as for lm().\n", sep = "")

@@ -41,6 +41,9 @@ SEXP column_moments_call(SEXP x, SEXP center);
 SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale, SEXP shift);
 SEXP residual_check_call(SEXP y, SEXP X);
 
+// convergence_call.cpp
+SEXP convergence_call(SEXP draws, SEXP n, SEXP chains, SEXP threads);
+
 // blas_threads_call.cpp
 SEXP blas_threads_call(SEXP n);
 

@@ -26,10 +26,13 @@ struct Columns {
 
     Columns(SEXP x, const char* name)
     {
+        // Read-only access: a deferred copy (the matrix R makes when only
+        // the attributes of a shared one change) is read in place, where
+        // the writable REAL() would first copy all of it.
         if (TYPEOF(x) == REALSXP)
-            real = REAL(x);
+            real = REAL_RO(x);
         else if (TYPEOF(x) == INTSXP)
-            integer = INTEGER(x);
+            integer = INTEGER_RO(x);
         else
             throw std::invalid_argument(std::string("'") + name + "' must be a numeric vector");
         SEXP dim = Rf_getAttrib(x, R_DimSymbol);

@@ -9,13 +9,20 @@
 #include "entry/scale_steps.h"
 #include "entry/scheme_draws.h"
 #include "host/flag.h"
+#include "sampler/alpha_quantile_move.h"
 #include "sampler/collapsed_scale.h"
 
 namespace {
 
 const char* const kTitle = "Bridge Regression (mix. of normals, joint alpha-tau draws):";
 const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
+// Proposals of the quantile move of alpha per iteration and their step on
+// ln alpha: about a quarter of the proposals were accepted at N = 100,
+// P = 500 (bench/wide.R), where smaller steps gave no more effective draws.
+const int kQuantileProposals = 3;
+const double kQuantileStep = 0.1;
 const char* const kCollapsedTail =
+    "Using the fast Gaussian coefficient draw.\n"
     "Drawing tau and sig2 with the coefficients integrated out.\n";
 
 // One iteration: (alpha, tau) given the previous coefficients; sig2; the
@@ -24,7 +31,9 @@ const char* const kCollapsedTail =
 // the lambdas (the precisions of z = beta / tau) as they are. With
 // collapse, tau and sig2 are drawn given the lambdas with the coefficients
 // integrated out, and then the coefficients (sampler/collapsed_scale.h),
-// in place of sig2 given the coefficients.
+// in place of sig2 given the coefficients; the iteration ends with the
+// quantile move of alpha (sampler/alpha_quantile_move.h), which the
+// lambdas of the next iteration, drawn afresh, follow.
 class ImprovedStableScheme {
 public:
     ImprovedStableScheme(const StableFrames& frames, bool collapse)
@@ -32,7 +41,10 @@ public:
     {
     }
 
-    void start(BridgeRegression&) {}
+    void start(BridgeRegression& model)
+    {
+        if (collapse_ && model.has_rows()) pivot_ = quantile_pivot(model.X, model.y);
+    }
     void initial(BridgeRegression&, RNG&) {}
 
     void iterate(BridgeRegression& model, RNG& r, uint32_t prev, uint32_t next)
@@ -74,10 +86,18 @@ private:
         c.tau[next](0) = s.tau;
         c.sig2[next](0) = s.sig2;
         interweave_tau(model, r, c, p, next);
+        if (p.alpha_known()) return;
+        const AlphaTauPrior at{p.alpha_a, p.alpha_b, p.nu_shape, p.nu_rate};
+        const AlphaTau q = alpha_quantile_move(c.beta[next], alpha, c.tau[next](0), model.X,
+                                               model.y, s.sig2, pivot_, at, p.tau_known(),
+                                               kQuantileProposals, kQuantileStep, r);
+        c.alpha[next](0) = q.alpha;
+        if (!p.tau_known()) c.tau[next](0) = q.tau;
     }
 
     StableFrames f_;
     bool collapse_;
+    double pivot_ = 0.0;
 };
 
 }

@@ -93,6 +93,7 @@ const R_CallMethodDef call_entries[] = {
     {"bridge_cd_path", entry(bridge_cd_path), 8},
     {"bridge_cd_logistic_path", entry(bridge_cd_logistic_path), 9},
     {"blas_threads_call", entry(blas_threads_call), 1},
+    {"convergence_call", entry(convergence_call), 4},
     {nullptr, nullptr, 0}};
 
 }

@@ -12,11 +12,12 @@ collapsed_chain <- function(X, y, nsamp, burn, known = c(0, 0, 0),
 }
 
 test_that("for one coefficient the chain matches the posterior of alpha and tau", {
-  # sig2 = 1 known, nu = tau^-alpha ~ Gamma(2, 2), alpha ~ Beta(1, 1). With
-  # nu integrated out p(b | alpha) is proportional to
+  # sig2 = 1 known, alpha ~ Beta(1, 1). With tau sampled, nu = tau^-alpha ~
+  # Gamma(2, 2) integrates out: p(b | alpha) is proportional to
   # alpha Gamma(2 + 1/alpha) / Gamma(1/alpha) (2 + |b|^alpha)^-(2 + 1/alpha),
-  # and E(ln tau | b, alpha) = -(digamma(2 + 1/alpha) - ln(2 + |b|^alpha)) / alpha:
-  # a grid over (b, alpha) gives the posterior means of alpha and ln tau.
+  # and E(ln tau | b, alpha) = -(digamma(2 + 1/alpha) - ln(2 + |b|^alpha)) / alpha.
+  # With tau = 0.8 held, p(b | alpha) = alpha / (2 tau Gamma(1/alpha)) exp(-|b / tau|^alpha).
+  # A grid over (b, alpha) gives the posterior means.
   x <- matrix(1, 5, 1)
   y <- 0.6 * c(0.9, 1.4, 0.3, 1.1, 0.6)
   b <- cusp_nodes(abs(mean(y)) + 12 / sqrt(5), 300)
@@ -24,19 +25,28 @@ test_that("for one coefficient the chain matches the posterior of alpha and tau"
   G <- expand.grid(i = seq_along(b$b), k = seq_along(a$x))
   bb <- b$b[G$i]
   al <- a$x[G$k]
-  lp <- -colSums((y - outer(x[, 1], bb))^2) / 2 + log(al) + lgamma(2 + 1 / al) - lgamma(1 / al) -
-    (2 + 1 / al) * log(2 + abs(bb)^al)
-  w <- b$w[G$i] * a$w[G$k] * exp(lp - max(lp))
-  w <- w / sum(w)
-  oracle <- c(alpha = sum(w * al),
-              log_tau = sum(w * -(digamma(2 + 1 / al) - log(2 + abs(bb)^al)) / al))
-  set.seed(71)
-  run <- collapsed_chain(x, y, 200000, 1000, known = c(1, 0, 0), prior = c(1, 1, 2, 2, 1, 1))
-  for (name in names(oracle)) {
-    s <- chain_summary(if (name == "alpha") run$alpha else log(run$tau))
-    z <- (s[["mean"]] - oracle[[name]]) / s[["se"]]
-    expect_lt(abs(z), 5, label = sprintf("%s: chain %.4f, oracle %.4f, z %.2f", name,
-                                         s[["mean"]], oracle[[name]], z))
+  loglik <- -colSums((y - outer(x[, 1], bb))^2) / 2
+  cases <- list(
+    list(tau = 0, seed = 71,
+         log_prior = log(al) + lgamma(2 + 1 / al) - lgamma(1 / al) -
+           (2 + 1 / al) * log(2 + abs(bb)^al),
+         log_tau = -(digamma(2 + 1 / al) - log(2 + abs(bb)^al)) / al),
+    list(tau = 0.8, seed = 72,
+         log_prior = log(al) - lgamma(1 / al) - abs(bb / 0.8)^al, log_tau = NULL))
+  for (case in cases) {
+    lp <- loglik + case$log_prior
+    w <- b$w[G$i] * a$w[G$k] * exp(lp - max(lp))
+    w <- w / sum(w)
+    oracle <- c(alpha = sum(w * al), log_tau = if (!is.null(case$log_tau)) sum(w * case$log_tau))
+    set.seed(case$seed)
+    run <- collapsed_chain(x, y, 200000, 1000, known = c(1, case$tau, 0),
+                           prior = c(1, 1, 2, 2, 1, 1))
+    for (name in names(oracle)) {
+      s <- chain_summary(if (name == "alpha") run$alpha else log(run$tau))
+      z <- (s[["mean"]] - oracle[[name]]) / s[["se"]]
+      expect_lt(abs(z), 5, label = sprintf("tau %g, %s: chain %.4f, oracle %.4f, z %.2f",
+                                           case$tau, name, s[["mean"]], oracle[[name]], z))
+    }
   }
 })
 
@@ -83,4 +93,36 @@ test_that("the collapsed chain holds known values, says what it does and is fixe
   set.seed(5)
   b <- collapsed_chain(wide, y, 20, 5)
   expect_identical(a$beta, b$beta)
+})
+
+test_that("bridge_reg chooses the collapsed normal chain for P > N when no method is given", {
+  set.seed(3)
+  x <- matrix(rnorm(8 * 20), 8, 20)
+  y <- drop(x[, 1:2] %*% c(2, -1)) + rnorm(8, sd = 0.3)
+  proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
+  cases <- list(
+    list(x = x, args = list(), method = "normals", collapsed = TRUE,
+         note = "Method chosen for P = 20 > N = 7: normals"),
+    list(x = x[, 1:5], args = list(), method = "triangles", collapsed = FALSE,
+         note = "Method chosen for P = 5 <= N = 7: triangles"),
+    list(x = x, args = list(method = "triangles"), method = "triangles", collapsed = FALSE,
+         note = NULL),
+    list(x = x, args = list(method = "normals", chain = "original"), method = "normals",
+         collapsed = FALSE, note = NULL),
+    list(x = x, args = list(intercept = FALSE), method = "normals", collapsed = TRUE,
+         note = "Method chosen for P = 20 > N = 8: normals"))
+  for (case in cases) {
+    label <- paste(names(case$args), unlist(case$args), collapse = ", ")
+    fit <- suppressWarnings(do.call(bridge_reg, c(list(case$x, y, nsamp = 20, burn = 5,
+                                                       prior = proper, seed = 1), case$args)))
+    expect_identical(fit$method, case$method, label = label)
+    expect_identical(fit$collapsed, case$collapsed, label = label)
+    printed <- capture.output(print(fit))
+    if (is.null(case$note)) {
+      expect_false(any(grepl("Method chosen", printed)), label = label)
+    } else {
+      expect_true(any(startsWith(printed, case$note)), label = label)
+    }
+    expect_true(all(is.finite(fit$draws$beta)), label = label)
+  }
 })

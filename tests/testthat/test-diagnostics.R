@@ -14,7 +14,17 @@ test_that("R-hat, bulk and tail ESS agree with the posterior package", {
     heavy_tails = matrix(rt(2000, 2), 500, 4),
     skewed_one_chain = matrix(rexp(999), ncol = 1),
     ties = matrix(rpois(2000, 1.5), 500, 4),
-    drifting = matrix(rnorm(2000) + rep(seq(0, 3, length.out = 500), 4), 500, 4))
+    drifting = matrix(rnorm(2000) + rep(seq(0, 3, length.out = 500), 4), 500, 4),
+    # the shortest chains with an ESS, and with an R-hat but no ESS
+    six_draws = matrix(rnorm(12), 6, 2),
+    five_draws = matrix(rnorm(10), 5, 2),
+    # chains whose autocorrelations outlast the lags summed directly, so
+    # that they come from the Fourier transforms
+    very_sticky = sapply(1:2, function(k) ar(20001, 0.999)),
+    # halves on both sides of 2^16 draws, and a million draws
+    below_2_16 = sapply(1:2, function(k) ar(2^17 - 2, 0.9)),
+    above_2_16 = sapply(1:2, function(k) ar(2^17 + 3, 0.9)),
+    million = matrix(ar(1e6, 0.5), ncol = 1))
   for (name in names(cases)) {
     x <- cases[[name]]
     ours <- c(Tarnwick:::rhat_rank(x), Tarnwick:::ess_bulk(x), Tarnwick:::ess_tail(x))
@@ -23,7 +33,25 @@ test_that("R-hat, bulk and tail ESS agree with the posterior package", {
     expect_equal(ours, theirs, tolerance = 1e-8, info = name)
   }
   expect_true(all(is.na(c(Tarnwick:::rhat_rank(matrix(2, 50, 2)),
-                          Tarnwick:::ess_bulk(matrix(2, 50, 2))))))
+                          Tarnwick:::ess_bulk(matrix(2, 50, 2)),
+                          Tarnwick:::ess_bulk(matrix(rnorm(8), 4, 2)),
+                          Tarnwick:::rhat_rank(matrix(c(1:99, Inf), 50, 2))))))
+})
+
+test_that("the diagnostics of a fit of 2 x 70,000 draws are posterior's, without warnings", {
+  skip_if_not_installed("posterior")
+  d <- small_data()
+  fit <- expect_silent(bridge_reg(d$x, d$y, method = "normals", nsamp = 70000, burn = 100,
+                                  chains = 2, seed = 7))
+  draws <- as.array(fit)
+  theirs <- t(apply(draws, 3L, function(x) {
+    c(posterior::rhat(x), posterior::ess_bulk(x), posterior::ess_tail(x))
+  }))
+  expect_equal(unname(fit$diagnostics[, c("Rhat", "ess_bulk", "ess_tail")]), unname(theirs),
+               tolerance = 1e-8)
+  expect_identical(rownames(fit$diagnostics), dimnames(draws)$variable)
+  # the sum by which summary() knows the table belongs to the draws
+  expect_identical(attr(fit$diagnostics, "draws_sum"), sum(draws))
 })
 
 test_that("a fit that has not converged warns, naming the parameters; one that has is silent", {
