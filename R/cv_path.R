@@ -14,7 +14,11 @@
 #'
 #' Each fold's path standardises its own training data, as \code{bridge_path}
 #' does; \eqn{\tau}{tau} refers to standardised predictors throughout.
-#' \code{sig2} is held at the value given on every fold. The standard error
+#' \code{sig2} is held on every fold at the value of the path on all the
+#' data (the one given, or the estimate \code{\link{bridge_path}} makes).
+#' A predictor that is constant on a fold's training rows (a rare binary
+#' one, say) has its coefficient held at 0 in that fold, with a warning
+#' that names the fold. The standard error
 #' at a value of \eqn{\tau}{tau} is the standard deviation of the folds'
 #' mean errors, weighted by fold size, over \eqn{\sqrt{K - 1}}{sqrt(K - 1)}.
 #'
@@ -32,8 +36,9 @@
 #'   \code{cvlo} (\code{cvm} plus and minus \code{cvsd}), \code{nonzero}
 #'   (non-zero coefficients on the full path), \code{tau_min},
 #'   \code{tau_1se}, \code{foldid}, and \code{path}, the path on all the
-#'   data. Methods \code{print}, \code{plot} and \code{coef} (the
-#'   coefficients of the full path at \code{tau_1se} or \code{tau_min}).
+#'   data. Methods \code{print}, \code{plot}, and \code{coef} and
+#'   \code{predict}: those of the full path at \code{tau_1se} (the default)
+#'   or \code{tau_min}, as \pkg{glmnet}'s \code{s = "lambda.1se"}.
 #' @seealso \code{\link{bridge_path}}, \code{\link{bridge_mode}}
 #' @examples
 #' set.seed(1)
@@ -42,7 +47,8 @@
 #' cv
 #' plot(cv)
 #' coef(cv)                   # at tau_1se
-#' coef(cv, s = "tau_min")
+#' coef(cv, tau = "tau_min")
+#' predict(cv, newdata = diabetes[1:3, ], tau = "tau_min")
 #' # a sparser prior: the same with alpha = 0.5
 #' cv_half <- cv_bridge_path(y ~ ., data = diabetes, alpha = 0.5, sig2 = 3000,
 #'                           nfolds = 5, foldid = cv$foldid)
@@ -55,7 +61,9 @@ cv_bridge_path <- function(x, ...) UseMethod("cv_bridge_path")
 #' @export
 cv_bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
   reject_intercept_argument(...)
-  design <- formula_design(match.call(expand.dots = FALSE), parent.frame())
+  family <- requested_family(...)
+  design <- formula_design(match.call(expand.dots = FALSE), parent.frame(), family = family)
+  if (family$name == "binomial") design$y <- design$response$counts
   fit <- cv_bridge_path.default(design$x, design$y, ..., intercept = design$intercept,
                                 offset = design$offset)
   fit$path <- keep_formula(fit$path, design, match.call())
@@ -67,16 +75,33 @@ cv_bridge_path.formula <- function(formula, data, subset, na.action, offset, ...
 #' @param x the design matrix (for \code{plot}, a fit from
 #'   \code{cv_bridge_path}).
 #' @param y the response.
-#' @param intercept,tau,ntau,offset as in \code{\link{bridge_path}}; the
-#'   offset of the left-out observations is added to their predictions.
+#' @param intercept,ntau as in \code{\link{bridge_path}}.
+#' @param tau for the fit, the grid as in \code{\link{bridge_path}}; for
+#'   \code{coef} and \code{predict}, which of its values:
+#'   \code{"tau_1se"} or \code{"tau_min"}, or a value of the grid.
+#' @param offset for the fit, as in \code{\link{bridge_path}}, the offset of
+#'   the left-out observations added to their predictions; for
+#'   \code{predict}, that of \code{newdata}.
+#' @param type_measure the error measured on the left-out fold:
+#'   \code{"mse"} (mean squared error, the default for the linear model),
+#'   \code{"deviance"} (the binomial deviance per trial, the default for
+#'   \code{family = binomial()}) or \code{"class"} (the misclassification
+#'   rate at probability 1/2; binomial only), as \pkg{glmnet}'s
+#'   \code{type.measure}.
 #' @export
 cv_bridge_path.default <- function(x, y, tau = NULL, ntau = 50, nfolds = 10,
-                                   foldid = NULL, intercept = TRUE, offset = NULL, ...) {
+                                   foldid = NULL, intercept = TRUE, offset = NULL,
+                                   type_measure = NULL, ...) {
   if (inherits(x, "bridge_suffstat")) {
     fail("cross-validation needs the observations themselves, not sufficient statistics")
   }
   path <- bridge_path.default(x, y, tau = tau, ntau = ntau, intercept = intercept,
                               offset = offset, ...)
+  binomial <- identical(path$family, "binomial")
+  choices <- if (binomial) c("deviance", "class") else "mse"
+  type_measure <- if (is.null(type_measure)) choices[1L] else
+    check_choice(type_measure, choices, "type_measure")
+  if (binomial) y <- binomial_counts(y, "'y'")
   x <- as.matrix(x)
   n <- nrow(x)
   if (is.null(foldid)) {
@@ -92,15 +117,38 @@ cv_bridge_path.default <- function(x, y, tau = NULL, ntau = 50, nfolds = 10,
     nfolds <- max(foldid)
     if (nfolds < 3L) fail("'foldid' must name at least 3 folds")
   }
+  # Every fold fits the problem of the full path: the same sigma^2.
+  args <- list(...)
+  args$sig2 <- path$sig2
   errors <- matrix(NA_real_, nfolds, length(path$tau))
   for (k in seq_len(nfolds)) {
     out <- foldid == k
-    fit <- bridge_path.default(x[!out, , drop = FALSE], y[!out], tau = path$tau,
-                               intercept = intercept, offset = offset[!out], ...)
-    predicted <- x[out, , drop = FALSE] %*% fit$beta
-    if (intercept) predicted <- sweep(predicted, 2L, fit$intercept, "+")
+    train <- x[!out, , drop = FALSE]
+    flat <- flat_columns(train, intercept)
+    if (any(flat) && !isFALSE(args$standardize)) {
+      warning(sprintf("fold %d leaves %s constant in its training rows; %s held at 0 in that fold",
+                      k, column_list(colnames(x), flat),
+                      if (sum(flat) == 1L) "its coefficient is" else "their coefficients are"),
+              call. = FALSE)
+    }
+    beta <- matrix(0, ncol(x), length(path$tau))
+    y_train <- if (binomial) y[!out, , drop = FALSE] else y[!out]
+    level <- rep(if (binomial) stats::qlogis(sum(y_train[, 1L]) / sum(y_train)) else
+                   mean(y_train - if (is.null(offset)) 0 else offset[!out]), length(path$tau))
+    if (!all(flat)) {
+      fit <- do.call(bridge_path.default,
+                     c(list(train[, !flat, drop = FALSE], y_train, tau = path$tau,
+                            intercept = intercept, offset = offset[!out]), args))
+      beta[!flat, ] <- fit$beta
+      level <- if (intercept) fit$intercept else 0
+    } else if (!intercept) {
+      level <- 0
+    }
+    predicted <- x[out, , drop = FALSE] %*% beta
+    predicted <- sweep(predicted, 2L, level, "+")
     if (!is.null(offset)) predicted <- predicted + offset[out]
-    errors[k, ] <- colMeans((y[out] - predicted)^2)
+    errors[k, ] <- fold_error(if (binomial) y[out, , drop = FALSE] else y[out], predicted,
+                              type_measure)
   }
   weights <- tabulate(foldid, nfolds)
   cvm <- drop(crossprod(weights, errors)) / n
@@ -111,7 +159,8 @@ cv_bridge_path.default <- function(x, y, tau = NULL, ntau = 50, nfolds = 10,
   structure(list(tau = path$tau, cvm = cvm, cvsd = cvsd, cvup = cvm + cvsd,
                  cvlo = cvm - cvsd, nonzero = colSums(path$beta != 0),
                  tau_min = path$tau[best], tau_1se = path$tau[min(within)],
-                 foldid = foldid, path = path, call = match.call()),
+                 foldid = foldid, path = path, type_measure = type_measure,
+                 call = match.call()),
             class = "cv_bridge_path")
 }
 
@@ -128,14 +177,71 @@ print.cv_bridge_path <- function(x, digits = 4, ...) {
 
 #' @rdname cv_bridge_path
 #' @param object a fit from \code{cv_bridge_path}.
-#' @param s which value of \eqn{\tau}{tau}: \code{"tau_1se"} or
-#'   \code{"tau_min"}.
+#' @param s the same as \code{tau}, under \pkg{glmnet}'s name; it overrides
+#'   \code{tau} when given.
 #' @export
-coef.cv_bridge_path <- function(object, s = c("tau_1se", "tau_min"), ...) {
-  s <- check_choice(s, c("tau_1se", "tau_min"), "s")
-  k <- which(object$tau == object[[s]])
-  coef(object$path)[, k]
+coef.cv_bridge_path <- function(object, tau = c("tau_1se", "tau_min"), s = NULL, ...) {
+  coef(object$path)[, cv_point(object, tau, s)]
 }
+
+#' @rdname cv_bridge_path
+#' @param newdata as in \code{predict()} of \code{\link{bridge_path}}.
+#' @export
+predict.cv_bridge_path <- function(object, newdata, tau = c("tau_1se", "tau_min"), s = NULL,
+                                   offset = NULL, ...) {
+  k <- cv_point(object, tau, s)
+  fit <- stats::predict(object$path, newdata, offset = offset, ...)
+  stats::setNames(fit[, k], rownames(fit))
+}
+
+# The error of a left-out fold at every value of tau, from its linear
+# predictors (one column per tau): the mean squared error, or per trial of
+# the binomial counts y = cbind(successes, failures) the deviance or the
+# share misclassified.
+fold_error <- function(y, predicted, type_measure) {
+  if (type_measure == "mse") return(colMeans((y - predicted)^2))
+  trials <- sum(y)
+  if (type_measure == "class") {
+    wrong <- y[, 1L] * (predicted < 0) + y[, 2L] * (predicted >= 0)
+    return(colSums(wrong) / trials)
+  }
+  log_p <- stats::plogis(predicted, log.p = TRUE)
+  log_q <- stats::plogis(-predicted, log.p = TRUE)
+  -2 * colSums(y[, 1L] * log_p + y[, 2L] * log_q) / trials
+}
+
+# The index on the path of the tau a method asks for.
+cv_point <- function(object, tau, s) {
+  if (!is.null(s)) tau <- s
+  if (is.numeric(tau)) {
+    k <- which(object$tau == tau)
+    if (length(tau) != 1L || length(k) != 1L) {
+      fail("'tau' must be \"tau_1se\", \"tau_min\" or one value of the cross-validated grid")
+    }
+    return(k)
+  }
+  tau <- check_choice(tau, c("tau_1se", "tau_min"), "tau")
+  which(object$tau == object[[tau]])
+}
+
+# The columns of a fold's training rows that cannot be standardised, by
+# the rule standardise() applies: constant ones with an intercept, zero
+# ones without.
+flat_columns <- function(x, intercept) {
+  moments <- .Call("column_moments_call", x, intercept, PACKAGE = "Tarnwick")
+  spread <- sqrt(moments$sumsq / max(nrow(x) - 1, 1))
+  spread <= sqrt(.Machine$double.eps) * moments$magnitude | spread == 0
+}
+
+# "column 'a'" or "columns 'a', 'b'" for the warnings.
+column_list <- function(names, which) {
+  if (is.null(names)) names <- paste0("x", seq_along(which))
+  sprintf("%s %s", if (sum(which) == 1L) "column" else "columns",
+          paste0("'", names[which], "'", collapse = ", "))
+}
+
+measure_label <- c(mse = "mean squared error", deviance = "binomial deviance",
+                   class = "misclassification rate")
 
 #' @rdname cv_bridge_path
 #' @export
@@ -144,7 +250,7 @@ plot.cv_bridge_path <- function(x, ...) {
   old <- graphics::par(mar = c(4, 4, 3, 1))
   on.exit(graphics::par(old))
   graphics::plot(log_tau, x$cvm, ylim = range(x$cvlo, x$cvup), pch = 20, col = "firebrick",
-                 xlab = expression(log(tau)), ylab = "mean squared error", ...)
+                 xlab = expression(log(tau)), ylab = measure_label[[x$type_measure]], ...)
   graphics::segments(log_tau, x$cvlo, log_tau, x$cvup, col = "grey50")
   graphics::abline(v = log(c(x$tau_min, x$tau_1se)), lty = 3)
   ticks <- pretty(log_tau)

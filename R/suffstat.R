@@ -69,15 +69,19 @@
 #'     pass (on PostgreSQL through a cursor, so that no more than a chunk is
 #'     held on the client).}
 #'   \item{\code{"aggregate"}}{the database sums the products itself
-#'     (\code{SUM}, \code{AVG}, \code{MAX}), so that no row leaves it:
-#'     three passes, the means, the products of the columns shifted by the
-#'     means, and the residuals; each pass counts its rows, and passes that
-#'     saw different rows (a query with \code{random()}) are refused. Where
-#'     a backend limits the number of result columns, the sums are split
-#'     over several queries of at most \code{max_columns} columns.}
+#'     (\code{SUM}, \code{MAX}), so that no row leaves it: one statement
+#'     sums the columns shifted by a reference near their means (from a
+#'     sample of the rows) and their products, and the residuals at
+#'     coefficients from the sample. Where a backend limits the number of
+#'     result columns, the sums are split over several statements of at
+#'     most \code{max_columns} columns, each of which counts its rows and
+#'     sums the response again: statements that saw different rows (a query
+#'     with \code{random()}) are refused.}
 #'   \item{\code{"auto"}}{(the default) the faster one for the backend, as
 #'     \code{bench/bigdata.R} measures them: the fetch route on SQLite, whose
-#'     interpreter makes the aggregate route many times slower.}
+#'     interpreter makes the aggregate route many times slower, and on
+#'     other backends; the aggregate route on PostgreSQL for up to 40
+#'     columns.}
 #' }
 #' Every statement of a call runs in one read-only transaction that sees
 #' one snapshot of the data: on PostgreSQL \code{REPEATABLE READ READ
@@ -260,23 +264,53 @@ bridge_suffstat.formula <- function(formula, data, subset, na.action, ..., xlev 
   reject_unknown(...)
   if (!is.null(xlev)) fail("'xlev' is for a formula over chunks or a table")
   # Without missing values na.omit() changes nothing, yet it tests every
-  # column of every row (most of the time of a formula over a large data
-  # frame): the frame is built without it first, and again with it only if
-  # a value is missing.
+  # column of every row: the frame is built without it first, and again
+  # with it only if a value is missing.
+  env <- parent.frame()
   quick <- call
   if (is.null(call$na.action) && identical(getOption("na.action"), "na.omit")) {
     quick$na.action <- quote(stats::na.pass)
   }
-  env <- parent.frame()
-  design <- tryCatch(formula_design(quick, env), error = function(e) formula_design(call, env))
-  ss <- rows_suffstat(design$x, design$y, dropped = length(design$na.action))
-  ss$intercept <- design$intercept
-  keep_formula(ss, design, match.call())
+  mf <- formula_frame(quick, env)
+  if (!identical(quick, call) && anyNA(mf)) mf <- formula_frame(call, env)
+  terms <- attr(mf, "terms")
+  if (attr(terms, "response") == 0L) fail("'formula' needs a response on its left-hand side")
+  # Text becomes a factor once, with the levels of the whole frame, so that
+  # every block of rows expands into the same columns.
+  for (name in names(mf)) if (is.character(mf[[name]])) mf[[name]] <- factor(mf[[name]])
+  # The design is built a block of rows at a time: model.matrix() of the
+  # whole frame would copy it, with a name for every row.
+  acc <- NULL
+  step <- max(1024L, 2^21 %/% (length(mf) + 1L))
+  for (first in seq(1L, nrow(mf), by = step)) {
+    part <- frame_block(mf[first:min(nrow(mf), first + step - 1L), , drop = FALSE], terms, 1L)
+    if (is.null(acc)) {
+      acc <- new_accumulator(part$names)
+      contrasts <- part$contrasts
+    }
+    acc <- accumulate(acc, part$z)
+  }
+  ss <- finish_accumulator(acc, dropped = length(attr(mf, "na.action")))
+  ss$intercept <- attr(terms, "intercept") == 1L
+  keep_formula(ss, list(terms = terms, xlevels = stats::.getXlevels(terms, mf),
+                        contrasts = contrasts, na.action = attr(mf, "na.action")), match.call())
+}
+
+# The model frame of a formula call, as lm() builds it.
+formula_frame <- function(call, env) {
+  if (!inherits(eval(call$formula, env), "formula")) {
+    fail("'formula' must be a formula")
+  }
+  keep <- match(c("formula", "data", "subset", "na.action", "offset"), names(call), 0L)
+  mf <- call[c(1L, keep)]
+  mf$drop.unused.levels <- TRUE
+  mf[[1L]] <- quote(stats::model.frame)
+  model_step(eval(mf, env), "cannot build the model frame of 'formula'")
 }
 
 # The statistics of rows in memory, a block of rows at a time, so that the
 # working copies stay small whatever the size of x.
-rows_suffstat <- function(x, y, dropped = 0) {
+rows_suffstat <- function(x, y) {
   acc <- new_accumulator(c(colnames(x), "y"))
   step <- max(1024L, 2^21 %/% (ncol(x) + 1L))
   for (first in seq(1L, nrow(x), by = step)) {
@@ -285,7 +319,7 @@ rows_suffstat <- function(x, y, dropped = 0) {
     dimnames(block) <- NULL
     acc <- accumulate(acc, block)
   }
-  finish_accumulator(acc, dropped)
+  finish_accumulator(acc)
 }
 
 #' @export

@@ -66,7 +66,11 @@ add_block <- function(acc, z) {
   acc$n <- acc$n + nrow(z)
   acc$s1 <- acc$s1 + colSums(y)
   acc$s2 <- acc$s2 + crossprod(y)
-  for (j in seq_len(K)) acc$max[j] <- max(acc$max[j], abs(range(z[, j])))
+  # max() and min() of a column are several times faster than range().
+  acc$max <- pmax(acc$max, vapply(seq_len(K), function(j) {
+    column <- z[, j]
+    max(max(column), -min(column))
+  }, 0))
   if (is.numeric(acc$b0)) {
     # Residuals at b0 about the reference; their sums are moved to the
     # exact means at the end.

@@ -96,7 +96,7 @@ chunk_terms <- function(formula, columns, xlev) {
 }
 
 # The preparation of chunks for read_chunks() under a formula: its model
-# frame with the fixed levels, and its design with the response last.
+# frame with the fixed levels, and its design.
 formula_chunks <- function(design, na_action) {
   function(chunk, k) {
     mf <- model_step(stats::model.frame(design$terms, chunk, xlev = design$xlev,
@@ -107,16 +107,27 @@ formula_chunks <- function(design, na_action) {
       fail("'%s' is a factor made in the formula, whose levels would differ between chunks: give them in 'xlev'",
            made[1L])
     }
-    y <- stats::model.response(mf, "any")
-    if (!is.numeric(y) || is.object(y)) fail("the response of 'formula' must be numeric")
-    mm <- model_step(stats::model.matrix(design$terms, mf),
-                     sprintf("cannot build the design of chunk %d", k))
-    if (k == 1L) design$contrasts <<- attr(mm, "contrasts")
-    keep <- colnames(mm) != "(Intercept)"
-    z <- cbind(mm[, keep, drop = FALSE], y, deparse.level = 0)
-    names <- c(colnames(mm)[keep], "y")
-    dimnames(z) <- NULL
-    if (!is.finite(sum(z))) fail("chunk %d contains infinite values", k)
-    list(z = z, names = names, dropped = nrow(chunk) - nrow(mf))
+    part <- frame_block(mf, design$terms, k)
+    if (k == 1L) design$contrasts <<- part$contrasts
+    c(part, dropped = nrow(chunk) - nrow(mf))
   }
+}
+
+# The design of a block of a model frame, with the response last, checked.
+frame_block <- function(mf, terms, k) {
+  if (!is.null(stats::model.offset(mf))) {
+    fail("'offset' needs the rows of the data; form the sufficient statistics of the response less the offset instead")
+  }
+  y <- mf[[1L]]
+  if (!is.numeric(y) || is.object(y) || !is.null(dim(y))) {
+    fail("the response of 'formula' must be numeric")
+  }
+  attr(mf, "terms") <- terms
+  mm <- model_step(stats::model.matrix(terms, mf), sprintf("cannot build the design of chunk %d", k))
+  keep <- colnames(mm) != "(Intercept)"
+  z <- cbind(mm[, keep, drop = FALSE], y, deparse.level = 0)
+  dimnames(z) <- NULL
+  if (anyNA(z)) fail("chunk %d contains missing values", k)
+  if (!is.finite(sum(z))) fail("chunk %d contains infinite values", k)
+  list(z = z, names = c(colnames(mm)[keep], "y"), contrasts = attr(mm, "contrasts"))
 }

@@ -55,6 +55,15 @@ merge_suffstat <- function(parts) {
     }
   }
   if (length(parts) == 1L) return(first)
+  # Statistics without their reference (made by an older version) stand
+  # at their means.
+  parts <- lapply(parts, function(part) {
+    if (is.null(part$centre)) {
+      part$centre <- list(reference = c(part$x_mean, part$y_mean), shift = 0)
+    }
+    part
+  })
+  first <- parts[[1L]]
   reference <- first$centre$reference
   K <- length(reference)
   n <- 0

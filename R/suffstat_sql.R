@@ -26,7 +26,7 @@ bridge_suffstat.DBIConnection <- function(x, table = NULL, response, predictors 
     if (is.null(predictors)) predictors <- setdiff(names(fields), response)
     columns <- c(predictors, response)
     check_sql_columns(fields, columns, numeric = columns)
-    if (route == "auto") route <- sql_route(con)
+    if (route == "auto") route <- sql_route(con, length(columns))
     if (route == "fetch") {
       sql_fetch(con, source, columns, chunk_rows, numeric_chunks(response, predictors))
     } else {
@@ -37,9 +37,12 @@ bridge_suffstat.DBIConnection <- function(x, table = NULL, response, predictors 
 
 # The route that is fastest on each backend (bench/bigdata.R measures
 # them): SQLite evaluates every product of the aggregate route on every
-# row in its interpreter, many times slower than fetching the rows.
-sql_route <- function(con) {
-  "fetch"
+# row in its interpreter, many times slower than fetching the rows;
+# PostgreSQL sums them faster than its rows can be fetched while their
+# number, K (K + 1) / 2 for K columns, is not much more than the K values a
+# fetched row carries per column parsed.
+sql_route <- function(con, K) {
+  if (sql_backend(con) == "postgres" && K <= 40L) "aggregate" else "fetch"
 }
 
 # The columns of the source, as a data frame of no rows whose column

@@ -155,15 +155,19 @@ Two routes, chosen by \code{route}:
     pass (on PostgreSQL through a cursor, so that no more than a chunk is
     held on the client).}
   \item{\code{"aggregate"}}{the database sums the products itself
-    (\code{SUM}, \code{AVG}, \code{MAX}), so that no row leaves it:
-    three passes, the means, the products of the columns shifted by the
-    means, and the residuals; each pass counts its rows, and passes that
-    saw different rows (a query with \code{random()}) are refused. Where
-    a backend limits the number of result columns, the sums are split
-    over several queries of at most \code{max_columns} columns.}
+    (\code{SUM}, \code{MAX}), so that no row leaves it: one statement
+    sums the columns shifted by a reference near their means (from a
+    sample of the rows) and their products, and the residuals at
+    coefficients from the sample. Where a backend limits the number of
+    result columns, the sums are split over several statements of at
+    most \code{max_columns} columns, each of which counts its rows and
+    sums the response again: statements that saw different rows (a query
+    with \code{random()}) are refused.}
   \item{\code{"auto"}}{(the default) the faster one for the backend, as
     \code{bench/bigdata.R} measures them: the fetch route on SQLite, whose
-    interpreter makes the aggregate route many times slower.}
+    interpreter makes the aggregate route many times slower, and on
+    other backends; the aggregate route on PostgreSQL for up to 40
+    columns.}
 }
 Every statement of a call runs in one read-only transaction that sees
 one snapshot of the data: on PostgreSQL \code{REPEATABLE READ READ

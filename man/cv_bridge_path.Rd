@@ -5,6 +5,7 @@
 \alias{cv_bridge_path.formula}
 \alias{cv_bridge_path.default}
 \alias{coef.cv_bridge_path}
+\alias{predict.cv_bridge_path}
 \alias{plot.cv_bridge_path}
 \title{Cross-validated choice of tau on the mode path}
 \usage{
@@ -21,10 +22,20 @@ cv_bridge_path(x, ...)
   foldid = NULL,
   intercept = TRUE,
   offset = NULL,
+  type_measure = NULL,
   ...
 )
 
-\method{coef}{cv_bridge_path}(object, s = c("tau_1se", "tau_min"), ...)
+\method{coef}{cv_bridge_path}(object, tau = c("tau_1se", "tau_min"), s = NULL, ...)
+
+\method{predict}{cv_bridge_path}(
+  object,
+  newdata,
+  tau = c("tau_1se", "tau_min"),
+  s = NULL,
+  offset = NULL,
+  ...
+)
 
 \method{plot}{cv_bridge_path}(x, ...)
 }
@@ -39,7 +50,15 @@ method other than \code{x}, \code{y} and \code{intercept}.}
 
 \item{formula, data, subset, na.action}{as in \code{\link{bridge_reg}}.}
 
+\item{offset}{for the fit, as in \code{\link{bridge_path}}, the offset of
+the left-out observations added to their predictions; for
+\code{predict}, that of \code{newdata}.}
+
 \item{y}{the response.}
+
+\item{tau}{for the fit, the grid as in \code{\link{bridge_path}}; for
+\code{coef} and \code{predict}, which of its values:
+\code{"tau_1se"} or \code{"tau_min"}, or a value of the grid.}
 
 \item{nfolds}{the number of folds, at least 3 and at most the number of
 observations.}
@@ -48,13 +67,21 @@ observations.}
 observation; by default they are assigned at random (set the seed
 beforehand to repeat a split).}
 
-\item{intercept, tau, ntau, offset}{as in \code{\link{bridge_path}}; the
-offset of the left-out observations is added to their predictions.}
+\item{intercept, ntau}{as in \code{\link{bridge_path}}.}
+
+\item{type_measure}{the error measured on the left-out fold:
+\code{"mse"} (mean squared error, the default for the linear model),
+\code{"deviance"} (the binomial deviance per trial, the default for
+\code{family = binomial()}) or \code{"class"} (the misclassification
+rate at probability 1/2; binomial only), as \pkg{glmnet}'s
+\code{type.measure}.}
 
 \item{object}{a fit from \code{cv_bridge_path}.}
 
-\item{s}{which value of \eqn{\tau}{tau}: \code{"tau_1se"} or
-\code{"tau_min"}.}
+\item{s}{the same as \code{tau}, under \pkg{glmnet}'s name; it overrides
+\code{tau} when given.}
+
+\item{newdata}{as in \code{predict()} of \code{\link{bridge_path}}.}
 }
 \value{
 An object of class \code{"cv_bridge_path"}: \code{tau}, \code{cvm}
@@ -62,8 +89,9 @@ An object of class \code{"cv_bridge_path"}: \code{tau}, \code{cvm}
   \code{cvlo} (\code{cvm} plus and minus \code{cvsd}), \code{nonzero}
   (non-zero coefficients on the full path), \code{tau_min},
   \code{tau_1se}, \code{foldid}, and \code{path}, the path on all the
-  data. Methods \code{print}, \code{plot} and \code{coef} (the
-  coefficients of the full path at \code{tau_1se} or \code{tau_min}).
+  data. Methods \code{print}, \code{plot}, and \code{coef} and
+  \code{predict}: those of the full path at \code{tau_1se} (the default)
+  or \code{tau_min}, as \pkg{glmnet}'s \code{s = "lambda.1se"}.
 }
 \description{
 Splits the observations into \code{nfolds} folds, computes the mode path
@@ -79,7 +107,11 @@ mean error is within one standard error of that least value.
 \details{
 Each fold's path standardises its own training data, as \code{bridge_path}
 does; \eqn{\tau}{tau} refers to standardised predictors throughout.
-\code{sig2} is held at the value given on every fold. The standard error
+\code{sig2} is held on every fold at the value of the path on all the
+data (the one given, or the estimate \code{\link{bridge_path}} makes).
+A predictor that is constant on a fold's training rows (a rare binary
+one, say) has its coefficient held at 0 in that fold, with a warning
+that names the fold. The standard error
 at a value of \eqn{\tau}{tau} is the standard deviation of the folds'
 mean errors, weighted by fold size, over \eqn{\sqrt{K - 1}}{sqrt(K - 1)}.
 }
@@ -90,7 +122,8 @@ cv <- cv_bridge_path(y ~ ., data = diabetes, alpha = 1, sig2 = 3000,
 cv
 plot(cv)
 coef(cv)                   # at tau_1se
-coef(cv, s = "tau_min")
+coef(cv, tau = "tau_min")
+predict(cv, newdata = diabetes[1:3, ], tau = "tau_min")
 # a sparser prior: the same with alpha = 0.5
 cv_half <- cv_bridge_path(y ~ ., data = diabetes, alpha = 0.5, sig2 = 3000,
                           nfolds = 5, foldid = cv$foldid)

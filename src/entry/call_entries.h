@@ -37,11 +37,18 @@ SEXP blas_threads_call(SEXP n);
 // mode_path_call.cpp
 // The bridge mode path by coordinate descent on X (N x P double matrix) and
 // y, at the penalty weights lambda (decreasing, lambda = tau^(-alpha)), for
-// the exponent alpha, relative objective tolerance tol, at most max_pass
-// sweeps per point (integer), and observation weights (NULL for none).
+// the exponent alpha, tolerance tol (model/coordinate_descent.h), at most
+// max_pass sweeps per point (integer), observation weights (NULL for none)
+// and starting coefficients (NULL for zeros).
 // Returns list(beta = P x L, objective, passes, converged).
 SEXP bridge_cd_path(SEXP X, SEXP y, SEXP lambda, SEXP alpha, SEXP tol, SEXP max_pass,
-                    SEXP weights);
+                    SEXP weights, SEXP start);
+// The same for a logistic regression (model/mode_path_logistic.h): y the
+// proportions of successes in trials, at most max_newton Newton steps per
+// point, start NULL or the intercept and P coefficients.
+// Returns list(beta = P x L, intercept, objective, passes, converged).
+SEXP bridge_cd_logistic_path(SEXP X, SEXP y, SEXP trials, SEXP lambda, SEXP alpha, SEXP tol,
+                             SEXP max_pass, SEXP max_newton, SEXP start);
 
 }
 

@@ -75,7 +75,8 @@ const R_CallMethodDef call_entries[] = {
     {"column_moments_call", routine(column_moments_call), 2},
     {"scale_columns_call", routine(scale_columns_call), 4},
     {"residual_check_call", routine(residual_check_call), 2},
-    {"bridge_cd_path", routine(bridge_cd_path), 7},
+    {"bridge_cd_path", routine(bridge_cd_path), 8},
+    {"bridge_cd_logistic_path", routine(bridge_cd_logistic_path), 9},
     {"blas_threads_call", routine(blas_threads_call), 1},
     {"convergence_call", routine(convergence_call), 4},
     {nullptr, nullptr, 0}};

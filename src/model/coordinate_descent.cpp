@@ -2,40 +2,19 @@
 // Gram-column or residual updates and active-set cycling.
 #include "model/coordinate_descent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/interrupt.h"
-#include "linalg/blas_lapack.h"
+#include "linalg/plain_loops.h"
 #include "model/bridge_coordinate.h"
 
 namespace {
 
-// Plain loops rather than BLAS calls: the vectors are short enough that a
-// threaded BLAS spends more on waking its threads than on the arithmetic,
-// and a Gram column is one dot product per predictor.
-// Four partial sums let the compiler keep several multiply-adds in flight.
-double dot(uint32_t n, const double* x, const double* y)
-{
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    uint32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 += x[i] * y[i];
-        s1 += x[i + 1] * y[i + 1];
-        s2 += x[i + 2] * y[i + 2];
-        s3 += x[i + 3] * y[i + 3];
-    }
-    for (; i < n; ++i) s0 += x[i] * y[i];
-    return (s0 + s1) + (s2 + s3);
-}
-
-void axpy(uint32_t n, double a, const double* x, double* y)
-{
-    for (uint32_t i = 0; i < n; ++i) y[i] += a * x[i];
-}
-
-// Past this many multiply-adds a Gram column is one BLAS product, which
-// then outruns the loops.
-constexpr double blas_work = 1e6;
+// The host is asked about an interrupt after every poll_work multiply-adds
+// of sweeping: often enough to answer within a fraction of a second,
+// rarely enough to cost nothing.
+constexpr double poll_work = 2e7;
 
 }
 
@@ -45,19 +24,20 @@ CoordinateDescent::CoordinateDescent(const double* X, const double* y, uint32_t 
     : X_(X), y_(y), w_(weights), N_(N), P_(P),
       gram_(storage == Storage::gram ||
             (storage == Storage::automatic && N >= P && P <= gram_limit)),
-      penalty_(P, 1.0), curvature_(P), beta_(P, 0.0)
+      penalty_(P, 1.0), curvature_(P), beta_(P, 0.0),
+      columns_(X, weights, gram_ ? N : 0, gram_ ? P : 0)
 {
     if (penalty) penalty_.assign(penalty, penalty + P);
     for (uint32_t j = 0; j < P_; ++j) {
         const double* x = X_ + static_cast<size_t>(j) * N_;
         curvature_[j] = weighted_dot(x, x);
     }
+    ywy_ = weighted_dot(y_, y_);
+    scale_ = ywy_;
     if (gram_) {
         xy_.resize(P_);
         for (uint32_t j = 0; j < P_; ++j) xy_[j] = weighted_dot(X_ + static_cast<size_t>(j) * N_, y_);
         r_ = xy_;
-        ywy_ = weighted_dot(y_, y_);
-        slot_.assign(P_, -1);
     } else {
         residual_.assign(y_, y_ + N_);
     }
@@ -65,35 +45,15 @@ CoordinateDescent::CoordinateDescent(const double* X, const double* y, uint32_t 
 
 double CoordinateDescent::weighted_dot(const double* a, const double* b) const
 {
-    if (!w_) return dot(N_, a, b);
+    if (!w_) return dot_n(N_, a, b);
     double sum = 0.0;
     for (uint32_t i = 0; i < N_; ++i) sum += w_[i] * a[i] * b[i];
     return sum;
 }
 
-const double* CoordinateDescent::gram_column(uint32_t j)
+void CoordinateDescent::prepare(const std::vector<uint32_t>& js)
 {
-    if (slot_[j] < 0) {
-        std::vector<double> column(P_);
-        const double* xj = X_ + static_cast<size_t>(j) * N_;
-        std::vector<double> weighted;
-        if (w_) {
-            weighted.resize(N_);
-            for (uint32_t i = 0; i < N_; ++i) weighted[i] = w_[i] * xj[i];
-            xj = weighted.data();
-        }
-        if (static_cast<double>(N_) * P_ < blas_work) {
-            for (uint32_t k = 0; k < P_; ++k) column[k] = dot(N_, X_ + static_cast<size_t>(k) * N_, xj);
-        } else {
-            // X' (W x_j); the BLAS takes non-const pointers but reads them only.
-            rgemm('T', 'N', static_cast<int>(P_), 1, static_cast<int>(N_), 1.0,
-                  const_cast<double*>(X_), static_cast<int>(N_), const_cast<double*>(xj),
-                  static_cast<int>(N_), 0.0, column.data(), static_cast<int>(P_));
-        }
-        slot_[j] = static_cast<int64_t>(columns_.size());
-        columns_.push_back(std::move(column));
-    }
-    return columns_[static_cast<size_t>(slot_[j])].data();
+    if (gram_) columns_.form(js);
 }
 
 double CoordinateDescent::correlation(uint32_t j) const
@@ -104,11 +64,7 @@ double CoordinateDescent::correlation(uint32_t j) const
 
 void CoordinateDescent::move(uint32_t j, double delta)
 {
-    if (gram_) {
-        axpy(P_, -delta, gram_column(j), r_.data());
-    } else {
-        axpy(N_, -delta, X_ + static_cast<size_t>(j) * N_, residual_.data());
-    }
+    axpy_n(N_, -delta, X_ + static_cast<size_t>(j) * N_, residual_.data());
     beta_[j] += delta;
 }
 
@@ -118,16 +74,11 @@ double CoordinateDescent::step(uint32_t j, double lambda, double alpha)
     if (!(c > 0.0)) return 0.0;
     const double old = beta_[j];
     const double z = old + correlation(j) / c;
-    const double weight = lambda * penalty_[j];
-    const double b = bridge_coordinate_minimum(z, c, weight, alpha);
+    const double b = bridge_coordinate_minimum(z, c, lambda * penalty_[j], alpha);
     if (b == old) return 0.0;
     const double delta = b - old;
-    double decrease = 0.5 * c * delta * (2.0 * z - old - b);
-    if (weight != 0.0) {
-        decrease += weight * (bridge_penalty(old, alpha) - bridge_penalty(b, alpha));
-    }
     move(j, delta);
-    return decrease;
+    return c * delta * delta;
 }
 
 double CoordinateDescent::objective(double lambda, double alpha) const
@@ -158,61 +109,158 @@ double CoordinateDescent::objective(double lambda, double alpha) const
 void CoordinateDescent::set_beta(const double* beta)
 {
     beta_.assign(beta, beta + P_);
+    std::vector<uint32_t> moved;
+    for (uint32_t j = 0; j < P_; ++j) {
+        if (beta_[j] != 0.0) moved.push_back(j);
+    }
     if (gram_) {
+        columns_.form(moved);
         r_ = xy_;
-        for (uint32_t j = 0; j < P_; ++j) {
-            if (beta_[j] != 0.0) axpy(P_, -beta_[j], gram_column(j), r_.data());
-        }
+        for (uint32_t j : moved) axpy_n(P_, -beta_[j], columns_.column(j), r_.data());
     } else {
         residual_.assign(y_, y_ + N_);
-        for (uint32_t j = 0; j < P_; ++j) {
-            if (beta_[j] != 0.0) axpy(N_, -beta_[j], X_ + static_cast<size_t>(j) * N_, residual_.data());
+        for (uint32_t j : moved) axpy_n(N_, -beta_[j], X_ + static_cast<size_t>(j) * N_, residual_.data());
+    }
+}
+
+void CoordinateDescent::sweep_done(size_t steps)
+{
+    work_ += static_cast<double>(steps) * (gram_ ? P_ : N_);
+    if (work_ >= poll_work) {
+        work_ = 0.0;
+        poll_interrupt();
+    }
+}
+
+int CoordinateDescent::active_sweeps(double lambda, double alpha, double threshold, int max_pass)
+{
+    std::vector<uint32_t> active;
+    for (uint32_t j = 0; j < P_; ++j) {
+        if (beta_[j] != 0.0) active.push_back(j);
+    }
+    int passes = 0;
+    while (passes < max_pass && !active.empty()) {
+        double change = 0.0;
+        for (uint32_t j : active) change = std::max(change, step(j, lambda, alpha));
+        ++passes;
+        sweep_done(active.size());
+        if (change <= threshold) break;
+    }
+    return passes;
+}
+
+// Gram storage: the same cycling on compact copies of the candidates'
+// coefficients, correlations and Gram block, so that a move costs O(k) for
+// k candidates rather than O(P). The correlations of the other coordinates
+// catch up once, at the end, from the net change of every coefficient.
+CoordinateDescent::Result CoordinateDescent::solve_gram(double lambda, double alpha,
+                                                        double threshold, int max_pass,
+                                                        const std::vector<unsigned char>& candidate)
+{
+    std::vector<uint32_t> index;
+    for (uint32_t j = 0; j < P_; ++j) {
+        if ((candidate.empty() || candidate[j]) && curvature_[j] > 0.0) index.push_back(j);
+    }
+    const size_t k = index.size();
+    columns_.form(index);
+    // Past half the coordinates a gathered block costs more to form than
+    // its shorter moves save: the moves then run over full columns.
+    const bool whole = 2 * k > P_;
+    if (!whole && index != block_index_) {
+        block_.resize(k * k);
+        for (size_t l = 0; l < k; ++l) {
+            const double* full = columns_.column(index[l]);
+            double* to = block_.data() + l * k;
+            for (size_t m = 0; m < k; ++m) to[m] = full[index[m]];
+        }
+        block_index_ = index;
+    }
+    const size_t length = whole ? P_ : k;  // of the correlations kept
+    std::vector<const double*> column(k);
+    std::vector<double> b(k), c(k), weight(k);
+    std::vector<double> r = whole ? r_ : std::vector<double>(k);
+    // position of each candidate in r
+    std::vector<uint32_t> at(k);
+    for (size_t l = 0; l < k; ++l) {
+        column[l] = whole ? columns_.column(index[l]) : block_.data() + l * k;
+        at[l] = whole ? index[l] : static_cast<uint32_t>(l);
+        b[l] = beta_[index[l]];
+        if (!whole) r[l] = r_[index[l]];
+        c[l] = curvature_[index[l]];
+        weight[l] = lambda * penalty_[index[l]];
+    }
+    const std::vector<double> start = b;
+    const auto sweep = [&](const std::vector<uint32_t>& over) {
+        double change = 0.0;
+        for (uint32_t l : over) {
+            const double z = b[l] + r[at[l]] / c[l];
+            const double next = bridge_coordinate_minimum(z, c[l], weight[l], alpha);
+            if (next == b[l]) continue;
+            const double delta = next - b[l];
+            axpy_n(length, -delta, column[l], r.data());
+            b[l] = next;
+            change = std::max(change, c[l] * delta * delta);
+        }
+        work_ += static_cast<double>(over.size()) * length;
+        if (work_ >= poll_work) {
+            work_ = 0.0;
+            poll_interrupt();
+        }
+        return change;
+    };
+    std::vector<uint32_t> all(k), active;
+    for (size_t l = 0; l < k; ++l) all[l] = static_cast<uint32_t>(l);
+    int passes = 0;
+    bool converged = false;
+    while (passes < max_pass) {
+        ++passes;
+        if (sweep(all) <= threshold) {
+            converged = true;
+            break;
+        }
+        active.clear();
+        for (size_t l = 0; l < k; ++l) {
+            if (b[l] != 0.0) active.push_back(static_cast<uint32_t>(l));
+        }
+        while (passes < max_pass && !active.empty()) {
+            ++passes;
+            if (sweep(active) <= threshold) break;
         }
     }
+    if (whole) {
+        r_.swap(r);
+    } else {
+        for (size_t l = 0; l < k; ++l) {
+            const double delta = b[l] - start[l];
+            if (delta != 0.0) axpy_n(P_, -delta, columns_.column(index[l]), r_.data());
+        }
+        for (size_t l = 0; l < k; ++l) r_[index[l]] = r[l];
+    }
+    for (size_t l = 0; l < k; ++l) beta_[index[l]] = b[l];
+    return {passes, converged};
 }
 
 CoordinateDescent::Result CoordinateDescent::solve(double lambda, double alpha, double tol,
                                                    int max_pass,
                                                    const std::vector<unsigned char>& candidate)
 {
+    const double threshold = tol * scale_;
+    if (gram_) return solve_gram(lambda, alpha, threshold, max_pass, candidate);
     const bool all = candidate.empty();
-    // The host is asked about an interrupt after every poll_work
-    // multiply-adds of sweeping: often enough to answer within a fraction
-    // of a second, rarely enough to cost nothing.
-    const double poll_work = 2e7;
-    const double step_cost = gram_ ? P_ : N_;
-    double work = 0.0;
-    const auto sweep_done = [&](size_t steps) {
-        work += static_cast<double>(steps) * step_cost;
-        if (work >= poll_work) {
-            work = 0.0;
-            poll_interrupt();
-        }
-    };
-    double F = objective(lambda, alpha);
     int passes = 0;
-    std::vector<uint32_t> active;
     while (passes < max_pass) {
-        double decrease = 0.0;
+        double change = 0.0;
+        size_t steps = 0;
         for (uint32_t j = 0; j < P_; ++j) {
-            if (all || candidate[j]) decrease += step(j, lambda, alpha);
+            if (all || candidate[j]) {
+                change = std::max(change, step(j, lambda, alpha));
+                ++steps;
+            }
         }
         ++passes;
-        F -= decrease;
-        sweep_done(P_);
-        if (decrease <= tol * std::fabs(F)) return {passes, true};
-        active.clear();
-        for (uint32_t j = 0; j < P_; ++j) {
-            if (beta_[j] != 0.0) active.push_back(j);
-        }
-        while (passes < max_pass) {
-            decrease = 0.0;
-            for (uint32_t j : active) decrease += step(j, lambda, alpha);
-            ++passes;
-            F -= decrease;
-            sweep_done(active.size());
-            if (decrease <= tol * std::fabs(F)) break;
-        }
+        sweep_done(steps);
+        if (change <= threshold) return {passes, true};
+        passes += active_sweeps(lambda, alpha, threshold, max_pass - passes);
     }
     return {passes, false};
 }

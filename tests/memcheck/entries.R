@@ -55,10 +55,23 @@ stopifnot(interrupted(C("bridge_EM", double(400), rnorm(400), cg_X, 1e3, 0.5, 40
                         5e-324, 100000000L, TRUE)) == "time limit")
 # The mode path by coordinate descent: Gram and residual storage, the
 # lasso's screening, weights, a refused argument and an interrupted run.
-cd_path <- function(X, y, lambda, alpha, tol = 1e-10, max_pass = 1000L, weights = NULL)
-  .Call("bridge_cd_path", X, y, lambda, alpha, tol, max_pass, weights, PACKAGE = "Tarnwick")
+cd_path <- function(X, y, lambda, alpha, tol = 1e-10, max_pass = 1000L, weights = NULL,
+                    start = NULL)
+  .Call("bridge_cd_path", X, y, lambda, alpha, tol, max_pass, weights, start,
+        PACKAGE = "Tarnwick")
 for (alpha in c(0.5, 1, 1.5))
-  invisible(cd_path(em_X, em_y, c(10, 1, 0.1), alpha, weights = if (alpha > 1) runif(20)))
+  invisible(cd_path(em_X, em_y, c(10, 1, 0.1), alpha, weights = if (alpha > 1) runif(20),
+                    start = if (alpha < 1) rep(0.1, ncol(em_X))))
+# Gram columns formed in a block, then all at once.
+wide_gram <- matrix(rnorm(60 * 30), 60)
+invisible(cd_path(wide_gram, rnorm(60), 10^seq(1, -3, length.out = 20), 1))
+# The logistic path, from the intercept-only fit and from a start.
+logistic_path <- function(X, y, lambda, alpha, start = NULL)
+  .Call("bridge_cd_logistic_path", X, y, rep(1, length(y)), lambda, alpha, 1e-10, 1000L, 50L,
+        start, PACKAGE = "Tarnwick")
+binary <- as.double(em_y > median(em_y))
+invisible(logistic_path(em_X, binary, c(2, 0.5, 0.1), 1))
+invisible(logistic_path(em_X, binary, c(2, 0.5), 0.5, start = rep(0.1, ncol(em_X) + 1)))
 invisible(cd_path(t(em_X[1:3, ]), em_y[1:3], c(5, 0.5), 1))
 stopifnot(inherits(try(cd_path(em_X, em_y[-1], 1, 1), silent = TRUE), "try-error"))
 set.seed(4)

@@ -24,7 +24,7 @@ test_that("with alpha = 1 the whole path is glmnet's lasso path", {
   skip_if_not_installed("glmnet")
   for (name in c("diabetes", "wide")) {
     d <- cd_designs()[[name]]
-    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 30, tol = 1e-16,
+    path <- bridge_path(d$x, d$y, alpha = 1, sig2 = d$sig2, ntau = 30, tol = 1e-20,
                         max_iter = 1e6)
     s <- standardised(d$x, d$y)
     lasso <- glmnet::glmnet(s$x, s$y, lambda = d$sig2 / (nrow(s$x) * path$tau),
@@ -39,6 +39,25 @@ test_that("with alpha = 1 the whole path is glmnet's lasso path", {
   }
 })
 
+test_that("a single mode at alpha = 1 is the lasso optimum, also at a weak penalty on a wide design", {
+  skip_if_not_installed("glmnet")
+  set.seed(3)
+  x <- matrix(rnorm(20 * 40), 20)
+  y <- drop(x[, 1:5] %*% c(3, -2, 2, 1, -1) + rnorm(20))
+  s <- standardised(x, y)
+  for (tau in c(0.05, 1650)) {
+    mode <- bridge_mode(x, y, tau = tau, alpha = 1, sig2 = 1)
+    lasso <- glmnet::glmnet(s$x, s$y, lambda = 1 / (20 * tau), standardize = FALSE,
+                            intercept = FALSE, thresh = 1e-20, maxit = 1e8)
+    theirs <- as.vector(lasso$beta)
+    ours <- mode$coefficients[-1] * attr(s$x, "scaled:scale")
+    optimum <- sum((s$y - s$x %*% theirs)^2) / 2 + sum(abs(theirs)) / tau
+    expect_lt((mode$objective - optimum) / optimum, 1e-7, label = sprintf("tau %g", tau))
+    expect_equal(mode$objective, sum((s$y - s$x %*% ours)^2) / 2 + sum(abs(ours)) / tau)
+  }
+  expect_lt(sum(ours != 0), 21)  # at most N non-zero, as the optimum has
+})
+
 test_that("with alpha = 2 the mode is the closed-form ridge solution", {
   cases <- data.frame(design = c("tall", "tall", "tall", "wide", "wide"),
                       tau = c(0.01, 0.3, 5, 0.01, 0.3))
@@ -48,7 +67,7 @@ test_that("with alpha = 2 the mode is the closed-form ridge solution", {
     d <- cd_designs()[[name]]
     s <- standardised(d$x, d$y)
     {
-      mode <- bridge_mode(d$x, d$y, tau = tau, alpha = 2, sig2 = d$sig2, tol = 1e-16,
+      mode <- bridge_mode(d$x, d$y, tau = tau, alpha = 2, sig2 = d$sig2, tol = 1e-20,
                           max_iter = 1e6)
       # |y - X b|^2 / (2 sig2) + |b|^2 / tau^2: (X'X + 2 sig2 / tau^2) b = X'y.
       ridge <- solve(crossprod(s$x) + diag(2 * d$sig2 / tau^2, ncol(s$x)), crossprod(s$x, s$y))
@@ -130,6 +149,35 @@ test_that("the mode by coordinate descent is the path's point and reaches EM by 
                  "reached max_iter = 1 sweeps")
 })
 
+test_that("without sig2 the error variance is the ridge residual variance at its GCV penalty", {
+  # Many more observations than predictors: lm's residual variance.
+  path <- bridge_path(y ~ ., data = diabetes, alpha = 1, ntau = 5)
+  expect_equal(path$sig2, summary(lm(y ~ ., data = diabetes))$sigma^2, tolerance = 1e-3)
+  mode <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5)
+  expect_identical(mode$sig2, path$sig2)
+  # A wide design: against ridge fits by direct solves over a fine grid of
+  # penalties, their hat matrices' traces and the GCV minimum among them.
+  # (Ridge leaves some of a sparse signal in the residual: above the unit
+  # noise.)
+  set.seed(8)
+  x <- matrix(rnorm(60 * 150), 60)
+  y <- drop(x[, 1:4] %*% c(2, -2, 1, 1) + rnorm(60))
+  s <- standardised(x, y)
+  gcv <- vapply(10^seq(-1, 4, by = 0.01), function(k) {
+    hat <- s$x %*% solve(crossprod(s$x) + diag(k, 150), t(s$x))
+    rss <- sum((s$y - hat %*% s$y)^2)
+    df <- sum(diag(hat))
+    c(gcv = rss / (59 - df)^2, sig2 = rss / (59 - df))
+  }, c(gcv = 0, sig2 = 0))
+  wide <- bridge_path(x, y, alpha = 1, ntau = 5)$sig2
+  expect_equal(wide, gcv["sig2", which.min(gcv["gcv", ])], tolerance = 0.01, ignore_attr = TRUE)
+  expect_gt(wide, 1)
+  expect_lt(wide, 4)
+  # An exact fit has no error variance to estimate.
+  expect_error(bridge_path(x[1:10, 1:3], drop(x[1:10, 1:3] %*% 1:3)),
+               "cannot be estimated from these data")
+})
+
 test_that("cross-validation matches cv.glmnet on the same folds and grid", {
   skip_if_not_installed("glmnet")
   set.seed(7)
@@ -148,7 +196,7 @@ test_that("cross-validation matches cv.glmnet on the same folds and grid", {
   expect_equal(1 / (80 * cv$tau_min), theirs$lambda.min)
   expect_equal(1 / (80 * cv$tau_1se), theirs$lambda.1se)
   expect_identical(cv$path$tau, cv$tau)
-  expect_equal(coef(cv, s = "tau_min"), coef(cv$path)[, cv$tau == cv$tau_min])
+  expect_equal(coef(cv, tau = "tau_min"), coef(cv$path)[, cv$tau == cv$tau_min])
   expect_output(print(cv), "1se")
   grDevices::pdf(NULL)
   on.exit(grDevices::dev.off())

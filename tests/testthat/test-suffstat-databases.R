@@ -172,18 +172,22 @@ for (backend in c("sqlite", "postgres")) {
       d <- DBI::dbReadTable(con, "tw_grow")
       ref <- direct(d)
     }
-    # random() in the query: the aggregate route runs it once per pass, and
-    # the passes' rows differ, which it finds; the fetch route runs it once.
+    # random() in the query: where the aggregate route needs several
+    # statements (here for want of result columns), their rows differ,
+    # which it finds; one statement, or the fetch route, runs it once.
     half <- if (backend == "sqlite") "0" else "0.5"
     for (query in c(paste("SELECT a, b, y FROM tw_grow WHERE random() >", half),
                     "SELECT a, b, y + random() AS y FROM tw_grow")) {
-      expect_error(bridge_suffstat(con, query = query, response = "y", route = "aggregate"),
-                   "passes over the table")
+      expect_error(bridge_suffstat(con, query = query, response = "y", route = "aggregate",
+                                   max_columns = 5),
+                   "passes over the table saw different rows", info = query)
+      ss <- bridge_suffstat(con, query = query, response = "y", route = "aggregate")
+      expect_lte(ss$n, nrow(d))
     }
     if (backend == "postgres") {
       query <- "SELECT a, b, y + random() AS y FROM tw_grow"
       DBI::dbGetQuery(con, "SELECT 1 AS one FROM (SELECT setseed(0.25)) AS s")
-      ss <- bridge_suffstat(con, query = query, response = "y", chunk_rows = 50)
+      ss <- bridge_suffstat(con, query = query, response = "y", route = "fetch", chunk_rows = 50)
       DBI::dbGetQuery(con, "SELECT 1 AS one FROM (SELECT setseed(0.25)) AS s")
       expect_same_statistics(ss, direct(DBI::dbGetQuery(con, query)))
     }
@@ -193,6 +197,7 @@ for (backend in c("sqlite", "postgres")) {
     con <- connect(backend)
     on.exit(DBI::dbDisconnect(con))
     d <- write_rows(con, "tw_rows")
+    if (backend == "postgres") jit <- DBI::dbGetQuery(con, "SHOW jit")[[1]]
     DBI::dbBegin(con)
     DBI::dbExecute(con, "INSERT INTO tw_rows VALUES (1, 2, 3)")
     inside <- direct(rbind(d, data.frame(a = 1, b = 2, y = 3)))
@@ -200,7 +205,9 @@ for (backend in c("sqlite", "postgres")) {
       expect_same_statistics(bridge_suffstat(con, table = "tw_rows", response = "y", route = route),
                              inside, info = route)
     }
-    # The caller's transaction is still open and still sees its insert.
+    # The caller's transaction is still open and still sees its insert;
+    # what the call set for itself (query_only, jit) is as it was.
+    if (backend == "postgres") expect_equal(DBI::dbGetQuery(con, "SHOW jit")[[1]], jit)
     expect_equal(DBI::dbGetQuery(con, "SELECT COUNT(*) AS n FROM tw_rows")$n, nrow(d) + 1)
     DBI::dbRollback(con)
     expect_equal(DBI::dbGetQuery(con, "SELECT COUNT(*) AS n FROM tw_rows")$n, nrow(d))

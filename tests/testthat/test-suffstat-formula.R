@@ -71,6 +71,9 @@ test_that("a formula over chunks and over tables equals the formula over the dat
                "factor made in the formula")
   expect_error(bridge_suffstat(y ~ g + x2, data = chunks, subset = x1 > 0), "'subset'")
   expect_error(bridge_suffstat(g ~ x2, data = chunks), "response of 'formula' must be numeric")
+  for (data in list(chunks, d)) {
+    expect_error(bridge_suffstat(y ~ x2 + offset(x1), data = data), "'offset' needs the rows")
+  }
 })
 
 test_that("sources summarised in parallel on a future plan merge into the statistics of all rows", {
