@@ -28,6 +28,14 @@ mode_objective <- function(setup, beta, tau) {
 #   |z| <= z_t = b_t (2 - alpha) / (2 (1 - alpha)),  b_t = (2 lambda (1 - alpha) / c)^(1 / (2 - alpha)),
 # that is while lambda >= c / (2 (1 - alpha)) (2 (1 - alpha) |z| / (2 - alpha))^(2 - alpha);
 # for the lasso while lambda >= |x'y|.
+# At a tiny alpha the penalty counts the non-zero coefficients, and the
+# tau below which all of them are zero, top^(-1/alpha), lies beyond the
+# doubles: refused by name rather than left to fail in the grid.
+too_small_alpha <- function(alpha, top) {
+  fail("'alpha' = %s is too small for a mode: the tau below which every coefficient is zero, %s^(-1/alpha), lies beyond the range of doubles; use a larger alpha (0.01 or more)",
+       format(alpha), format(signif(top, 3)))
+}
+
 zero_tau <- function(setup, alpha = setup$alpha) {
   a <- alpha
   if (a > 1) return(NA_real_)
@@ -43,7 +51,9 @@ zero_tau <- function(setup, alpha = setup$alpha) {
   # arithmetic cannot leave a coefficient non-zero there.
   top <- max(lambda[curvature > 0], 0) * (1 + 1e-10)
   if (!is.finite(top) || top <= 0) return(NA_real_)
-  top^(-1 / a)
+  tau <- top^(-1 / a)
+  if (!is.finite(tau) || tau <= 0) too_small_alpha(a, top)
+  tau
 }
 
 # The modes at the values of tau (increasing) by one pathwise coordinate

@@ -48,7 +48,9 @@ logistic_zero_tau <- function(setup, alpha = setup$alpha) {
   }
   top <- max(lambda[curvature > 0], 0) * (1 + 1e-10)
   if (!is.finite(top) || top <= 0) return(NA_real_)
-  top^(-1 / alpha)
+  tau <- top^(-1 / alpha)
+  if (!is.finite(tau) || tau <= 0) too_small_alpha(alpha, top)
+  tau
 }
 
 # The default grid: from where every coefficient is zero (alpha <= 1; for

@@ -236,8 +236,10 @@ runs on at most \eqn{P + 1} rows that have the cross-products of the
 standardised data (the Cholesky factor of their matrix, or its
 eigen-decomposition where it is singular), with the count of rows that
 the draw of \eqn{\sigma^2}{sigma^2} uses set to \eqn{N}. It gives the
-posterior of the full data: the mode, the path and the draws of the
-mixture of normals equal those from the rows up to rounding, and the
+posterior of the full data: the mode and the path equal those from the
+rows up to rounding, as do the draws of the mixture of normals when
+\eqn{P < N}{P < N} (with \eqn{P \ge N}{P >= N} its fast draw runs on
+other rows, so its draws differ, from the same posterior); the
 mixture of triangles, which works in the coordinates of the singular
 vectors (whose signs are arbitrary), samples the same posterior by
 other draws. With \eqn{P \ge N}{P >= N} the statistics have rank below

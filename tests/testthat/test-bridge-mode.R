@@ -55,3 +55,17 @@ test_that("the path runs from all zeros to least squares, each point a mode", {
   on.exit(grDevices::dev.off())
   expect_identical(plot(path), path)
 })
+
+test_that("a mode at an alpha so small that its zero threshold leaves the doubles is refused by name", {
+  for (family in c("gaussian", "binomial")) {
+    fit <- if (family == "gaussian") {
+      function(alpha) bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = alpha)
+    } else {
+      skip_if_not_installed("MASS")
+      function(alpha) bridge_mode(type ~ ., data = MASS::Pima.tr, tau = 0.1, alpha = alpha,
+                                  family = binomial())
+    }
+    expect_error(fit(1e-300), "'alpha' = 1e-300 is too small for a mode", info = family)
+    expect_true(all(is.finite(coef(fit(0.5)))), info = family)
+  }
+})
