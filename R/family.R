@@ -25,6 +25,8 @@
 #                    entry reads besides X (job$y, ...)
 #   sampler          function(job): the function that runs one chain and
 #                    returns its draws as chain_draws() does
+#   shared_setup     TRUE when its chains read the set-up of chain_setup()
+#                    (job$setup) instead of building their model each
 #   intercept_draws  function(centre, run, n, stream): a chain's intercept
 #                    draws given their conditional centres
 #   fit_elements     function(data, args): its own elements of the fit

@@ -36,6 +36,8 @@ bridge_family_gaussian <- function() {
     },
     sampler = function(job) switch(job$method, triangles = sample_triangles,
                                    normals = sample_normals),
+    # Its chains read one model built for the fit (chain_setup.R).
+    shared_setup = TRUE,
     # Integrated out under its flat prior, the intercept is drawn afresh for
     # every draw (intercept_draws()).
     intercept_draws = function(centre, run, n, stream) intercept_draws(centre, run$sig2, n, stream),

@@ -47,8 +47,12 @@ fit_chains <- function(family, args, call) {
   job[c("fast_draw", "build")] <- draw_policy(job)
   if (run$verbose) announce_design(job, data, family$announce)
 
+  setup <- chain_setup(job, family)
+  on.exit(free_chain_setup(setup), add = TRUE)
+  job$setup <- setup
   streams <- chain_streams(run$seed, run$chains)
   runs <- run_chains(streams, job, run$cores, args$cl)
+  free_chain_setup(setup)
   # The standardised copy of x is not needed past the chains: it goes
   # before the draws are collected. A collection of the young objects
   # (the copy, made just before the chains, is usually one) returns its
@@ -56,7 +60,7 @@ fit_chains <- function(family, args, call) {
   # draws were collected, the peak of a fit at N = 1000, P = 2000
   # (bench/memory.R). A full collection would set R's next trigger so
   # that the garbage of the diagnostics piles up higher.
-  job$X <- design$x <- NULL
+  job$X <- design$x <- job$setup <- setup <- NULL
   invisible(gc(verbose = FALSE, full = FALSE))
   if (run$verbose && ran_elsewhere(args$cl, run$cores, run$chains)) replay_console(runs)
   warn_out_of_bounds(runs)

@@ -38,7 +38,7 @@ call_sampler <- function(mixture, job, burn,
                    prior = prior_vector(job$prior), known = c(job$sig2, job$tau, job$alpha),
                    nsamp = job$nsamp, burn = burn, ortho = job$ortho, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build, ...)
-  run_chain_entry(list(y = job$y, X = job$X), settings)
+  run_chain_entry(list(y = job$y, X = job$X, setup = job$setup), settings)
 }
 
 # The entry's chains as draws, as the entry wrote them: one column per

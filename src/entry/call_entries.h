@@ -11,6 +11,10 @@ extern "C" {
 // chain_call.cpp: every Gibbs chain of the R layer.
 SEXP bridge_chain_call(SEXP data, SEXP settings);
 
+// setup_call.cpp: the set-up that the chains of a fit share.
+SEXP bridge_setup_call(SEXP data, SEXP build);
+SEXP bridge_setup_free_call(SEXP setup);
+
 // em_call.cpp
 SEXP bridge_EM_call(SEXP y, SEXP X, SEXP tau, SEXP alpha, SEXP lambda_max, SEXP tol,
                     SEXP max_iter, SEXP use_cg, SEXP build);

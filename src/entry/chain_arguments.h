@@ -9,6 +9,7 @@
 #include <Rinternals.h>
 
 #include "entry/call_frame.h"
+#include "entry/chain_setup.h"
 #include "entry/chain_state_value.h"
 #include "entry/model_build_arg.h"
 #include "sampler/chain_state.h"
@@ -42,6 +43,8 @@ struct ChainArguments {
         control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
         control.build = model_build_arg(setting(settings, "build"));
         control.error = &error;
+        const SEXP setup = list_element(data, "data", "setup", false);
+        if (setup != R_NilValue) control.model = shared_model(setup, X, y, control.build);
         const SEXP resume = list_element(settings, kSettings, "resume", false);
         if (resume != R_NilValue) {
             start = chain_state_arg(resume, X.cols);

@@ -65,6 +65,8 @@ const R_CMethodDef c_entries[] = {
 // The .Call entries of the R layer, with their argument counts.
 const R_CallMethodDef call_entries[] = {
     {"bridge_chain_call", routine(bridge_chain_call), 2},
+    {"bridge_setup_call", routine(bridge_setup_call), 2},
+    {"bridge_setup_free_call", routine(bridge_setup_free_call), 1},
     {"bridge_EM_call", routine(bridge_EM_call), 9},
     {"rtnorm_call", routine(rtnorm_call), 5},
     {"rtexp_call", routine(rtexp_call), 4},
