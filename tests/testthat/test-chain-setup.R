@@ -1,0 +1,84 @@
+# The chains of a fit read one set-up (bridge_setup_call) instead of each
+# building the model from X: a chain given the set-up draws what it draws
+# when it builds its own, also after another chain has read the set-up
+# (and completed the members it builds on first use), and a set-up of other
+# data is refused.
+
+setup_designs <- function() {
+  set.seed(11)
+  tall <- matrix(rnorm(240), 40, 6)
+  o <- orthogonal_design()
+  wide <- matrix(rnorm(96), 8, 12)
+  list(tall = list(X = tall, y = drop(tall %*% c(1, 0, 0, -1, 0, 0.5)) + rnorm(40)),
+       gram = list(X = tall[, 1:3], y = tall[, 4]),
+       ortho = list(X = o$X, y = o$y),
+       wide = list(X = wide, y = rnorm(8)))
+}
+
+chain_settings <- function(mixture, chain, build, ortho = FALSE) {
+  list(family = "gaussian", mixture = mixture, chain = chain,
+       prior = c(1, 1, 2, 2, 1, 1), known = c(0, 0, 0), nsamp = 15L, burn = 3L,
+       ortho = ortho, thin = 1L, keep_latent = TRUE, build = build, niter = 1L, fast = FALSE)
+}
+
+run_seeded <- function(data, settings, seed) {
+  set.seed(seed, kind = "L'Ecuyer-CMRG")
+  utils::capture.output(out <- .Call("bridge_chain_call", data, settings, PACKAGE = "Tarnwick"))
+  out$runtime <- NULL
+  attributes(out)[c("state", "out_of_bounds")] <- NULL
+  out
+}
+
+test_that("a chain draws the same from the shared set-up as from its own model", {
+  d <- setup_designs()
+  cases <- list(
+    list("triangles", "improved", "tall", "lean"),
+    list("triangles", "original", "tall", "lean"),
+    list("triangles", "original", "gram", "lean"),
+    list("triangles", "improved", "wide", "wide"),
+    list("triangles", "original", "wide", "lean"),
+    list("triangles", "original", "ortho", "lean", TRUE),
+    list("triangles", "improved", "ortho", "lean", TRUE),
+    list("normals", "improved", "tall", "lean"),
+    list("normals", "original", "gram", "lean"),
+    list("normals", "improved", "wide", "wide"),
+    list("normals", "collapsed", "wide", "wide"),
+    list("normals", "original", "ortho", "lean", TRUE))
+  for (case in cases) {
+    label <- paste(unlist(case), collapse = " ")
+    design <- d[[case[[3]]]]
+    settings <- chain_settings(case[[1]], case[[2]], case[[4]], length(case) > 4L)
+    data <- list(y = design$y, X = design$X)
+    setup <- .Call("bridge_setup_call", data, settings$build, PACKAGE = "Tarnwick")$setup
+    shared <- c(data, list(setup = setup))
+    for (seed in c(1, 2)) {
+      expect_identical(run_seeded(shared, settings, seed), run_seeded(data, settings, seed),
+                       label = paste(label, "seed", seed))
+    }
+    # A freed set-up holds no model, and the chain builds its own.
+    .Call("bridge_setup_free_call", setup, PACKAGE = "Tarnwick")
+    expect_identical(run_seeded(shared, settings, 3), run_seeded(data, settings, 3),
+                     label = paste(label, "freed"))
+  }
+})
+
+test_that("a set-up of other data, of another build or of another kind is refused", {
+  d <- setup_designs()$tall
+  data <- list(y = d$y, X = d$X)
+  setup <- .Call("bridge_setup_call", data, "lean", PACKAGE = "Tarnwick")$setup
+  settings <- chain_settings("normals", "improved", "lean")
+  other_x <- list(y = d$y, X = d$X + 0, setup = setup)
+  other_y <- list(y = d$y + 0, X = d$X, setup = setup)
+  for (bad in list(other_x, other_y)) {
+    expect_error(.Call("bridge_chain_call", bad, settings, PACKAGE = "Tarnwick"),
+                 "other data or with another build", class = "tarnwick_entry_error")
+  }
+  expect_error(.Call("bridge_chain_call", c(data, list(setup = setup)),
+                     replace(settings, "build", "wide"), PACKAGE = "Tarnwick"),
+               "other data or with another build", class = "tarnwick_entry_error")
+  expect_error(.Call("bridge_chain_call", c(data, list(setup = 1)), settings,
+                     PACKAGE = "Tarnwick"),
+               "the set-up of a fit", class = "tarnwick_entry_error")
+  expect_error(.Call("bridge_setup_call", data, "standard", PACKAGE = "Tarnwick"),
+               "\"lean\" or \"wide\"", class = "tarnwick_entry_error")
+})
