@@ -6,13 +6,13 @@
 # alone took seconds per chain (bench/blas_threads.R).
 #
 # Serial chains read it in this session and forked ones inherit it. An
-# external pointer does not travel: chains on a cluster or a future plan are
-# sent the job without it and each builds the model again on its worker,
-# with the chain's thread count. Since a BLAS on several threads may round
-# otherwise than on one, draws of the same seed are then the same as those
-# of serial or forked chains when the set-up ran on one thread too
-# (options(tarnwick.setup_threads = 1)), which is also the set-up of the
-# chains before it was shared.
+# external pointer does not travel, so chains on a cluster or a future plan
+# are sent its parts (chain_setup_parts()), from which each makes the same
+# model again without decomposing X: the draws of a seed are the same on
+# every backend. Since a BLAS on several threads may round otherwise than
+# on one, they are those of the chains before the set-up was shared (each
+# built its model on its one thread) when the set-up runs on one thread
+# too: options(tarnwick.setup_threads = 1).
 
 # The thread count of the set-up: option "tarnwick.setup_threads", NA (the
 # default) for the BLAS as the caller has it.
@@ -41,4 +41,12 @@ chain_setup <- function(job, family) {
 free_chain_setup <- function(setup) {
   if (!is.null(setup)) .Call("bridge_setup_free_call", setup, PACKAGE = "Tarnwick")
   invisible()
+}
+
+# What the chains of another process need of the set-up: its parts, a list
+# of the model's members (XX, the decomposition, ...) that travels; NULL
+# for no set-up.
+chain_setup_parts <- function(setup) {
+  if (is.null(setup)) return(NULL)
+  .Call("bridge_setup_parts_call", setup, PACKAGE = "Tarnwick")$parts
 }

@@ -93,18 +93,19 @@ warn_out_of_bounds <- function(runs) {
 # session; each chain with the BLAS thread count of chain_blas_threads().
 run_chains <- function(streams, job, cores, cl) {
   job$blas_threads <- chain_blas_threads()
-  # The set-up does not travel to a cluster or a future plan (chain_setup.R);
-  # sent, its pointer would carry a second copy of X.
-  elsewhere <- job
-  elsewhere$setup <- NULL
-  elsewhere$show <- FALSE
-  if (!is.null(cl)) return(run_on_cluster(cl, streams, elsewhere))
+  # A cluster or a future plan gets the set-up's parts (chain_setup.R).
+  elsewhere <- function() {
+    job$setup <- chain_setup_parts(job$setup)
+    job$show <- FALSE
+    job
+  }
+  if (!is.null(cl)) return(run_on_cluster(cl, streams, elsewhere()))
   if (cores > 1L && length(streams) > 1L) {
     job$show <- FALSE
     if (.Platform$OS.type == "windows") {
       cl <- parallel::makePSOCKcluster(min(cores, length(streams)))
       on.exit(parallel::stopCluster(cl))
-      return(run_on_cluster(cl, streams, elsewhere))
+      return(run_on_cluster(cl, streams, elsewhere()))
     }
     # A forked worker that was killed (or ran out of memory) leaves NULL,
     # with a warning that the error below says better.
@@ -128,7 +129,7 @@ run_chains <- function(streams, job, cores, cl) {
     }
     return(runs)
   }
-  if (future_plan_active()) return(run_chains_future(streams, elsewhere))
+  if (future_plan_active()) return(run_chains_future(streams, elsewhere()))
   lapply(streams, run_chain, job = job)
 }
 

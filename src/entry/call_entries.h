@@ -13,6 +13,7 @@ SEXP bridge_chain_call(SEXP data, SEXP settings);
 
 // setup_call.cpp: the set-up that the chains of a fit share.
 SEXP bridge_setup_call(SEXP data, SEXP build);
+SEXP bridge_setup_parts_call(SEXP setup);
 SEXP bridge_setup_free_call(SEXP setup);
 
 // em_call.cpp

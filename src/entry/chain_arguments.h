@@ -4,6 +4,7 @@
 // What every chain of the chain entry reads from its arguments: the data,
 // the counts and the control of the run (entry/chain_call.cpp).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <Rinternals.h>
@@ -30,6 +31,7 @@ struct ChainArguments {
     GibbsControl control;
     std::string error;
     ChainState start;  // where a continued chain stands
+    std::unique_ptr<BridgeRegression> shipped_model;  // one made from a set-up's parts
     Trace trace;       // the output frames, for the state after the last draw
 
     ChainArguments(SEXP data, SEXP settings)
@@ -44,7 +46,8 @@ struct ChainArguments {
         control.build = model_build_arg(setting(settings, "build"));
         control.error = &error;
         const SEXP setup = list_element(data, "data", "setup", false);
-        if (setup != R_NilValue) control.model = shared_model(setup, X, y, control.build);
+        if (setup != R_NilValue)
+            control.model = shared_model(setup, X, y, control.build, shipped_model);
         const SEXP resume = list_element(settings, kSettings, "resume", false);
         if (resume != R_NilValue) {
             start = chain_state_arg(resume, X.cols);

@@ -66,6 +66,7 @@ const R_CMethodDef c_entries[] = {
 const R_CallMethodDef call_entries[] = {
     {"bridge_chain_call", routine(bridge_chain_call), 2},
     {"bridge_setup_call", routine(bridge_setup_call), 2},
+    {"bridge_setup_parts_call", routine(bridge_setup_parts_call), 1},
     {"bridge_setup_free_call", routine(bridge_setup_free_call), 1},
     {"bridge_EM_call", routine(bridge_EM_call), 9},
     {"rtnorm_call", routine(rtnorm_call), 5},

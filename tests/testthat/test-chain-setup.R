@@ -1,8 +1,8 @@
 # The chains of a fit read one set-up (bridge_setup_call) instead of each
-# building the model from X: a chain given the set-up draws what it draws
-# when it builds its own, also after another chain has read the set-up
-# (and completed the members it builds on first use), and a set-up of other
-# data is refused.
+# building the model from X: a chain given the set-up, in this process or
+# as the parts another process is sent, draws what it draws when it builds
+# its own, also after another chain has read the set-up (and completed the
+# members it builds on first use), and a set-up of other data is refused.
 
 setup_designs <- function() {
   set.seed(11)
@@ -50,15 +50,23 @@ test_that("a chain draws the same from the shared set-up as from its own model",
     settings <- chain_settings(case[[1]], case[[2]], case[[4]], length(case) > 4L)
     data <- list(y = design$y, X = design$X)
     setup <- .Call("bridge_setup_call", data, settings$build, PACKAGE = "Tarnwick")$setup
-    shared <- c(data, list(setup = setup))
-    for (seed in c(1, 2)) {
-      expect_identical(run_seeded(shared, settings, seed), run_seeded(data, settings, seed),
-                       label = paste(label, "seed", seed))
+    parts <- .Call("bridge_setup_parts_call", setup, PACKAGE = "Tarnwick")$parts
+    # The set-up in this process, its parts as another process gets them,
+    # and a pointer that was sent there, which holds no model: the chain
+    # then builds its own.
+    forms <- list(pointer = setup, parts = unserialize(serialize(parts, NULL)),
+                  sent = unserialize(serialize(setup, NULL)))
+    for (form in names(forms)) {
+      shared <- c(data, list(setup = forms[[form]]))
+      for (seed in c(1, 2)) {
+        expect_identical(run_seeded(shared, settings, seed), run_seeded(data, settings, seed),
+                         label = paste(label, form, "seed", seed))
+      }
     }
-    # A freed set-up holds no model, and the chain builds its own.
+    # A freed set-up holds no model either.
     .Call("bridge_setup_free_call", setup, PACKAGE = "Tarnwick")
-    expect_identical(run_seeded(shared, settings, 3), run_seeded(data, settings, 3),
-                     label = paste(label, "freed"))
+    expect_identical(run_seeded(c(data, list(setup = setup)), settings, 3),
+                     run_seeded(data, settings, 3), label = paste(label, "freed"))
   }
 })
 
@@ -76,6 +84,15 @@ test_that("a set-up of other data, of another build or of another kind is refuse
   expect_error(.Call("bridge_chain_call", c(data, list(setup = setup)),
                      replace(settings, "build", "wide"), PACKAGE = "Tarnwick"),
                "other data or with another build", class = "tarnwick_entry_error")
+  parts <- .Call("bridge_setup_parts_call", setup, PACKAGE = "Tarnwick")$parts
+  narrow <- list(y = d$y, X = d$X[, 1:5])
+  expect_error(.Call("bridge_chain_call", c(narrow, list(setup = parts)), settings,
+                     PACKAGE = "Tarnwick"),
+               "other data or with another build", class = "tarnwick_entry_error")
+  parts$XX <- parts$XX[1:5, 1:5]
+  expect_error(.Call("bridge_chain_call", c(data, list(setup = parts)), settings,
+                     PACKAGE = "Tarnwick"),
+               "'XX' does not fit", class = "tarnwick_entry_error")
   expect_error(.Call("bridge_chain_call", c(data, list(setup = 1)), settings,
                      PACKAGE = "Tarnwick"),
                "the set-up of a fit", class = "tarnwick_entry_error")
