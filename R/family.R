@@ -21,6 +21,8 @@
 #   design           function(data, standardize): the standardised design
 #                    its sampler reads (standardise(), model_design())
 #   check_design     function(job, data, design): checks of that design
+#   check_setup      (optional) function(job, data, design): checks that read
+#                    the set-up of its chains (job$setup), made after the job
 #   sampler_job      function(job, data, design): the job with what its
 #                    entry reads besides X (job$y, ...)
 #   sampler          function(job): the function that runs one chain and

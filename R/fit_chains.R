@@ -50,6 +50,7 @@ fit_chains <- function(family, args, call) {
   setup <- chain_setup(job, family)
   on.exit(free_chain_setup(setup), add = TRUE)
   job$setup <- setup
+  if (!is.null(family$check_setup)) family$check_setup(job, data, design)
   streams <- chain_streams(run$seed, run$chains)
   runs <- run_chains(streams, job, run$cores, args$cl)
   free_chain_setup(setup)

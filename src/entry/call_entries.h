@@ -31,7 +31,7 @@ SEXP rpg_call(SEXP n, SEXP b, SEXP z);
 SEXP design_scan_call(SEXP x);
 SEXP column_moments_call(SEXP x, SEXP center);
 SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale, SEXP shift);
-SEXP residual_check_call(SEXP y, SEXP X);
+SEXP residual_check_call(SEXP y, SEXP X, SEXP setup);
 
 // convergence_call.cpp
 SEXP convergence_call(SEXP draws, SEXP n, SEXP chains, SEXP threads);

@@ -77,7 +77,7 @@ const R_CallMethodDef call_entries[] = {
     {"design_scan_call", routine(design_scan_call), 1},
     {"column_moments_call", routine(column_moments_call), 2},
     {"scale_columns_call", routine(scale_columns_call), 4},
-    {"residual_check_call", routine(residual_check_call), 2},
+    {"residual_check_call", routine(residual_check_call), 3},
     {"bridge_cd_path", routine(bridge_cd_path), 8},
     {"bridge_cd_logistic_path", routine(bridge_cd_logistic_path), 9},
     {"blas_threads_call", routine(blas_threads_call), 1},

@@ -21,6 +21,13 @@ chain_settings <- function(mixture, chain, build, ortho = FALSE) {
        ortho = ortho, thin = 1L, keep_latent = TRUE, build = build, niter = 1L, fast = FALSE)
 }
 
+# The set-up, with what its build prints (that X'X is singular) kept off
+# the console.
+make_setup <- function(data, build) {
+  utils::capture.output(s <- .Call("bridge_setup_call", data, build, PACKAGE = "Tarnwick"))
+  s$setup
+}
+
 run_seeded <- function(data, settings, seed) {
   set.seed(seed, kind = "L'Ecuyer-CMRG")
   utils::capture.output(out <- .Call("bridge_chain_call", data, settings, PACKAGE = "Tarnwick"))
@@ -49,7 +56,7 @@ test_that("a chain draws the same from the shared set-up as from its own model",
     design <- d[[case[[3]]]]
     settings <- chain_settings(case[[1]], case[[2]], case[[4]], length(case) > 4L)
     data <- list(y = design$y, X = design$X)
-    setup <- .Call("bridge_setup_call", data, settings$build, PACKAGE = "Tarnwick")$setup
+    setup <- make_setup(data, settings$build)
     parts <- .Call("bridge_setup_parts_call", setup, PACKAGE = "Tarnwick")$parts
     # The set-up in this process, its parts as another process gets them,
     # and a pointer that was sent there, which holds no model: the chain
@@ -73,7 +80,7 @@ test_that("a chain draws the same from the shared set-up as from its own model",
 test_that("a set-up of other data, of another build or of another kind is refused", {
   d <- setup_designs()$tall
   data <- list(y = d$y, X = d$X)
-  setup <- .Call("bridge_setup_call", data, "lean", PACKAGE = "Tarnwick")$setup
+  setup <- make_setup(data, "lean")
   settings <- chain_settings("normals", "improved", "lean")
   other_x <- list(y = d$y, X = d$X + 0, setup = setup)
   other_y <- list(y = d$y + 0, X = d$X, setup = setup)
