@@ -237,7 +237,11 @@ another count. Forked chains inherit the set-up, and chains on a cluster
 or a future plan are sent it. A BLAS on several threads may round
 otherwise than on one, and the chains carry such differences in the last
 digits on, so the draws of a seed may depend on the thread count of the
-set-up; with \code{options(tarnwick.setup_threads = 1)} they do not.
+set-up; with \code{options(tarnwick.setup_threads = 1)} they do not. On a
+machine busy with other work a BLAS on many threads is slower than on
+one (the set-up of a 4000 x 2000 design took 86 s on 15 threads against
+11 s on one with twice as many processes running as cores), and one
+thread is then the better choice.
 }
 
 \section{Logistic regression}{
