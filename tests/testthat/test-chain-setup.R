@@ -28,7 +28,11 @@ make_setup <- function(data, build) {
   s$setup
 }
 
+# One chain from the L'Ecuyer-CMRG stream of seed; the caller's generator
+# (its kind too) is restored, so that later tests draw as they would have.
 run_seeded <- function(data, settings, seed) {
+  saved <- get(".Random.seed", envir = globalenv())
+  on.exit(assign(".Random.seed", saved, envir = globalenv()))
   set.seed(seed, kind = "L'Ecuyer-CMRG")
   utils::capture.output(out <- .Call("bridge_chain_call", data, settings, PACKAGE = "Tarnwick"))
   out$runtime <- NULL
