@@ -88,6 +88,10 @@ public:
     B c;         // min(N, P) x 1, U'y: the data along the left singular vectors
     double r0;   // |y - U U'y|^2, the part of |y - X b|^2 that no b reaches
     bool rotated_rss;  // whether a decomposition was made and succeeded, so that c and r0 hold
+    // Whether the products with one column (rotated_coefficients,
+    // fitted_values) go through dgemv, which reads the matrix once where
+    // dgemm first copies it, and rounds otherwise; off for the host entries.
+    bool gemv_products = false;
 
     // Empty model; prints a warning, since nothing should build one this way.
     BridgeRegression();
