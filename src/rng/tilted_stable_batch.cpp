@@ -4,7 +4,11 @@
 //   zeta = B^(1/2),  a = A_(U)^(1/(1 - alpha)) = (A_(0) / B)^(1/(1 - alpha)),
 //   m = lambda (b / a)^alpha,
 // so that an angle costs its three sines, three logs and a few exponentials
-// instead of six sines and seven powers.
+// instead of six sines and seven powers. A small tilt is drawn more cheaply
+// still as an untilted variate (Kanter's representation, the double
+// rejection's own draw at h = 0) accepted with probability exp(-h S), the
+// ratio of the tilted density to the untilted one: exact, with exp(lambda)
+// tries on average.
 #include "rng/tilted_stable_batch.h"
 
 #include <cmath>
@@ -22,6 +26,9 @@ const double one_plus_sqrt_half_pi = 2.2533141373155;
 // As in retstable_LD: from this lambda = h^alpha on, the law is the normal
 // of its first two cumulants to double precision.
 const double kNormalTilt = 1e12;
+// Below this lambda the untilted draws accepted with probability
+// exp(-h S) cost less than the double rejection (at most 1.65 tries).
+const double kSmallTilt = 0.5;
 // Arithmetic of one try of the rejection loop, in the units of PollMeter.
 const double kTryWork = 200.0;
 }
@@ -33,6 +40,26 @@ TiltedStableBatch::TiltedStableBatch(double alpha)
 {
 }
 
+double TiltedStableBatch::log_B(double U) const
+{
+    return std::log(sinc(U)) - alpha_ * std::log(sinc(alpha_ * U)) -
+           beta_ * std::log(sinc(beta_ * U));
+}
+
+// S = (a(U) / E)^b with U uniform on (0, pi) and E exponential is the
+// untilted law; each try keeps it with probability exp(-h S).
+double TiltedStableBatch::draw_small_tilt(double h, RNG& rng)
+{
+    while (true) {
+        meter_.add(kTryWork);
+        const double U = pi * rng.unif();
+        const double E = rng.expon_rate(1.0);
+        const double log_a = (log_A0_ - log_B(U)) * inv_beta_;
+        const double S = std::exp(b_ * (log_a - std::log(E)));
+        if (h == 0 || rng.expon_rate(1.0) >= h * S) return S;
+    }
+}
+
 double TiltedStableBatch::draw(double h, RNG& rng)
 {
     if (alpha_ == 1) return 1.0;
@@ -40,6 +67,7 @@ double TiltedStableBatch::draw(double h, RNG& rng)
     const double log_h = std::log(h);
     const double log_lambda = alpha * log_h;
     const double lambda = std::exp(log_lambda);
+    if (lambda < kSmallTilt) return draw_small_tilt(h, rng);
     if (!(lambda < kNormalTilt)) {
         const double log_mean = std::log(alpha) + (alpha - 1) * log_h;
         const double log_sd =
@@ -60,7 +88,7 @@ double TiltedStableBatch::draw(double h, RNG& rng)
 
     while (true) {
         // First stage: the angle U, and B(U) / B(0) in logs.
-        double U, Z, z, log_B;
+        double U, Z, z, lB;
         while (true) {
             meter_.add(kTryWork);
             const double V = rng.unif();
@@ -77,9 +105,8 @@ double TiltedStableBatch::draw(double h, RNG& rng)
             }
             const double W = rng.unif();
             if (!(U < pi)) continue;
-            log_B = std::log(sinc(U)) - alpha * std::log(sinc(alpha * U)) -
-                    beta_ * std::log(sinc(beta_ * U));
-            const double inv_zeta = std::exp(-0.5 * log_B);
+            lB = log_B(U);
+            const double inv_zeta = std::exp(-0.5 * lB);
             z = -1 / std::expm1(-std::log1p(alpha / (inv_zeta * sgamma)) * inv_alpha_);
             const double rho = pi * std::exp(-lambda * (1 - inv_zeta * inv_zeta)) /
                                (one_plus_sqrt_half_pi * sgamma * inv_zeta + z);
@@ -92,7 +119,7 @@ double TiltedStableBatch::draw(double h, RNG& rng)
         }
 
         // Second stage: X given U, around its mode m.
-        const double log_a = (log_A0_ - log_B) * inv_beta_;
+        const double log_a = (log_A0_ - lB) * inv_beta_;
         const double a = std::exp(log_a);
         const double log_m = log_lambda + alpha * (log_b_ - log_a);
         const double m = std::exp(log_m);
