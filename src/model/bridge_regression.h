@@ -220,8 +220,16 @@ public:
     // w = the first min(N, P) rows of tV beta, the coefficients along the
     // right singular vectors that carry data (needs the decomposition).
     void rotated_coefficients(B& w, const F& beta) const;
+    // With gemv_products: a sweep that leaves beta with its rotated
+    // coefficients w = tV beta in hand notes them, and rotated_coefficients
+    // of exactly that beta (the next step's sums of squares) reads them
+    // instead of forming the product again.
+    void note_rotated_coefficients(const F& beta, const F& w);
     // X beta (N x 1), from the rows.
     void fitted_values(B& fitted, const F& beta) const;
+
+private:
+    B noted_beta_, noted_w_;  // the beta and tV beta of note_rotated_coefficients
 };
 
 #endif

@@ -2,20 +2,84 @@
 
 #include <cmath>
 #include <cstddef>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "linalg/blas_lapack.h"
 
 namespace {
 const double kLargest = 1.7976931348623157e308;
+
+// Coefficient j without z_i is v = w_j - c_j z_i, and |v + c_j z| < b_j is
+// (s - b_j) / |c_j| < z < (s + b_j) / |c_j| with s = -v when c_j > 0 and
+// s = v when c_j < 0 (no constraint when c_j = 0 and |v| < b_j, as the
+// infinite quotients say). s is formed from the sign bits, without a
+// branch, which the signs of c would mispredict. An end moves only when
+// its constraint is tighter, tested as a product.
+inline void tighten(double cj, double wj, double bj, double zi, double& L, double& R)
+{
+    const double v = wj - cj * zi;
+    const double s = std::copysign(1.0, -cj) * v;
+    const double ac = std::fabs(cj);
+    const double lo = s - bj, hi = s + bj;
+    if (lo > L * ac) L = lo / ac;
+    if (hi < R * ac) R = hi / ac;
 }
 
-RotatedBoxSweep::RotatedBoxSweep(const BridgeRegression& model)
+// The interval (L, R) that the P boxes leave z_i, given in (L, R) as the
+// whole line. Two coefficients at a time: both are tested against the
+// current ends at once, and the rare pair that moves one is redone in
+// order.
+void interval(const double* c, const double* w, const double* b, double zi, uint32_t n,
+              double& L, double& R)
+{
+    uint32_t j = 0;
+#ifdef __SSE2__
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d z = _mm_set1_pd(zi);
+    __m128d vL = _mm_set1_pd(L), vR = _mm_set1_pd(R);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d cj = _mm_loadu_pd(c + j);
+        const __m128d v = _mm_sub_pd(_mm_loadu_pd(w + j), _mm_mul_pd(cj, z));
+        const __m128d s = _mm_xor_pd(v, _mm_andnot_pd(cj, sign));
+        const __m128d ac = _mm_andnot_pd(sign, cj);
+        const __m128d bj = _mm_loadu_pd(b + j);
+        const __m128d moves = _mm_or_pd(_mm_cmpgt_pd(_mm_sub_pd(s, bj), _mm_mul_pd(vL, ac)),
+                                        _mm_cmplt_pd(_mm_add_pd(s, bj), _mm_mul_pd(vR, ac)));
+        if (_mm_movemask_pd(moves) != 0) {
+            tighten(c[j], w[j], b[j], zi, L, R);
+            tighten(c[j + 1], w[j + 1], b[j + 1], zi, L, R);
+            vL = _mm_set1_pd(L);
+            vR = _mm_set1_pd(R);
+        }
+    }
+#endif
+    for (; j < n; ++j) tighten(c[j], w[j], b[j], zi, L, R);
+}
+
+// w += step c.
+void add_scaled(double* w, const double* c, double step, uint32_t n)
+{
+    uint32_t j = 0;
+#ifdef __SSE2__
+    const __m128d t = _mm_set1_pd(step);
+    for (; j + 2 <= n; j += 2)
+        _mm_storeu_pd(w + j, _mm_add_pd(_mm_loadu_pd(w + j), _mm_mul_pd(t, _mm_loadu_pd(c + j))));
+#endif
+    for (; j < n; ++j) w[j] += step * c[j];
+}
+
+}
+
+RotatedBoxSweep::RotatedBoxSweep(BridgeRegression& model)
     : model_(model), V_(model.P, model.P, 1), z_(model.P, 1, 1), w_(model.P, 1, 1)
 {
     const uint32_t n = model.P;
     dimcheck(model.tV.rows == n && model.tV.cols == n);
     for (uint32_t j = 0; j < n; ++j)
-        for (uint32_t i = 0; i < n; ++i) V_.data[size_t(i) * n + j] = model.tV.data[size_t(j) * n + i];
+        for (uint32_t i = 0; i < n; ++i)
+            V_.data[size_t(i) * n + j] = model.tV.data[size_t(j) * n + i];
 }
 
 void RotatedBoxSweep::run(Frame<double> beta, const Frame<double>& bounds, double sig2, RNG& r)
@@ -37,26 +101,14 @@ void RotatedBoxSweep::run(Frame<double> beta, const Frame<double>& bounds, doubl
     for (uint32_t i = 0; i < n; ++i) {
         const double* c = V_.data + size_t(i) * n;  // c[j] = tV(i, j)
         const double zi = z[i];
-        // Coefficient j without z_i is v = w_j - c_j z_i, and |v + c_j z| < b_j
-        // is (s - b_j) / |c_j| < z < (s + b_j) / |c_j| with s = -v when
-        // c_j > 0 and s = v when c_j < 0 (no constraint when c_j = 0 and
-        // |v| < b_j, as the infinite quotients say). s is formed by its
-        // sign, without a branch, which the signs of c would mispredict.
         double L = -kLargest, R = kLargest;
-        for (uint32_t j = 0; j < n; ++j) {
-            const double cj = c[j];
-            const double v = w[j] - cj * zi;
-            const double s = std::copysign(1.0, -cj) * v;
-            const double ac = std::fabs(cj);
-            const double lo = s - b[j], hi = s + b[j];
-            if (lo > L * ac) L = lo / ac;
-            if (hi < R * ac) R = hi / ac;
-        }
+        interval(c, w, b, zi, n, L, R);
         const double znew = d[i] > 1e-16 ? r.tnorm(L, R, a[i] / (d[i] * d[i]), sigma / d[i])
                                          : r.flat(L, R);
         z[i] = znew;
         const double step = znew - zi;
-        for (uint32_t j = 0; j < n; ++j) w[j] += step * c[j];
+        add_scaled(w, c, step, n);
     }
     for (uint32_t j = 0; j < n; ++j) beta.data[j] = w[j];
+    model_.note_rotated_coefficients(beta, z_);
 }

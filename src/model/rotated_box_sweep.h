@@ -21,12 +21,14 @@
 
 class RotatedBoxSweep {
 public:
-    explicit RotatedBoxSweep(const BridgeRegression& model);
+    // The sweep notes the rotated coefficients of the beta it leaves with
+    // the model (BridgeRegression::note_rotated_coefficients).
+    explicit RotatedBoxSweep(BridgeRegression& model);
     // One sweep; beta (P values) is replaced in place.
     void run(Frame<double> beta, const Frame<double>& bounds, double sig2, RNG& r);
 
 private:
-    const BridgeRegression& model_;
+    BridgeRegression& model_;
     Block<double> V_;  // tV', P x P
     Block<double> z_;  // the rotated coefficients
     Block<double> w_;  // tV'z, beta as the sweep goes
