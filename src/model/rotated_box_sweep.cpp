@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
-#ifdef __SSE2__
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -28,14 +30,15 @@ inline void tighten(double cj, double wj, double bj, double zi, double& L, doubl
 }
 
 // The interval (L, R) that the P boxes leave z_i, given in (L, R) as the
-// whole line. Two coefficients at a time: both are tested against the
-// current ends at once, and the rare pair that moves one is redone in
-// order.
-void interval(const double* c, const double* w, const double* b, double zi, uint32_t n,
-              double& L, double& R)
+// whole line. Several coefficients at a time (two with SSE2, four with
+// AVX2, the same operations on each): all are tested against the current
+// ends at once, and the rare group that moves one is redone in order, so
+// that every width gives the same interval.
+#ifdef __SSE2__
+void interval_sse2(const double* c, const double* w, const double* b, double zi, uint32_t n,
+                   double& L, double& R)
 {
     uint32_t j = 0;
-#ifdef __SSE2__
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d z = _mm_set1_pd(zi);
     __m128d vL = _mm_set1_pd(L), vR = _mm_set1_pd(R);
@@ -54,8 +57,50 @@ void interval(const double* c, const double* w, const double* b, double zi, uint
             vR = _mm_set1_pd(R);
         }
     }
-#endif
     for (; j < n; ++j) tighten(c[j], w[j], b[j], zi, L, R);
+}
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) void interval_avx2(const double* c, const double* w,
+                                                   const double* b, double zi, uint32_t n,
+                                                   double& L, double& R)
+{
+    uint32_t j = 0;
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d z = _mm256_set1_pd(zi);
+    __m256d vL = _mm256_set1_pd(L), vR = _mm256_set1_pd(R);
+    for (; j + 4 <= n; j += 4) {
+        const __m256d cj = _mm256_loadu_pd(c + j);
+        const __m256d v = _mm256_sub_pd(_mm256_loadu_pd(w + j), _mm256_mul_pd(cj, z));
+        const __m256d s = _mm256_xor_pd(v, _mm256_andnot_pd(cj, sign));
+        const __m256d ac = _mm256_andnot_pd(sign, cj);
+        const __m256d bj = _mm256_loadu_pd(b + j);
+        const __m256d moves = _mm256_or_pd(
+            _mm256_cmp_pd(_mm256_sub_pd(s, bj), _mm256_mul_pd(vL, ac), _CMP_GT_OQ),
+            _mm256_cmp_pd(_mm256_add_pd(s, bj), _mm256_mul_pd(vR, ac), _CMP_LT_OQ));
+        if (_mm256_movemask_pd(moves) != 0) {
+            for (uint32_t k = j; k < j + 4; ++k) tighten(c[k], w[k], b[k], zi, L, R);
+            vL = _mm256_set1_pd(L);
+            vR = _mm256_set1_pd(R);
+        }
+    }
+    for (; j < n; ++j) tighten(c[j], w[j], b[j], zi, L, R);
+}
+#endif
+
+void interval(const double* c, const double* w, const double* b, double zi, uint32_t n,
+              double& L, double& R)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return interval_avx2(c, w, b, zi, n, L, R);
+#endif
+#ifdef __SSE2__
+    interval_sse2(c, w, b, zi, n, L, R);
+#else
+    for (uint32_t j = 0; j < n; ++j) tighten(c[j], w[j], b[j], zi, L, R);
+#endif
 }
 
 // w += step c.
