@@ -11,14 +11,10 @@
 # and proc.time() around the floor; medians over interleaved repetitions.
 # Not a test.
 #   Rscript bench/iterations.R [library] [reps]
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1" || Sys.getenv("OMP_NUM_THREADS") != "1") {
-  Sys.setenv(OPENBLAS_NUM_THREADS = "1", OMP_NUM_THREADS = "1")
-  file <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  quit(status = system2(file.path(R.home("bin"), "Rscript"),
-                        c(shQuote(file), shQuote(commandArgs(trailingOnly = TRUE)))))
-}
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+# One BLAS thread for the chains and the floors alike (OpenBLAS).
+invisible(Tarnwick:::blas_threads(1L))
 options(width = 200)
 reps <- if (length(args) > 1) as.integer(args[[2]]) else 5L
 
@@ -94,7 +90,7 @@ for (s in seq_len(nrow(sizes))) {
     speedup = round(median(before) / median(after), 2))
   cat(sprintf("done: N = %d, P = %d\n", N, P))
 }
-cat(sprintf("\nBLAS: %s; one thread. Seconds per 1000 iterations (medians of %d); ratio = over floor.\n",
-            sessionInfo()$BLAS, reps))
+cat(sprintf("\nBLAS: %s; %s thread(s). Seconds per 1000 iterations (medians of %d); ratio = over floor.\n",
+            sessionInfo()$BLAS, format(Tarnwick:::blas_threads()), reps))
 cat("Targets: triangles at most 6x the floor at P <= N, normals at most 2x at P > N.\n")
 print(do.call(rbind, rows), row.names = FALSE)

@@ -4,8 +4,6 @@
 #include <cstddef>
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 #include "linalg/blas_lapack.h"
@@ -30,37 +28,10 @@ inline void tighten(double cj, double wj, double bj, double zi, double& L, doubl
 }
 
 // The interval (L, R) that the P boxes leave z_i, given in (L, R) as the
-// whole line. Several coefficients at a time (two with SSE2, four with
-// AVX2, the same operations on each): all are tested against the current
-// ends at once, and the rare group that moves one is redone in order, so
-// that every width gives the same interval.
-#ifdef __SSE2__
-void interval_sse2(const double* c, const double* w, const double* b, double zi, uint32_t n,
-                   double& L, double& R)
-{
-    uint32_t j = 0;
-    const __m128d sign = _mm_set1_pd(-0.0);
-    const __m128d z = _mm_set1_pd(zi);
-    __m128d vL = _mm_set1_pd(L), vR = _mm_set1_pd(R);
-    for (; j + 2 <= n; j += 2) {
-        const __m128d cj = _mm_loadu_pd(c + j);
-        const __m128d v = _mm_sub_pd(_mm_loadu_pd(w + j), _mm_mul_pd(cj, z));
-        const __m128d s = _mm_xor_pd(v, _mm_andnot_pd(cj, sign));
-        const __m128d ac = _mm_andnot_pd(sign, cj);
-        const __m128d bj = _mm_loadu_pd(b + j);
-        const __m128d moves = _mm_or_pd(_mm_cmpgt_pd(_mm_sub_pd(s, bj), _mm_mul_pd(vL, ac)),
-                                        _mm_cmplt_pd(_mm_add_pd(s, bj), _mm_mul_pd(vR, ac)));
-        if (_mm_movemask_pd(moves) != 0) {
-            tighten(c[j], w[j], b[j], zi, L, R);
-            tighten(c[j + 1], w[j + 1], b[j + 1], zi, L, R);
-            vL = _mm_set1_pd(L);
-            vR = _mm_set1_pd(R);
-        }
-    }
-    for (; j < n; ++j) tighten(c[j], w[j], b[j], zi, L, R);
-}
-#endif
-
+// whole line. Where the processor has AVX2, four coefficients at a time:
+// all four are tested against the current ends at once, and the rare group
+// that moves one is redone in order, which gives the interval of one at a
+// time.
 #if defined(__GNUC__) && defined(__x86_64__)
 __attribute__((target("avx2"))) void interval_avx2(const double* c, const double* w,
                                                    const double* b, double zi, uint32_t n,
@@ -96,18 +67,14 @@ void interval(const double* c, const double* w, const double* b, double zi, uint
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) return interval_avx2(c, w, b, zi, n, L, R);
 #endif
-#ifdef __SSE2__
-    interval_sse2(c, w, b, zi, n, L, R);
-#else
     for (uint32_t j = 0; j < n; ++j) tighten(c[j], w[j], b[j], zi, L, R);
-#endif
 }
 
 // w += step c.
 void add_scaled(double* w, const double* c, double step, uint32_t n)
 {
     uint32_t j = 0;
-#ifdef __SSE2__
+#if defined(__GNUC__) && defined(__x86_64__)
     const __m128d t = _mm_set1_pd(step);
     for (; j + 2 <= n; j += 2)
         _mm_storeu_pd(w + j, _mm_add_pd(_mm_loadu_pd(w + j), _mm_mul_pd(t, _mm_loadu_pd(c + j))));

@@ -14,18 +14,10 @@
 #include <cmath>
 
 #include "rng/tilted_stable.h"
+#include "rng/tilted_stable_envelope.h"
 
 namespace {
-const double pi = 3.14159265358979323846;
-const double sqrt2 = 1.41421356237309504880;
-const double sqrt_pi = 1.77245385090551602730;
-const double sqrt_half_pi = 1.2533141373155001;  // sqrt(pi/2)
-const double two_sqrt_pi = 3.544907701811032;
-const double two_plus_sqrt_half_pi = 3.2533141373155;
-const double one_plus_sqrt_half_pi = 2.2533141373155;
-// As in retstable_LD: from this lambda = h^alpha on, the law is the normal
-// of its first two cumulants to double precision.
-const double kNormalTilt = 1e12;
+using namespace tilted_stable_constants;
 // Below this lambda the untilted draws accepted with probability
 // exp(-h S) cost less than the double rejection (at most 1.65 tries).
 const double kSmallTilt = 0.5;
@@ -68,41 +60,18 @@ double TiltedStableBatch::draw(double h, RNG& rng)
     const double log_lambda = alpha * log_h;
     const double lambda = std::exp(log_lambda);
     if (lambda < kSmallTilt) return draw_small_tilt(h, rng);
-    if (!(lambda < kNormalTilt)) {
-        const double log_mean = std::log(alpha) + (alpha - 1) * log_h;
-        const double log_sd =
-            0.5 * (std::log(alpha) + std::log1p(-alpha) + (alpha - 2) * log_h);
-        return std::exp(log_mean) + std::exp(log_sd) * rng.norm(0.0, 1.0);
-    }
+    if (!(lambda < kNormalTilt)) return tilted_stable_normal_limit(0.0, alpha, log_h, rng);
     const double gamma = lambda * alpha * beta_;
-    const double sgamma = std::sqrt(gamma);
-    const double c3 = two_plus_sqrt_half_pi * sgamma;
-    const double xi = (1 + sqrt2 * c3) / pi;
-    const double psi = c3 * std::exp(-gamma * pi * pi * 0.125) / sqrt_pi;
-    const double w1 = sqrt_half_pi * xi / sgamma;
-    const double w2 = two_sqrt_pi * psi;
-    const double w3 = xi * pi;
-    const bool wide_angle = gamma >= 1;
-    const double p_normal = w1 / (w1 + w2);
-    const double p_uniform = w3 / (w2 + w3);
+    const AngleEnvelope env = tilted_stable_angles(gamma);
+    const double sgamma = env.sgamma, xi = env.xi, psi = env.psi;
+    const bool wide_angle = env.wide;
 
     while (true) {
         // First stage: the angle U, and B(U) / B(0) in logs.
         double U, Z, z, lB;
         while (true) {
             meter_.add(kTryWork);
-            const double V = rng.unif();
-            if (wide_angle) {
-                if (V < p_normal) {
-                    U = std::fabs(rng.norm(0.0, 1.0)) / sgamma;
-                } else {
-                    const double W_ = rng.unif();
-                    U = pi * (1 - W_ * W_);
-                }
-            } else {
-                const double W_ = rng.unif();
-                U = V < p_uniform ? pi * W_ : pi * (1 - W_ * W_);
-            }
+            U = tilted_stable_angle(env, rng);
             const double W = rng.unif();
             if (!(U < pi)) continue;
             lB = log_B(U);
@@ -124,30 +93,13 @@ double TiltedStableBatch::draw(double h, RNG& rng)
         const double log_m = log_lambda + alpha * (log_b_ - log_a);
         const double m = std::exp(log_m);
         const double delta = std::sqrt(m * alpha / a);
-        const double a1 = delta * sqrt_half_pi;
-        const double a3 = z / a;
-        const double s = a1 + delta + a3;
-        const double V_ = rng.unif();
-        double N = 0;
-        double E_ = 0;
-        double X;
-        if (V_ < a1 / s) {
-            N = rng.norm(0.0, 1.0);
-            X = m - delta * std::fabs(N);
-        } else if (V_ < (a1 + delta) / s) {
-            X = m + delta * rng.unif();
-        } else {
-            E_ = rng.expon_rate(1.0);
-            X = m + delta + E_ * a3;
-        }
+        const EnvelopeDraw e = tilted_stable_envelope(m, delta, z / a, rng);
+        const double X = e.X;
 
         const double log_X = std::log(X);
         double c = a * (X - m);
         if (m != 0) c += std::exp(log_h - b_ * log_X) - std::exp(log_h - b_ * log_m);
-        if (X < m)
-            c -= N * N / 2;
-        else if (X > m + delta)
-            c -= E_;
+        c += e.correction;
         if (X >= 0 && c <= -std::log(Z)) return std::exp(-b_ * log_X);
     }
 }
