@@ -19,8 +19,10 @@
 namespace {
 using namespace tilted_stable_constants;
 // Below this lambda the untilted draws accepted with probability
-// exp(-h S) cost less than the double rejection (at most 1.65 tries).
-const double kSmallTilt = 0.5;
+// exp(-h S) cost less than the double rejection: exp(lambda) < 4.5 tries
+// on average, each about a fifth of the double rejection's (measured at
+// alpha = 0.25 and 0.44: the two were level near lambda = 2).
+const double kSmallTilt = 1.5;
 // Arithmetic of one try of the rejection loop, in the units of PollMeter.
 const double kTryWork = 200.0;
 }

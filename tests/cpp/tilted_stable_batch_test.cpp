@@ -23,9 +23,9 @@ TEST(TiltedStableBatch, DrawsHaveTheLaplaceTransformOfTheTiltedStableLaw)
         {"untilted", 0.25, 0.0},
         {"untilted, index near 1/2", 0.45, 0.0},
         {"small tilt", 0.25, 1e-3},          // h^alpha = 0.18
-        {"small tilt near the switch", 0.4, 0.15},  // 0.47
+        {"small tilt", 0.4, 0.15},           // 0.47
+        {"tilt below the switch", 0.3, 3.07},  // 1.40
         {"moderate tilt", 0.25, 16.0},       // 2: gamma < 1
-        {"tilt at the switch", 0.3, 0.1},    // 0.50
         {"large tilt", 0.45, 50.0},          // 5.8: gamma >= 1
         {"small index, huge h", 0.05, 1e20},  // 10
         {"very large tilt", 0.3, 1e9},       // 500
