@@ -78,6 +78,9 @@ fit_chains <- function(family, args, call) {
     x_center = design$x_center, x_scale = design$x_scale, y_center = design$y_center,
     x = data$x, nobs = data$N),
     family$fit_elements(data, args))
+  # what bridge_continue() runs again, at a greater length
+  fit$rerun <- list(family = family, args = args[setdiff(names(args), c("nsamp", "cores", "cl",
+                                                                      "verbose"))])
   fit <- structure(fit, class = family$class)
   # computed once here, for the warning and for summary()
   fit$diagnostics <- fit_convergence(fit)

@@ -16,7 +16,7 @@ bridge_reg(x, ...)
   x,
   y,
   method = c("triangles", "normals"),
-  nsamp = 1000,
+  nsamp = "auto",
   burn = 500,
   thin = 1,
   keep_latent = FALSE,
@@ -26,7 +26,7 @@ bridge_reg(x, ...)
   tau = NULL,
   alpha = NULL,
   prior = bridge_prior(),
-  chains = 1,
+  chains = 4,
   cores = 1,
   cl = NULL,
   seed = NULL,
@@ -72,7 +72,10 @@ whose response can be taken less the offset before they are formed.}
 \code{"triangles"} otherwise (see the sections on more predictors than
 observations and on choosing).}
 
-\item{nsamp}{number of draws stored per chain, at least 2.}
+\item{nsamp}{\code{"auto"} (the default) for the automatic length, an
+\code{\link{auto_length}} object for other targets and caps, or the
+number of draws stored per chain, at least 2; see the section on the
+length of the chains.}
 
 \item{burn}{number of burn-in iterations discarded per chain, at least 0.}
 
@@ -99,7 +102,7 @@ no more observations (less one with an intercept) than predictors and
 the data can then be fitted exactly, and the default prior (scale 0)
 gives an improper posterior, which is an error.}
 
-\item{chains}{number of chains.}
+\item{chains}{number of chains, 4 by default.}
 
 \item{cores}{number of chains to run at once in forked processes on this
 machine.}
@@ -356,6 +359,25 @@ or v1 \samp{memory.limit_in_bytes} less \samp{memory.usage_in_bytes});
 \code{options(tarnwick.memory_available = bytes)} gives another figure,
 and \code{Inf} turns the check off. Where neither can be read (a system
 without \file{/proc}), nothing is checked.
+}
+
+\section{Length of the chains}{
+
+By default (\code{nsamp = "auto"}) the chains run in rounds until every
+sampled parameter has a bulk and a tail effective sample size of at
+least 400, over all chains, and a split \eqn{\hat R}{R-hat} below 1.01:
+a first round of 1,000 draws per chain, then longer runs, each as long as
+the smallest effective sample size says is needed. The rounds stop at
+100,000 draws per chain, or when a round ends after 600 seconds;
+\code{nsamp = auto_length(...)} sets other targets and caps (see
+\code{\link{auto_length}}). The lengths of the rounds depend on the
+draws alone, so a seed gives the same draws on every machine and
+backend, those of one run of the length reached, unless the time cap
+stopped the rounds. The printed fit says how many rounds ran, for how
+long, and why they stopped (\code{fit$auto}). A number for \code{nsamp}
+runs exactly that many draws per chain, in one round.
+\code{\link{bridge_continue}(fit, nsamp)} adds \code{nsamp} draws to every
+chain of a fit; the result has the draws of one fit of the whole length.
 }
 
 \section{Convergence}{
