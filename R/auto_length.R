@@ -59,11 +59,13 @@ auto_length_rule <- function(nsamp) {
 }
 
 # The fit of bridge_reg.default()'s arguments 'args' (a list) for the
-# family, in rounds of the rule, each continuing the last.
+# family, in rounds of the rule: a first fit of rule$first draws per chain,
+# then continuations of its chains (continue_chains()), so that the rounds
+# cost the sampling of the length reached and their draws are those of one
+# run of it. Not warned of here.
 fit_auto_length <- function(family, args, call, rule) {
   start <- proc.time()[["elapsed"]]
-  fit <- without_convergence_warning(
-    fit_chains(family, utils::modifyList(args, list(nsamp = rule$first)), call))
+  fit <- fit_chains(family, utils::modifyList(args, list(nsamp = rule$first)), call)
   rounds <- 1L
   repeat {
     shortfall <- convergence_shortfall(fit$diagnostics, rule)
@@ -73,12 +75,10 @@ fit_auto_length <- function(family, args, call, rule) {
               else if (seconds >= rule$max_seconds) "max_seconds"
     if (!is.null(reason)) break
     more <- next_round(fit$nsamp, shortfall$factor, rule$max_nsamp)
-    fit <- without_convergence_warning(
-      bridge_continue(fit, more, cores = args$cores, cl = args$cl, verbose = args$verbose))
+    fit <- continue_chains(fit, more, args$cores, args$cl, args$verbose)
     rounds <- rounds + 1L
   }
   fit$auto <- list(rule = unclass(rule), rounds = rounds, seconds = seconds, stopped = reason)
-  warn_convergence(fit, fit$diagnostics)
   fit
 }
 
@@ -104,7 +104,7 @@ convergence_shortfall <- function(table, rule) {
 next_round <- function(nsamp, factor, max_nsamp) {
   more <- ceiling(nsamp * (1.1 * factor - 1))
   more <- min(max(more, ceiling(nsamp / 2)), 3 * nsamp)
-  max(min(more, max_nsamp - nsamp), 2)
+  max(min(more, max_nsamp - nsamp), 1)
 }
 
 # The line of a printed fit about its automatic length.

@@ -383,7 +383,10 @@ bridge_reg.default <- function(x, y, method = c("triangles", "normals"),
   reject_unknown(...)
   method_given <- !missing(method)
   args <- as.list(environment())
+  family <- resolve_family(family)
   rule <- auto_length_rule(nsamp)
-  if (!is.null(rule)) return(fit_auto_length(resolve_family(family), args, match.call(), rule))
-  fit_chains(resolve_family(family), args, match.call())
+  fit <- if (is.null(rule)) fit_chains(family, args, match.call())
+         else fit_auto_length(family, args, match.call(), rule)
+  warn_convergence(fit, fit$diagnostics)
+  fit
 }
