@@ -1,7 +1,11 @@
 # bridge_reg() with every default (4 chains, the automatic length) on six
 # classic data sets, ten seeds each: how many of the 60 fits end with the
 # convergence warning (the target: at most 1), the slowest fit (the target:
-# each under 10 s), and the draws and rounds the automatic length took.
+# each under 10 s), and the draws and rounds the automatic length took,
+# with the median ratio of a fit's wall time to its chains' summed sampling
+# time (the rounds continue the chains, so they cost the sampling of the
+# length reached; the burn-in of 500 iterations, a third of a first round,
+# and the set-up are wall time outside the sampling).
 # Then 4 chains x 50,000 draws on diabetes, one after the other: the wall
 # time of the whole call against the chains' summed sampling time (the
 # target: at most 1.25). Not a test.
@@ -26,7 +30,8 @@ for (name in names(data_sets)) for (seed in seeds) {
       invokeRestart("muffleWarning")
     }))[["elapsed"]]
   rows[[length(rows) + 1L]] <- data.frame(
-    data = name, seed = seed, seconds = elapsed, warned = warned, nsamp = fit$nsamp,
+    data = name, seed = seed, seconds = elapsed, sampling = sum(fit$runtime), warned = warned,
+    nsamp = fit$nsamp,
     rounds = fit$auto$rounds, stopped = fit$auto$stopped,
     min_ess = min(fit$diagnostics[, c("ess_bulk", "ess_tail")], na.rm = TRUE),
     max_rhat = max(fit$diagnostics[, "Rhat"], na.rm = TRUE))
@@ -34,7 +39,9 @@ for (name in names(data_sets)) for (seed in seeds) {
 fits <- do.call(rbind, rows)
 by_data <- do.call(rbind, lapply(split(fits, fits$data), function(d) {
   data.frame(data = d$data[1L], warned = sum(d$warned), median_s = stats::median(d$seconds),
-             max_s = max(d$seconds), median_nsamp = stats::median(d$nsamp),
+             max_s = max(d$seconds),
+             wall_over_sampling = round(stats::median(d$seconds / d$sampling), 2),
+             median_nsamp = stats::median(d$nsamp),
              max_rounds = max(d$rounds), min_ess = round(min(d$min_ess)),
              max_rhat = round(max(d$max_rhat), 4))
 }))

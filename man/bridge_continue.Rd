@@ -4,14 +4,15 @@
 \alias{bridge_continue}
 \title{Continue the chains of a bridge regression}
 \usage{
-bridge_continue(fit, nsamp, cores = 1, cl = NULL, verbose = FALSE)
+bridge_continue(fit, nsamp, cores = NULL, cl = NULL, verbose = FALSE)
 }
 \arguments{
 \item{fit}{a fit from \code{\link{bridge_reg}}.}
 
 \item{nsamp}{the number of draws to add to every chain, at least 1.}
 
-\item{cores, cl}{where the chains run, as in \code{\link{bridge_reg}}.}
+\item{cores, cl}{where the chains run, as in \code{\link{bridge_reg}};
+by default on as many cores as the fit's chains ran on.}
 
 \item{verbose}{show the samplers' console output.}
 }
@@ -19,15 +20,21 @@ bridge_continue(fit, nsamp, cores = 1, cl = NULL, verbose = FALSE)
 The fit with every chain \code{nsamp} draws longer.
 }
 \description{
-Extends every chain of a fit by \code{nsamp} more draws: the result is
-the fit of the whole length with the same seed, draw for draw (a fit of
-2,000 draws continued by 2,000 more is the fit of 4,000), whichever
-method, chain and family it has and wherever its chains run (one after
-the other, on forked processes, on a cluster or on a \pkg{future} plan).
-The chains are run again from their start, on the same streams, to the
-longer length, so a continuation costs the sampling of the whole length.
-The burn-in and thinning are those of the fit; the diagnostics and the
-end-of-fit warning are those of all the draws.
+Extends every chain of a fit by \code{nsamp} more draws, from where each
+chain stopped: its coefficients, latent variables, scalars and random
+stream. The result is the fit of the whole length with the same seed,
+draw for draw (a fit of 2,000 draws continued by 2,000 more is the fit
+of 4,000), whichever method, chain and family it has and wherever its
+chains run (one after the other, on forked processes, on a cluster or on
+a \pkg{future} plan), and a continuation costs the sampling of the new
+draws only. The thinning and the kept latent variables are those of the
+fit; the diagnostics and the end-of-fit warning are those of all the
+draws.
+}
+\details{
+The fit keeps, for each chain, what its next iteration reads (a few
+numbers per coefficient and its stream), in \code{fit$continuation}; the
+design matrix is made again from the fit's data.
 }
 \examples{
 fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 500, chains = 2, seed = 1)
