@@ -36,9 +36,12 @@ With \code{nsamp = "auto"} (the default of \code{\link{bridge_reg}}), or
 in rounds: a first round of \code{first} draws per chain, and then,
 while some parameter has a bulk or tail effective sample size below
 \code{ess} or a split \eqn{\hat R}{R-hat} of \code{rhat} or more, further
-rounds, each longer by what the smallest effective sample
-size says is still needed (at least half and at most three times the
-draws so far), by \code{\link{bridge_continue}}. They stop when
+rounds, each adding what the smallest effective sample size says is
+still needed (at least half and at most three times the draws so far).
+Each round continues the chains from where the last stopped, as
+\code{\link{bridge_continue}} does, so the rounds cost the sampling of
+the length reached, and their draws are those of one run of that
+length with the same seed. They stop when
 every sampled parameter meets the targets, when the draws per chain
 reach \code{max_nsamp}, or when a round ends after \code{max_seconds} of
 elapsed time. The lengths of the rounds depend on the draws alone, so a
