@@ -11,10 +11,11 @@ future_plan_active <- function() {
   isNamespaceLoaded("future") && !inherits(future::plan(), "sequential")
 }
 
-# Runs every chain as one future, from its start (run_chains()). The job is sent without functions of this
-# package (so that nothing needs the package before the worker has found
-# it), and the worker first looks for the package in the libraries of this
-# session, as prepare_cluster() does for a cluster.
+# Runs every chain as one future, from its start (run_chains()). The job
+# is sent without functions of this package (so that nothing needs the
+# package before the worker has found it; the worker finds the chain's
+# sampler by name), and the worker first looks for the package in the
+# libraries of this session, as prepare_cluster() does for a cluster.
 run_chains_future <- function(streams, job) {
   if (!requireNamespace("future.apply", quietly = TRUE)) {
     fail("a future plan is set, and running chains on it needs the package future.apply")
