@@ -40,6 +40,18 @@ test_that("a continued linear fit is the fit of the whole length, draw for draw"
                                chains = 2, seed = 11)
     expect_same_fit(fits, paste(unlist(case), collapse = " "))
   }
+  # more predictors than observations: the collapsed scale step of the
+  # improved normal chain, and the fast coefficient draw of the original
+  set.seed(2)
+  wide <- matrix(rnorm(15 * 25), 15)
+  wide_y <- wide[, 1] * 2 + rnorm(15)
+  for (chain in c("improved", "original")) {
+    fits <- continued_and_once(12, 9, wide, wide_y, method = "normals", chain = chain,
+                               prior = bridge_prior(sig2_shape = 1, sig2_scale = 1), burn = 5,
+                               chains = 2, seed = 11)
+    expect_true(fits$once$collapsed || fits$once$fast_draw)
+    expect_same_fit(fits, paste("P > N", chain))
+  }
   # a formula fit keeps its formula; continued twice
   fits <- continued_and_once(10, 7, y ~ a + b, data = d$frame, burn = 5, chains = 1, seed = 6)
   expect_same_fit(fits, "formula")
