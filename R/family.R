@@ -30,7 +30,9 @@
 #   shared_setup     TRUE when its chains read the set-up of chain_setup()
 #                    (job$setup) instead of building their model each
 #   intercept_draws  function(centre, run, n, stream): a chain's intercept
-#                    draws given their conditional centres
+#                    draws given their conditional centres; when they are
+#                    drawn from 'stream', with the stream as they left it
+#                    as their attribute "stream" (intercept_draws())
 #   fit_elements     function(data, args): its own elements of the fit
 #                    (fixed values, y, trials, ...)
 #   announce         function(job): its verbose lines before the chains

@@ -3,6 +3,7 @@
 
 // What every chain of the chain entry reads from its arguments: the data,
 // the counts and the control of the run (entry/chain_call.cpp).
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ struct ChainArguments {
     ChainState start;  // where a continued chain stands
     std::unique_ptr<BridgeRegression> shipped_model;  // one made from a set-up's parts
     Trace trace;       // the output frames, for the state after the last draw
+    // The likelihood's own parameter after the last draw, for that state
+    // (Likelihood::own_parameter()); NaN where it has none.
+    double likelihood_parameter = NAN;
 
     ChainArguments(SEXP data, SEXP settings)
         : X(real_matrix(list_element(data, "data", "X"), "X")),
@@ -48,6 +52,8 @@ struct ChainArguments {
         const SEXP setup = list_element(data, "data", "setup", false);
         if (setup != R_NilValue)
             control.model = shared_model(setup, X, y, control.build, shipped_model);
+        const SEXP kernels = list_element(settings, kSettings, "fast_kernels", false);
+        control.fast_kernels = kernels != R_NilValue && flag_arg(kernels, "fast_kernels");
         const SEXP resume = list_element(settings, kSettings, "resume", false);
         if (resume != R_NilValue) {
             start = chain_state_arg(resume, X.cols);

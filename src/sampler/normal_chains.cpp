@@ -136,14 +136,15 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
     const bool fast = !ortho && X.cols > X.rows;
     std::unique_ptr<BridgeRegression> own;
     BridgeRegression& model = chain_model(X, y, control, own);
+    model.gemv_products = control.fast_kernels;
     GaussianLikelihood likelihood(model);
     Scheme s;
     add<AlphaTauStep>(s.iteration, par);
     if (collapse) {
-        add<CollapsedScaleStep>(s.iteration, likelihood, par);
+        add<CollapsedScaleStep>(s.iteration, likelihood, par, control.fast_kernels);
     } else {
         add<Sig2Step>(s.iteration, likelihood, par);
-        add<LambdaStep>(s.iteration, AlphaSlot::next);
+        add<LambdaStep>(s.iteration, AlphaSlot::next, control.fast_kernels);
         add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
     }
     add<InterweaveTauStep>(s.iteration, likelihood, par);

@@ -53,6 +53,12 @@ struct GibbsControl {
     // with the same build, which the chain reads (and whose lazily built
     // members it may complete), or null for the driver to build its own.
     BridgeRegression* model = nullptr;
+    // The faster kernels of the improved chains, which draw from the same
+    // conditionals in another stream: the lambdas as one batch of tilted
+    // stable variates, the rotated sweep of the triangles on tV's
+    // transpose with one reciprocal per element. The host entries keep
+    // the kernels, and so the draws, of the routines they are built on.
+    bool fast_kernels = false;
 };
 
 // The model a linear-model chain reads: the one its control shares, or one
