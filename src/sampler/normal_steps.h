@@ -17,6 +17,8 @@
 //    lambda and coefficients.
 #include "likelihood/gaussian.h"
 #include "likelihood/likelihood.h"
+#include "matrix/block.h"
+#include "sampler/alpha_transport_move.h"
 #include "sampler/run_settings.h"
 #include "sampler/step.h"
 
@@ -51,10 +53,13 @@ private:
     CoefficientDraw how_;
 };
 
+// `rounds` alternating updates of tau and sig2 per step: each costs O(N)
+// per evaluation, nothing beside the kernel, and tau and sig2 trade off
+// against each other in the marginal likelihood.
 class CollapsedScaleStep : public Step {
 public:
-    CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par)
-        : likelihood_(likelihood), par_(par)
+    CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par, int rounds)
+        : likelihood_(likelihood), par_(par), rounds_(rounds)
     {
     }
     void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
@@ -62,6 +67,7 @@ public:
 private:
     GaussianLikelihood& likelihood_;
     GibbsParameters par_;
+    int rounds_;
 };
 
 // The quantile move of alpha (sampler/alpha_quantile_move.h), which
@@ -79,6 +85,22 @@ private:
     int proposals_;
     double step_;
     double pivot_ = 0.0;
+};
+
+// The transport move of (alpha, tau) (sampler/alpha_transport_move.h),
+// which carries the small coefficients along; a no-op with alpha known.
+// The lambdas of the next iteration, drawn afresh, follow it.
+class AlphaTransportStep : public Step {
+public:
+    AlphaTransportStep(GaussianLikelihood& likelihood, const GibbsParameters& par,
+                       const TransportMoveSettings& settings);
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    GaussianLikelihood& likelihood_;
+    GibbsParameters par_;
+    TransportMoveSettings settings_;
+    Block<double> inverse_norms_;
 };
 
 #endif
