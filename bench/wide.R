@@ -16,8 +16,9 @@
 # O(N^2 P) floor (one X X' product, tcrossprod, timed in the same run),
 # bulk ESS per second of sampling of tau, alpha, sig2 and the slowest
 # coefficient (posterior::ess_bulk over the chains; seconds summed over the
-# chains, so per core), and the largest rank-normalised split R-hat of the
-# scalars. Not a test.
+# chains, so per core), the slowest of the four per second of the fit's
+# wall time, and the largest rank-normalised split R-hat of the scalars.
+# Not a test.
 #   Rscript bench/wide.R [library] [designs] [chains]
 # designs: comma-separated names, by default all three. The script is one
 # expression that ends by quitting, so that R has read all of it before it
@@ -38,7 +39,7 @@ options(width = 200)
 
 # Draw counts per design: the targets' runs for P = 500 and 5000.
 runs <- list(wide = c(nsamp = 3000, burn = 1000), p5000 = c(nsamp = 2500, burn = 500),
-             p20000 = c(nsamp = 1000, burn = 300))
+             p20000 = c(nsamp = 1000, burn = 1000))
 
 ar1_design <- function(N, P, seed) {
   set.seed(seed)
@@ -95,6 +96,7 @@ for (name in design_names) {
       ess_tau = ess[["tau"]], ess_alpha = ess[["alpha"]], ess_sig2 = ess[["sig2"]],
       ess_s_tau = ess[["tau"]] / sampling, ess_s_alpha = ess[["alpha"]] / sampling,
       ess_s_sig2 = ess[["sig2"]] / sampling, ess_s_beta = min(coef_ess) / sampling,
+      slowest_per_wall_s = min(ess, coef_ess) / wall,
       rhat_scalars = max(vapply(scalars, posterior::rhat, 0)))
     cat(sprintf("done: %s, %s\n", name, s$name))
   }

@@ -26,11 +26,16 @@ const char* const kTransportTail =
 const int kQuantileProposals = 3;
 const double kQuantileStep = 0.1;
 // The transport move: its proposals per iteration, their step on ln alpha
-// (about the posterior sd of ln alpha at N = 100, P = 500) and the split
-// point between small and large coefficients, in units of sigma / |x_j|.
+// and the split point between small and large coefficients, in units of
+// sigma / |x_j|. Tuned on single chains at N = 100, P = 500 and N = 200,
+// P = 5000: a split at 3 gave more effective draws of alpha than one at 1
+// or 10; more proposals gave more effective draws of alpha and tau but not
+// of sig2, the slower of the scalars, and each costs a gamma quantile per
+// small coefficient.
 const TransportMoveSettings kTransport{3, 0.4, 3.0};
 // Alternating collapsed updates of tau and sig2 per iteration: three in
-// the collapsed chain, more in the transport chain.
+// the collapsed chain, twenty in the transport chain, where they gave sig2
+// about a quarter more effective draws at N = 200, P = 5000 for O(N) each.
 const int kCollapsedRounds = 3;
 const int kTransportRounds = 20;
 
