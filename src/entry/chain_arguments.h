@@ -3,6 +3,7 @@
 
 // What every chain of the chain entry reads from its arguments: the data,
 // the counts and the control of the run (entry/chain_call.cpp).
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ struct ChainArguments {
     std::string error;
     ChainState start;  // where a continued chain stands
     Trace trace;       // the output frames, for the state after the last draw
+    // The likelihood's own parameter after the last draw, for that state
+    // (Likelihood::own_parameter()); NaN where it has none.
+    double likelihood_parameter = NAN;
 
     ChainArguments(SEXP data, SEXP settings)
         : X(real_matrix(list_element(data, "data", "X"), "X")),
@@ -42,6 +46,8 @@ struct ChainArguments {
         control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
         control.build = model_build_arg(setting(settings, "build"));
         control.error = &error;
+        const SEXP kernels = list_element(settings, kSettings, "fast_kernels", false);
+        control.fast_kernels = kernels != R_NilValue && flag_arg(kernels, "fast_kernels");
         const SEXP resume = list_element(settings, kSettings, "resume", false);
         if (resume != R_NilValue) {
             start = chain_state_arg(resume, X.cols);

@@ -29,6 +29,9 @@
 //   fast       (original normals, binomial) the O(N^2 P) coefficient draw;
 //              the improved normal chain takes it itself when P > N
 //   intercept  (binomial) sample an intercept with a flat prior
+//   fast_kernels  (optional, improved and collapsed chains of the linear
+//              model) the faster kernels (GibbsControl::fast_kernels):
+//              the same chain in law, another stream of draws
 //   resume     (optional) the "state" of an earlier run (below): the chain
 //              continues from it, takes no starting values, runs `burn`
 //              iterations and stores the state `thin` iterations on as its
@@ -193,7 +196,10 @@ extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
         out.attach("out_of_bounds", tally.count(SamplerEvent::tnorm_out_of_bounds));
         if (!a.error.empty())
             out.attach("error", a.error);
-        else if (a.nsamp > 0)
-            out.attach("state", chain_state_value(export_state(a.trace.slot(a.nsamp - 1))));
+        else if (a.nsamp > 0) {
+            ChainState last = export_state(a.trace.slot(a.nsamp - 1));
+            last.likelihood_parameter = a.likelihood_parameter;
+            out.attach("state", chain_state_value(last));
+        }
     });
 }

@@ -151,15 +151,17 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
     const bool collapse = moves != GlobalMoves::given_beta;
     const bool fast = !ortho && X.cols > X.rows;
     BridgeRegression model(X, y, control.build);
+    model.gemv_products = control.fast_kernels;
     GaussianLikelihood likelihood(model);
     Scheme s;
     add<AlphaTauStep>(s.iteration, par);
     if (collapse) {
         add<CollapsedScaleStep>(s.iteration, likelihood, par,
-                                moves == GlobalMoves::transport ? kTransportRounds : kCollapsedRounds);
+                                moves == GlobalMoves::transport ? kTransportRounds : kCollapsedRounds,
+                                control.fast_kernels);
     } else {
         add<Sig2Step>(s.iteration, likelihood, par);
-        add<LambdaStep>(s.iteration, AlphaSlot::next);
+        add<LambdaStep>(s.iteration, AlphaSlot::next, control.fast_kernels);
         add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
     }
     add<InterweaveTauStep>(s.iteration, likelihood, par);
