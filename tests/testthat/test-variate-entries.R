@@ -41,8 +41,10 @@ test_that("an entry stopped between elements hands control back to R", {
   # The poll before each element is the host's own: under a time limit it
   # raises the time-limit error. Each element here sums some 10^4 terms,
   # too few to reach the sampler's own poll; the 20000 elements take about
-  # 4 s, far past the limit even on a fast machine.
-  setTimeLimit(elapsed = 0.3)
+  # 4 s of processor time, far past the limit even on a fast machine; the
+  # limit counts processor time, which the R code before the entry barely
+  # spends however loaded the machine is.
+  setTimeLimit(cpu = 0.3)
   cond <- tryCatch(draw_entry("rrtgamma_rate", 20000, 1e8, 1, 1e8),
                    error = function(e) e)
   setTimeLimit()
@@ -56,19 +58,19 @@ test_that("a sampler stopped inside its loop hands control back to R", {
   # One element whose mixture sum runs to tens of millions of terms (the
   # seed's first uniform is 0.97): the sum polls every 100000 terms with
   # the unwinding poll, which hands R the time-limit error, after its
-  # progress line. The sum takes about 1.2 s on an idle machine, and its
-  # first progress line comes after a few ms; the limit of 0.5 s leaves
-  # room on both sides: for the R code before the entry on a loaded
-  # machine, and before the sum would end on a fast one (at a = b = 1e14
-  # it took 0.39 s, too close to the limit of 0.3 s used then).
+  # progress line. The sum takes about 1.2 s of processor time, and its
+  # first progress line comes after a few ms. The limit is one of
+  # processor time, 0.5 s: a loaded machine spends elapsed time, not
+  # processor time, in the R code before the entry, and the limit comes
+  # well before the sum would end.
   set.seed(27)
-  setTimeLimit(elapsed = 0.5)
+  setTimeLimit(cpu = 0.5)
   text <- capture.output(
     cond <- tryCatch(draw_entry("rrtgamma_rate", 1, 5e13, 1, 5e13),
                      error = function(e) e, interrupt = function(e) e))
   setTimeLimit()
   expect_s3_class(cond, "error")
-  expect_match(conditionMessage(cond), "reached elapsed time limit")
+  expect_match(conditionMessage(cond), "reached CPU time limit")
   expect_match(text[1], "^right_tgamma_beta \\(itr k=100000\\): a=5e\\+13, b=5e\\+13, u=0.97")
   set.seed(34)
   expect_length(draw_entry("rtnorm", 10, 0, 1, 0, 1), 10)
