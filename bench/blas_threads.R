@@ -3,9 +3,10 @@
 # in one R process: medians of interleaved repetitions, and their ratio.
 # Not a test.
 #   Rscript bench/blas_threads.R [library]
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
 args <- commandArgs(trailingOnly = TRUE)
-suppressPackageStartupMessages(
-  if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick))
+load_tarnwick(args[1])
 
 reps <- 5L
 designs <- list("N=100 P=500" = c(100, 500), "N=200 P=100" = c(200, 100),

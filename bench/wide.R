@@ -17,14 +17,11 @@
 # scalars. Not a test.
 #   Rscript bench/wide.R [library] [designs] [chains]
 # designs: comma-separated names, by default all three.
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1" || Sys.getenv("OMP_NUM_THREADS") != "1") {
-  Sys.setenv(OPENBLAS_NUM_THREADS = "1", OMP_NUM_THREADS = "1")
-  file <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  quit(status = system2(file.path(R.home("bin"), "Rscript"),
-                        c(shQuote(file), shQuote(commandArgs(trailingOnly = TRUE)))))
-}
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+on_one_blas_thread()
 args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+load_tarnwick(args[1])
 design_names <- if (length(args) > 1) strsplit(args[[2]], ",")[[1]] else c("wide", "p5000", "p20000")
 chains <- if (length(args) > 2) as.integer(args[[3]]) else 4L
 options(width = 200)
