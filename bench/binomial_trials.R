@@ -8,9 +8,7 @@
 #   Rscript bench/binomial_trials.R [library] [reps]
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-on_one_blas_thread()
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start(one_thread = TRUE)
 reps <- if (length(args) > 1) as.integer(args[[2]]) else 3L
 median_time <- function(f) {
   stats::median(vapply(seq_len(reps), function(i) system.time(f())[["elapsed"]], 0))

@@ -5,8 +5,7 @@
 #   Rscript bench/blas_threads.R [library]
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start()
 
 reps <- 5L
 designs <- list("N=100 P=500" = c(100, 500), "N=200 P=100" = c(200, 100),

@@ -14,8 +14,7 @@
 # P = 5,000).
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start()
 options(width = 200)
 
 wide <- function(N, P) {

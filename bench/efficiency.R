@@ -22,9 +22,7 @@
 # designs: comma-separated names, by default all four.
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-on_one_blas_thread()
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start(one_thread = TRUE)
 chains <- if (length(args) > 1) as.integer(args[[2]]) else 4L
 nsamp <- if (length(args) > 2) as.integer(args[[3]]) else 10000L
 burn <- if (length(args) > 3) as.integer(args[[4]]) else 1000L

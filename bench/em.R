@@ -12,8 +12,7 @@
 # OPENBLAS_NUM_THREADS=1 gives steadier ones.
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start()
 have_glmnet <- requireNamespace("glmnet", quietly = TRUE)
 
 em <- function(X, y, tau, alpha, use_cg, max_iter = 100000L, tol = 1e-8,

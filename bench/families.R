@@ -15,9 +15,7 @@
 # Needs rstan (a benchmark-only dependency).
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-on_one_blas_thread()
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start(one_thread = TRUE)
 nsamp <- if (length(args) > 1) as.integer(args[[2]]) else 4000L
 stan_iter <- if (length(args) > 2) as.integer(args[[3]]) else 1000L
 families <- if (length(args) > 3) strsplit(args[[4]], ",")[[1]] else

@@ -5,8 +5,7 @@
 #   Rscript bench/fast_setup.R [library]
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start()
 
 reps <- 5L
 iterations <- 20L

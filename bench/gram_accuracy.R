@@ -7,8 +7,7 @@
 #   Rscript bench/gram_accuracy.R [library]
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start()
 
 N <- 20000L
 P <- 20L

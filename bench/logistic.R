@@ -17,9 +17,7 @@
 # sampler is timed.
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-on_one_blas_thread()
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start(one_thread = TRUE)
 nsamp <- if (length(args) > 1) as.integer(args[[2]]) else 4000L
 stan_iter <- c(pima = if (length(args) > 2) as.integer(args[[3]]) else 2000L,
                synthetic = if (length(args) > 3) as.integer(args[[4]]) else 400L)

@@ -17,8 +17,7 @@
 #   elapsed time of the floor.
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start()
 
 sizes <- c(200, 400, 800)
 reps <- 7            # timed runs of each kind per size

@@ -22,10 +22,8 @@
 # Times are medians of interleaved repetitions; compare ratios, not seconds.
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-on_one_blas_thread()
-args <- commandArgs(trailingOnly = TRUE)
+args <- bench_start(one_thread = TRUE)
 largest <- if (length(args) >= 2) as.numeric(args[[2]]) else 5000
-load_tarnwick(args[1])
 options(width = 200)
 if (!requireNamespace("glmnet", quietly = TRUE)) stop("bench/path.R needs glmnet")
 

@@ -28,3 +28,12 @@ load_tarnwick <- function(lib = NULL) {
   suppressPackageStartupMessages(
     if (installed) library(Tarnwick) else library(Tarnwick, lib.loc = lib[[1L]]))
 }
+
+# The start of a script whose first argument is the library: on one BLAS
+# thread when 'one_thread', the package loaded; returns the arguments.
+bench_start <- function(one_thread = FALSE) {
+  if (one_thread) on_one_blas_thread()
+  args <- commandArgs(trailingOnly = TRUE)
+  load_tarnwick(args[1])
+  args
+}

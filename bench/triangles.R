@@ -9,8 +9,7 @@
 #   Rscript bench/triangles.R [library]
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start()
 
 Ps <- c(100L, 200L, 400L, 800L)
 reps <- 5L

@@ -19,9 +19,7 @@
 # designs: comma-separated names, by default all three.
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-on_one_blas_thread()
-args <- commandArgs(trailingOnly = TRUE)
-load_tarnwick(args[1])
+args <- bench_start(one_thread = TRUE)
 design_names <- if (length(args) > 1) strsplit(args[[2]], ",")[[1]] else c("wide", "p5000", "p20000")
 chains <- if (length(args) > 2) as.integer(args[[3]]) else 4L
 options(width = 200)
