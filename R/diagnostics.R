@@ -72,8 +72,11 @@ warn_convergence <- function(fit, table = fit_convergence(fit)) {
   ess <- table[, "ess_bulk"]
   high <- which(!is.na(rhat) & rhat > 1.01)
   low <- which(!is.na(ess) & ess < 100 * fit$chains)
-  unknown <- which(is.na(rhat) | is.na(ess))
-  if (length(high) + length(low) + length(unknown) == 0L) return(invisible(table))
+  no_rhat <- which(is.na(rhat))
+  no_ess <- which(is.na(ess))
+  if (length(high) + length(low) + length(no_rhat) + length(no_ess) == 0L) {
+    return(invisible(table))
+  }
   name_some <- function(which, values = NULL, fmt = "") {
     if (!is.null(values)) which <- which[order(values[which], decreasing = fmt == "R-hat")]
     shown <- utils::head(which, 5L)
@@ -89,12 +92,20 @@ warn_convergence <- function(fit, table = fit_convergence(fit)) {
   parts <- c(if (length(high)) sprintf("split R-hat above 1.01: %s", name_some(high, rhat, "R-hat")),
              if (length(low)) sprintf("bulk ESS below %d (100 per chain): %s",
                                       100L * fit$chains, name_some(low, ess, "ESS")),
-             if (length(unknown)) sprintf("no split R-hat or bulk ESS (draws constant, not finite or too few): %s",
-                                          name_some(unknown)))
+             unknown_part(c(if (length(no_rhat)) sprintf("no split R-hat for %s", name_some(no_rhat)),
+                            if (length(no_ess)) sprintf("no bulk ESS for %s", name_some(no_ess)))))
   other <- setdiff(fit_family(fit)$methods, fit$method)
   advice <- sprintf("run longer chains (larger 'nsamp' and 'burn')%s, and look at summary() and plot(fit, type = \"trace\")",
                     if (length(other) == 1L) sprintf(", or try method = \"%s\"", other) else "")
   warning(sprintf("the chains may not have converged; %s. Try: %s.",
                   paste(parts, collapse = "; "), advice), call. = FALSE)
   invisible(table)
+}
+
+# The part of the convergence warning on the diagnostics that could not be
+# computed, and why; NULL when every one was.
+unknown_part <- function(missing) {
+  if (length(missing)) {
+    sprintf("%s (draws constant, not finite or too few)", paste(missing, collapse = ", and "))
+  }
 }
