@@ -14,7 +14,7 @@ short_calls <- local({
       Tarnwick:::with_console(Tarnwick:::with_console(cat("inside\n"), show = TRUE),
                               show = FALSE)),
     fit = list(trials = 10, call = function()
-      unconverged_ok(bridge_reg(d$x, d$y, nsamp = 2, burn = 0, chains = 8, seed = 1))),
+      bridge_reg(d$x, d$y, nsamp = 2, burn = 0, chains = 8, seed = 1)),
     mode = list(trials = 10, call = function() bridge_mode(d$x, d$y, tau = 1, sig2 = 4)),
     path = list(trials = 20, call = function() bridge_path(d$x, d$y, ntau = 40, sig2 = 4)))
 })
