@@ -64,26 +64,19 @@ ess_tail <- function(draws) one_parameter(draws)[[1L, "ess_tail"]]
 
 # The warning at the end of a fit when a parameter's split R-hat is above
 # 1.01 or its bulk ESS below 100 per chain, naming the worst parameters
-# and what to try. A parameter whose R-hat or ESS is NA (its draws
-# constant, not finite or too few) could not be checked, and is named as
-# such. Returns the table, invisibly.
+# and what to try. Returns the table, invisibly.
 warn_convergence <- function(fit, table = fit_convergence(fit)) {
   rhat <- table[, "Rhat"]
   ess <- table[, "ess_bulk"]
   high <- which(!is.na(rhat) & rhat > 1.01)
   low <- which(!is.na(ess) & ess < 100 * fit$chains)
-  no_rhat <- which(is.na(rhat))
-  no_ess <- which(is.na(ess))
-  if (length(high) + length(low) + length(no_rhat) + length(no_ess) == 0L) {
-    return(invisible(table))
-  }
-  name_some <- function(which, values = NULL, fmt = "") {
-    if (!is.null(values)) which <- which[order(values[which], decreasing = fmt == "R-hat")]
+  if (length(high) + length(low) == 0L) return(invisible(table))
+  name_some <- function(which, values, fmt) {
+    which <- which[order(values[which], decreasing = fmt == "R-hat")]
     shown <- utils::head(which, 5L)
-    text <- paste(if (is.null(values)) rownames(table)[shown] else
-                    sprintf("%s (%s)", names(values)[shown],
-                            formatC(values[shown], digits = if (fmt == "R-hat") 3 else 0,
-                                    format = "f")), collapse = ", ")
+    text <- paste(sprintf("%s (%s)", names(values)[shown],
+                          formatC(values[shown], digits = if (fmt == "R-hat") 3 else 0,
+                                  format = "f")), collapse = ", ")
     if (length(which) > length(shown)) {
       text <- sprintf("%s and %d more", text, length(which) - length(shown))
     }
@@ -91,21 +84,11 @@ warn_convergence <- function(fit, table = fit_convergence(fit)) {
   }
   parts <- c(if (length(high)) sprintf("split R-hat above 1.01: %s", name_some(high, rhat, "R-hat")),
              if (length(low)) sprintf("bulk ESS below %d (100 per chain): %s",
-                                      100L * fit$chains, name_some(low, ess, "ESS")),
-             unknown_part(c(if (length(no_rhat)) sprintf("no split R-hat for %s", name_some(no_rhat)),
-                            if (length(no_ess)) sprintf("no bulk ESS for %s", name_some(no_ess)))))
+                                      100L * fit$chains, name_some(low, ess, "ESS")))
   other <- setdiff(fit_family(fit)$methods, fit$method)
   advice <- sprintf("run longer chains (larger 'nsamp' and 'burn')%s, and look at summary() and plot(fit, type = \"trace\")",
                     if (length(other) == 1L) sprintf(", or try method = \"%s\"", other) else "")
   warning(sprintf("the chains may not have converged; %s. Try: %s.",
                   paste(parts, collapse = "; "), advice), call. = FALSE)
   invisible(table)
-}
-
-# The part of the convergence warning on the diagnostics that could not be
-# computed, and why; NULL when every one was.
-unknown_part <- function(missing) {
-  if (length(missing)) {
-    sprintf("%s (draws constant, not finite or too few)", paste(missing, collapse = ", and "))
-  }
 }

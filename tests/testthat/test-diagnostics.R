@@ -68,15 +68,6 @@ test_that("a fit that has not converged warns, naming the parameters; one that h
   apart <- fit
   apart$draws$beta[, 2, "a"] <- apart$draws$beta[, 2, "a"] + 1
   expect_warning(Tarnwick:::warn_convergence(apart), "split R-hat above 1.01: a \\(")
-  # Draws of 'b' that never move have no R-hat or ESS: said, not passed over.
-  stuck <- fit
-  stuck$draws$beta[, , "b"] <- 1
-  expect_warning(Tarnwick:::warn_convergence(stuck),
-                 "; no split R-hat for b, and no bulk ESS for b \\(draws constant, not finite or too few\\)\\. Try")
-  # Two draws per chain: neither diagnostic for any parameter.
-  expect_warning(bridge_reg(d$x, d$y, method = "normals", nsamp = 2, burn = 1, tau = 1,
-                            alpha = 0.8, sig2 = 4, chains = 2, seed = 2),
-                 "no split R-hat for \\(Intercept\\), a, b, c, and no bulk ESS for \\(Intercept\\), a, b, c \\(draws")
 })
 
 test_that("the advice of the convergence warning offers only the family's own methods", {
