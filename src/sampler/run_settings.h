@@ -48,6 +48,12 @@ struct GibbsControl {
     // first run left it, its draws are those the first run would have made
     // next.
     const ChainState* resume = nullptr;
+    // The faster kernels of the improved chains, which draw from the same
+    // conditionals in another stream: the lambdas as one batch of tilted
+    // stable variates, the rotated sweep of the triangles on tV's
+    // transpose with one reciprocal per element. The host entries keep
+    // the kernels, and so the draws, of the routines they are built on.
+    bool fast_kernels = false;
 };
 
 // How one driver's run differs from another's, besides its steps.
