@@ -1,13 +1,8 @@
 # The formula and matrix interfaces meet here: both end in a numeric design
 # x, a response y and what predict() needs to build a design for new data.
 
-# Builds the design of a formula call. 'call' is the caller's matched call;
-# its formula, data, subset and na.action go to model.frame() as lm() does.
-# 'family' is the family object that reads the response (the linear
-# model's when NULL). The result is checked once here (class
-# "formula_rows"): bridge_reg.default() takes it as 'x' without checking
-# it again. 'scan_x' as for check_xy().
-formula_design <- function(call, env, family = NULL, scan_x = TRUE) {
+# The model frame of a formula call, as lm() builds it.
+formula_frame <- function(call, env) {
   if (!inherits(eval(call$formula, env), "formula")) {
     fail("'formula' must be a formula")
   }
@@ -15,7 +10,17 @@ formula_design <- function(call, env, family = NULL, scan_x = TRUE) {
   mf <- call[c(1L, keep)]
   mf$drop.unused.levels <- TRUE
   mf[[1L]] <- quote(stats::model.frame)
-  mf <- model_step(eval(mf, env), "cannot build the model frame of 'formula'")
+  model_step(eval(mf, env), "cannot build the model frame of 'formula'")
+}
+
+# Builds the design of a formula call. 'call' is the caller's matched call;
+# its formula, data, subset and na.action go to model.frame() as lm() does.
+# 'family' is the family object that reads the response (the linear
+# model's when NULL). The result is checked once here (class
+# "formula_rows"): bridge_reg.default() takes it as 'x' without checking
+# it again. 'scan_x' as for check_xy().
+formula_design <- function(call, env, family = NULL, scan_x = TRUE) {
+  mf <- formula_frame(call, env)
   terms <- attr(mf, "terms")
   y <- stats::model.response(mf, "any")
   if (is.null(y)) {

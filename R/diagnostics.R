@@ -85,9 +85,7 @@ warn_convergence <- function(fit, table = fit_convergence(fit)) {
   parts <- c(if (length(high)) sprintf("split R-hat above 1.01: %s", name_some(high, rhat, "R-hat")),
              if (length(low)) sprintf("bulk ESS below %d (100 per chain): %s",
                                       100L * fit$chains, name_some(low, ess, "ESS")))
-  # The binomial family has the mixture of normals only.
-  other <- if (identical(fit$family, "binomial")) character() else
-    setdiff(c("triangles", "normals"), fit$method)
+  other <- setdiff(fit_family(fit)$methods, fit$method)
   advice <- sprintf("run longer chains (larger 'nsamp' and 'burn')%s, and look at summary() and plot(fit, type = \"trace\")",
                     if (length(other) == 1L) sprintf(", or try method = \"%s\"", other) else "")
   warning(sprintf("the chains may not have converged; %s. Try: %s.",

@@ -160,9 +160,11 @@ new_response <- function(object, newdata, y) {
     y <- stats::model.response(mf)
   }
   if (is.null(y)) fail("'y': log_lik() of a matrix fit at 'newdata' needs the responses")
-  if (identical(object$family, "binomial")) return(binomial_counts(y, "'y'"))
-  if (!is.numeric(y)) fail("'y' must be numeric")
-  as.vector(y)
+  response <- fit_family(object)$response(y, "'y'")
+  # A binomial response comes back as its counts, cbind(successes, failures).
+  if (!is.null(response$counts)) return(response$counts)
+  if (!is.numeric(response$y)) fail("'y' must be numeric")
+  as.vector(response$y)
 }
 
 #' @rdname model_checking

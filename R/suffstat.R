@@ -298,18 +298,6 @@ bridge_suffstat.formula <- function(formula, data, subset, na.action, ..., xlev 
                         contrasts = contrasts, na.action = attr(mf, "na.action")), match.call())
 }
 
-# The model frame of a formula call, as lm() builds it.
-formula_frame <- function(call, env) {
-  if (!inherits(eval(call$formula, env), "formula")) {
-    fail("'formula' must be a formula")
-  }
-  keep <- match(c("formula", "data", "subset", "na.action", "offset"), names(call), 0L)
-  mf <- call[c(1L, keep)]
-  mf$drop.unused.levels <- TRUE
-  mf[[1L]] <- quote(stats::model.frame)
-  model_step(eval(mf, env), "cannot build the model frame of 'formula'")
-}
-
 # The statistics of rows in memory, a block of rows at a time, so that the
 # working copies stay small whatever the size of x.
 rows_suffstat <- function(x, y) {

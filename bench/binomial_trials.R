@@ -6,14 +6,9 @@
 # after the other, BLAS on one thread) with 1, 2000 and 2^31 - 1 trials per
 # row, medians over the repetitions. Not a test.
 #   Rscript bench/binomial_trials.R [library] [reps]
-args <- commandArgs(trailingOnly = TRUE)
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1") {
-  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  status <- system2(file.path(R.home("bin"), "Rscript"), c(shQuote(script), shQuote(args)),
-                    env = c("OPENBLAS_NUM_THREADS=1", "OMP_NUM_THREADS=1"))
-  quit(status = status)
-}
-if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start(one_thread = TRUE)
 reps <- if (length(args) > 1) as.integer(args[[2]]) else 3L
 median_time <- function(f) {
   stats::median(vapply(seq_len(reps), function(i) system.time(f())[["elapsed"]], 0))

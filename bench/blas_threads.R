@@ -7,11 +7,12 @@
 # set-up was shared), and the set-up alone on one thread and on the BLAS's
 # own. Not a test.
 #   Rscript bench/blas_threads.R [library] [--setup-only]
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
 args <- commandArgs(trailingOnly = TRUE)
 setup_only <- "--setup-only" %in% args
 args <- setdiff(args, "--setup-only")
-suppressPackageStartupMessages(
-  if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick))
+load_tarnwick(args[1])
 
 reps <- 5L
 designs <- list("N=100 P=500" = c(100, 500), "N=200 P=100" = c(200, 100),

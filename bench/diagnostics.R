@@ -12,8 +12,9 @@
 # diabetes_4x50000, boston_2x70000, diabetes_1x1e6 (chains x draws on those
 # data), p500_4x2500 (N = 100, P = 500) and p5000_4x2500 (N = 200,
 # P = 5,000).
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start()
 options(width = 200)
 
 wide <- function(N, P) {

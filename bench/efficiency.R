@@ -20,14 +20,9 @@
 # and on every design at least 20 with R-hat below 1.01. Not a test.
 #   Rscript bench/efficiency.R [library] [chains] [nsamp] [burn] [designs]
 # designs: comma-separated names, by default all four.
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1" || Sys.getenv("OMP_NUM_THREADS") != "1") {
-  Sys.setenv(OPENBLAS_NUM_THREADS = "1", OMP_NUM_THREADS = "1")
-  file <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  quit(status = system2(file.path(R.home("bin"), "Rscript"),
-                        c(shQuote(file), shQuote(commandArgs(trailingOnly = TRUE)))))
-}
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start(one_thread = TRUE)
 chains <- if (length(args) > 1) as.integer(args[[2]]) else 4L
 nsamp <- if (length(args) > 2) as.integer(args[[3]]) else 10000L
 burn <- if (length(args) > 3) as.integer(args[[4]]) else 1000L

@@ -10,9 +10,9 @@
 # Times are medians of repeated elapsed times; compare ratios, not seconds.
 # OpenBLAS threads make the figures jumpy on a busy machine; running with
 # OPENBLAS_NUM_THREADS=1 gives steadier ones.
-args <- commandArgs(trailingOnly = TRUE)
-lib <- if (length(args)) args[[1]] else NULL
-library(Tarnwick, lib.loc = lib)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start()
 have_glmnet <- requireNamespace("glmnet", quietly = TRUE)
 
 em <- function(X, y, tau, alpha, use_cg, max_iter = 100000L, tol = 1e-8,

@@ -13,14 +13,9 @@
 #   Rscript bench/families.R [library] [gibbs draws] [stan iterations] [families]
 # families: a comma-separated subset of student_t,laplace,negative_binomial,poisson.
 # Needs rstan (a benchmark-only dependency).
-args <- commandArgs(trailingOnly = TRUE)
-script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1") {
-  status <- system2(file.path(R.home("bin"), "Rscript"), c(shQuote(script), shQuote(args)),
-                    env = c("OPENBLAS_NUM_THREADS=1", "OMP_NUM_THREADS=1"))
-  quit(status = status)
-}
-if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start(one_thread = TRUE)
 nsamp <- if (length(args) > 1) as.integer(args[[2]]) else 4000L
 stan_iter <- if (length(args) > 2) as.integer(args[[3]]) else 1000L
 families <- if (length(args) > 3) strsplit(args[[4]], ",")[[1]] else
@@ -65,7 +60,7 @@ run_gibbs <- function(d) {
        seconds = seconds)
 }
 
-stan_file <- file.path(dirname(script), "..", "tests", "testthat", "stan", "families.stan")
+stan_file <- file.path(dirname(bench_script()), "..", "tests", "testthat", "stan", "families.stan")
 # Debian's BH keeps the Boost headers in /usr/include, not in the package.
 boost <- system.file("include", package = "BH")
 if (!nzchar(boost)) boost <- "/usr/include"

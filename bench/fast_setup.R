@@ -3,8 +3,9 @@
 # per iteration, at N = 100 and growing P. Medians of interleaved runs in
 # one process. Not a test.
 #   Rscript bench/fast_setup.R [library]
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start()
 
 reps <- 5L
 iterations <- 20L

@@ -5,8 +5,9 @@
 # sum of squares against R's QR. Past a condition number of 1e3 the lean
 # build takes the SVD itself. Not a test.
 #   Rscript bench/gram_accuracy.R [library]
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start()
 
 N <- 20000L
 P <- 20L

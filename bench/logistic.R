@@ -15,14 +15,9 @@
 # iterations), hence its own, smaller default.
 # Needs rstan (a benchmark-only dependency); without it only the Gibbs
 # sampler is timed.
-args <- commandArgs(trailingOnly = TRUE)
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1") {
-  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  status <- system2(file.path(R.home("bin"), "Rscript"), c(shQuote(script), shQuote(args)),
-                    env = c("OPENBLAS_NUM_THREADS=1", "OMP_NUM_THREADS=1"))
-  quit(status = status)
-}
-if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start(one_thread = TRUE)
 nsamp <- if (length(args) > 1) as.integer(args[[2]]) else 4000L
 stan_iter <- c(pima = if (length(args) > 2) as.integer(args[[3]]) else 2000L,
                synthetic = if (length(args) > 3) as.integer(args[[4]]) else 400L)

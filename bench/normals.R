@@ -15,8 +15,9 @@
 # - elapsed time: a long run less a run of one sample (both pay the model's
 #   construction and one burn-in iteration), per iteration, against the
 #   elapsed time of the floor.
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args)) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start()
 
 sizes <- c(200, 400, 800)
 reps <- 7            # timed runs of each kind per size

@@ -20,17 +20,10 @@
 # above it (below that, the solvers' tolerances).
 # Usage: Rscript bench/path.R [library where Tarnwick is installed] [largest P]
 # Times are medians of interleaved repetitions; compare ratios, not seconds.
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1") {
-  # The BLAS reads its thread count when it loads: run again with one.
-  Sys.setenv(OPENBLAS_NUM_THREADS = "1", OMP_NUM_THREADS = "1")
-  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  quit(status = system2(file.path(R.home("bin"), "Rscript"),
-                        c(shQuote(script), commandArgs(TRUE))))
-}
-args <- commandArgs(trailingOnly = TRUE)
-lib <- if (length(args) >= 1 && nzchar(args[[1]])) args[[1]] else NULL
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start(one_thread = TRUE)
 largest <- if (length(args) >= 2) as.numeric(args[[2]]) else 5000
-suppressPackageStartupMessages(library(Tarnwick, lib.loc = lib))
 options(width = 200)
 if (!requireNamespace("glmnet", quietly = TRUE)) stop("bench/path.R needs glmnet")
 

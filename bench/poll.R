@@ -9,6 +9,8 @@
 #   TARNWICK_PROBES=1 R CMD INSTALL --preclean -l DIR .
 #   Rscript bench/poll.R [--lib=DIR] [--polls=N] [--reps=R]
 
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
 args <- commandArgs(trailingOnly = TRUE)
 option <- function(name, default = NULL) {
   hit <- grep(paste0("^--", name, "="), args, value = TRUE)
@@ -17,7 +19,7 @@ option <- function(name, default = NULL) {
 lib <- option("lib", "")
 polls <- as.numeric(option("polls", "2e7"))
 reps <- as.integer(option("reps", "9"))
-if (nzchar(lib)) library(Tarnwick, lib.loc = lib) else library(Tarnwick)
+load_tarnwick(lib)
 if (!is.loaded("host_poll_probe", PACKAGE = "Tarnwick"))
   stop("this Tarnwick was built without its test entries: install it with TARNWICK_PROBES=1")
 

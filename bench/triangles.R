@@ -7,8 +7,9 @@
 # driver's processor time (clock()) counts every thread, so the figures that
 # matter are the elapsed ones. Not a test.
 #   Rscript bench/triangles.R [library]
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start()
 
 Ps <- c(100L, 200L, 400L, 800L)
 reps <- 5L

@@ -3,8 +3,9 @@
 # truncnorm is installed) to truncnorm::rtruncnorm, measured in one R
 # process: medians over interleaved repetitions. Not a test.
 #   Rscript bench/variates.R [library]
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+args <- bench_start()
 
 n <- 200000L
 reps <- 9L

@@ -24,15 +24,10 @@
 # expression that ends by quitting, so that R has read all of it before it
 # runs: an edit of the file during a run (R reads a script as it goes)
 # cannot append a fragment of the new text to the old one.
-if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1" || Sys.getenv("OMP_NUM_THREADS") != "1") {
-  Sys.setenv(OPENBLAS_NUM_THREADS = "1", OMP_NUM_THREADS = "1")
-  file <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  quit(status = system2(file.path(R.home("bin"), "Rscript"),
-                        c(shQuote(file), shQuote(commandArgs(trailingOnly = TRUE)))))
-}
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
 local({
-args <- commandArgs(trailingOnly = TRUE)
-if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
+args <- bench_start(one_thread = TRUE)
 design_names <- if (length(args) > 1) strsplit(args[[2]], ",")[[1]] else c("wide", "p5000", "p20000")
 chains <- if (length(args) > 2) as.integer(args[[3]]) else 4L
 options(width = 200)

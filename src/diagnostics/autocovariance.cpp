@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "diagnostics/fft.h"
+#include "linalg/plain_loops.h"
 
 MeanAutocovariance::MeanAutocovariance(double* x, uint64_t m, uint64_t n)
     : m_(m), n_(n), y_(x), means_(m)
@@ -33,24 +34,13 @@ double MeanAutocovariance::operator()(uint64_t t)
     if (t < lags_.size()) return lags_[t];
     if (!transformed_ && t >= direct_limit_) transform_all();
     if (transformed_) return lags_[t];
-    // lags t and t + 1 together, four partial sums each
+    // lags t and t + 1 together
     const uint64_t lag = lags_.size();
     lags_.resize(std::min(n_, lag + 2), 0.0);
     for (uint64_t c = 0; c < m_; ++c) {
         const double* y = y_ + c * n_;
-        for (uint64_t l = lag; l < lags_.size(); ++l) {
-            const uint64_t terms = n_ - l;
-            double s[4] = {0, 0, 0, 0};
-            uint64_t i = 0;
-            for (; i + 4 <= terms; i += 4) {
-                s[0] += y[i] * y[i + l];
-                s[1] += y[i + 1] * y[i + 1 + l];
-                s[2] += y[i + 2] * y[i + 2 + l];
-                s[3] += y[i + 3] * y[i + 3 + l];
-            }
-            for (; i < terms; ++i) s[0] += y[i] * y[i + l];
-            lags_[l] += ((s[0] + s[1]) + (s[2] + s[3])) / double(n_);
-        }
+        for (uint64_t l = lag; l < lags_.size(); ++l)
+            lags_[l] += dot_n(n_ - l, y, y + l) / double(n_);
     }
     for (uint64_t l = lag; l < lags_.size(); ++l) lags_[l] /= double(m_);
     return (*this)(t);

@@ -10,7 +10,7 @@
 
 LogisticLikelihood::LogisticLikelihood(const Frame<double>& X, const Frame<double>& y,
                                        const Frame<double>& n, bool intercept, ModelBuild build)
-    : N_(X.rows), P_(X.cols), intercept_(intercept), X_(X), n_(n), kappa_(X.rows, 1, 1),
+    : RowsLikelihood(X, intercept), n_(n), kappa_(X.rows, 1, 1),
       omega_(X.rows, 1, 1), z_(X.rows, 1, 1), proportion_(y.rows, 1, 1)
 {
     dimcheck(y.rows == N_ && n.rows == N_);
@@ -35,11 +35,7 @@ void LogisticLikelihood::augment(const Frame<double>& beta, double b0, double, R
 
 WorkingGaussian LogisticLikelihood::working() const
 {
-    WorkingGaussian v;
-    v.X = X_;
-    v.z = z_;
-    v.weights = omega_;
-    return v;
+    return view(z_, omega_);
 }
 
 double LogisticLikelihood::starting_intercept() const

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "likelihood/likelihood.h"
+#include "likelihood/rows_likelihood.h"
 #include "matrix/block.h"
 #include "matrix/frame.h"
 #include "model/bridge_regression.h"
 
-class LogisticLikelihood : public Likelihood {
+class LogisticLikelihood : public RowsLikelihood {
 public:
     // X (N x P), successes y and trials n (N x 1 each), read in place: the
     // caller keeps them alive and unchanged for the life of the object.
@@ -26,22 +26,15 @@ public:
     LogisticLikelihood(const Frame<double>& X, const Frame<double>& y, const Frame<double>& n,
                        bool intercept, ModelBuild build);
 
-    uint32_t observations() const override { return N_; }
-    uint32_t predictors() const override { return P_; }
-
     // omega_i ~ PG(n_i, b0 + x_i' beta), in row order.
     void augment(const Frame<double>& beta, double b0, double sig2, RNG& r) override;
     WorkingGaussian working() const override;
 
-    bool has_intercept() const override { return intercept_; }
     // log(successes / failures) over all rows, clipped to [-10, 10].
     double starting_intercept() const override;
     void starting_coefficients(Block<double>& beta) override;
 
 private:
-    uint32_t N_, P_;
-    bool intercept_;
-    Frame<double> X_;
     Block<double> n_, kappa_, omega_, z_;
     Block<double> proportion_;
     std::unique_ptr<BridgeRegression> start_;

@@ -17,7 +17,7 @@ NegativeBinomialLikelihood::NegativeBinomialLikelihood(const Frame<double>& X,
                                                        const Frame<double>& offset,
                                                        bool intercept, const CountSpec& spec,
                                                        ModelBuild build)
-    : N_(X.rows), P_(X.cols), intercept_(intercept), X_(X), y_(y), offset_(offset),
+    : RowsLikelihood(X, intercept), y_(y), offset_(offset),
       linear_(X.rows, 1, 1), spec_(spec), build_(build),
       size_(spec.size > 0.0 ? spec.size : 1.0),
       omega_(X.rows, 1, 1), z_(X.rows, 1, 1)
@@ -55,11 +55,7 @@ void NegativeBinomialLikelihood::augment(const Frame<double>& beta, double b0, d
 
 WorkingGaussian NegativeBinomialLikelihood::working() const
 {
-    WorkingGaussian v;
-    v.X = X_;
-    v.z = z_;
-    v.weights = omega_;
-    return v;
+    return view(z_, omega_);
 }
 
 double NegativeBinomialLikelihood::starting_intercept() const

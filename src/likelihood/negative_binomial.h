@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "likelihood/likelihood.h"
+#include "likelihood/rows_likelihood.h"
 #include "matrix/block.h"
 #include "matrix/frame.h"
 #include "model/bridge_regression.h"
@@ -25,7 +25,7 @@ struct CountSpec {
     double size_rate;
 };
 
-class NegativeBinomialLikelihood : public Likelihood {
+class NegativeBinomialLikelihood : public RowsLikelihood {
 public:
     // X (N x P), counts y and offsets (N x 1 each), read in place: the
     // caller keeps them alive and unchanged for the life of the object. The
@@ -35,13 +35,9 @@ public:
                                const Frame<double>& offset, bool intercept,
                                const CountSpec& spec, ModelBuild build);
 
-    uint32_t observations() const override { return N_; }
-    uint32_t predictors() const override { return P_; }
-
     void augment(const Frame<double>& beta, double b0, double sig2, RNG& r) override;
     WorkingGaussian working() const override;
 
-    bool has_intercept() const override { return intercept_; }
     // log(mean count + 1/2) less the mean offset, clipped to [-10, 10].
     double starting_intercept() const override;
     void starting_coefficients(Block<double>& beta) override;
@@ -58,9 +54,7 @@ private:
     // eta = b0 + X beta + offset into linear_.
     void linear_predictor(const Frame<double>& beta, double b0);
 
-    uint32_t N_, P_;
-    bool intercept_;
-    Frame<double> X_, y_, offset_;
+    Frame<double> y_, offset_;
     Block<double> linear_;
     CountSpec spec_;
     ModelBuild build_;

@@ -13,8 +13,8 @@
 PoissonLikelihood::PoissonLikelihood(const Frame<double>& X, const Frame<double>& y,
                                      const Frame<double>& offset, bool intercept,
                                      ModelBuild build)
-    : N_(X.rows), P_(X.cols), Q_(X.cols + (intercept ? 1 : 0)), intercept_(intercept), X_(X),
-      y_(y), offset_(offset), build_(build), X1_(X.rows, Q_, 1), theta_(Q_, 1, 1),
+    : RowsLikelihood(X, intercept), Q_(X.cols + (intercept ? 1 : 0)), y_(y), offset_(offset),
+      build_(build), X1_(X.rows, Q_, 1), theta_(Q_, 1, 1),
       mu_(X.rows, 1, 1), z_(X.rows, 1, 1)
 {
     dimcheck(y.rows == N_ && offset.rows == N_);
@@ -43,11 +43,7 @@ void PoissonLikelihood::augment(const Frame<double>& beta, double b0, double, RN
 
 WorkingGaussian PoissonLikelihood::working() const
 {
-    WorkingGaussian v;
-    v.X = X_;
-    v.z = z_;
-    v.weights = mu_;
-    return v;
+    return view(z_, mu_);
 }
 
 void PoissonLikelihood::propose_at(Proposal& q, const Block<double>& theta,

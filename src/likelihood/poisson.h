@@ -18,12 +18,12 @@
 // order P + 1.
 #include <cstdint>
 
-#include "likelihood/likelihood.h"
+#include "likelihood/rows_likelihood.h"
 #include "matrix/block.h"
 #include "matrix/frame.h"
 #include "model/bridge_regression.h"
 
-class PoissonLikelihood : public Likelihood {
+class PoissonLikelihood : public RowsLikelihood {
 public:
     // X (N x P), counts y and offsets (N x 1 each), read in place: the
     // caller keeps them alive and unchanged for the life of the object.
@@ -31,9 +31,6 @@ public:
     // less the offset, from a normal model built as `build` says.
     PoissonLikelihood(const Frame<double>& X, const Frame<double>& y, const Frame<double>& offset,
                       bool intercept, ModelBuild build);
-
-    uint32_t observations() const override { return N_; }
-    uint32_t predictors() const override { return P_; }
 
     // Takes the current (b0, beta); draws nothing.
     void augment(const Frame<double>& beta, double b0, double sig2, RNG& r) override;
@@ -46,7 +43,6 @@ public:
     double draw_intercept(const Frame<double>& beta, double sig2, RNG& r) override;
     FitTerms fit_terms(const Frame<double>& beta, double b0) const override;
 
-    bool has_intercept() const override { return intercept_; }
     // log(mean count + 1/2) less the mean offset, clipped to [-10, 10].
     double starting_intercept() const override;
     void starting_coefficients(Block<double>& beta) override;
@@ -63,9 +59,8 @@ private:
     // log N(x; q.mean, A^-1) up to a constant common to all proposals.
     static double log_density(const Proposal& q, const Block<double>& x);
 
-    uint32_t N_, P_, Q_;  // Q = P + 1 with an intercept, else P
-    bool intercept_;
-    Frame<double> X_, y_, offset_;
+    uint32_t Q_;  // P + 1 with an intercept, else P
+    Frame<double> y_, offset_;
     ModelBuild build_;
     Block<double> X1_;      // N x Q: a column of ones first with an intercept
     Block<double> theta_;   // Q x 1: (b0, beta), the current point

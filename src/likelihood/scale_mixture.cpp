@@ -12,7 +12,7 @@
 ScaleMixtureLikelihood::ScaleMixtureLikelihood(const Frame<double>& X, const Frame<double>& y,
                                                bool intercept, const ErrorSpec& spec,
                                                ModelBuild build)
-    : N_(X.rows), P_(X.cols), intercept_(intercept), X_(X), y_(y), spec_(spec), build_(build),
+    : RowsLikelihood(X, intercept), y_(y), spec_(spec), build_(build),
       df_(spec.law == ErrorLaw::student_t && spec.df > 0.0 ? spec.df : 4.0),
       rho_(X.rows, 1, 1), residual_(X.rows, 1, 1)
 {
@@ -42,11 +42,7 @@ void ScaleMixtureLikelihood::augment(const Frame<double>& beta, double b0, doubl
 
 WorkingGaussian ScaleMixtureLikelihood::working() const
 {
-    WorkingGaussian v;
-    v.X = X_;
-    v.z = y_;
-    v.weights = rho_;
-    return v;
+    return view(y_, rho_);
 }
 
 double ScaleMixtureLikelihood::starting_intercept() const

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "likelihood/likelihood.h"
+#include "likelihood/rows_likelihood.h"
 #include "matrix/block.h"
 #include "matrix/frame.h"
 #include "model/bridge_regression.h"
@@ -27,7 +27,7 @@ struct ErrorSpec {
     double df_rate;
 };
 
-class ScaleMixtureLikelihood : public Likelihood {
+class ScaleMixtureLikelihood : public RowsLikelihood {
 public:
     // X (N x P) and y (N x 1), read in place: the caller keeps them alive
     // and unchanged for the life of the object.
@@ -36,13 +36,9 @@ public:
     ScaleMixtureLikelihood(const Frame<double>& X, const Frame<double>& y, bool intercept,
                            const ErrorSpec& spec, ModelBuild build);
 
-    uint32_t observations() const override { return N_; }
-    uint32_t predictors() const override { return P_; }
-
     void augment(const Frame<double>& beta, double b0, double sig2, RNG& r) override;
     WorkingGaussian working() const override;
 
-    bool has_intercept() const override { return intercept_; }
     // The mean of y.
     double starting_intercept() const override;
     bool has_scale() const override { return true; }
@@ -57,9 +53,7 @@ public:
     const std::vector<double>& df_draws() const { return df_draws_; }
 
 private:
-    uint32_t N_, P_;
-    bool intercept_;
-    Frame<double> X_, y_;
+    Frame<double> y_;
     ErrorSpec spec_;
     ModelBuild build_;
     double df_;

@@ -13,6 +13,7 @@
 
 #include "host/random_state.h"
 #include "likelihood/likelihood.h"
+#include "likelihood/rows_likelihood.h"
 #include "likelihood/weighted_gaussian.h"
 #include "linalg/linalg.h"
 #include "matrix/block.h"
@@ -26,28 +27,18 @@ namespace {
 
 using B = Block<double>;
 
-class WeightedRows : public Likelihood {
+// X is read in place: the tests keep it alive for the life of the object.
+class WeightedRows : public RowsLikelihood {
 public:
     WeightedRows(const B& X, const B& z, const B& w, bool intercept)
-        : X_(X), z_(z), w_(w), intercept_(intercept)
+        : RowsLikelihood(X, intercept), z_(z), w_(w)
     {
     }
-    uint32_t observations() const override { return X_.rows; }
-    uint32_t predictors() const override { return X_.cols; }
-    WorkingGaussian working() const override
-    {
-        WorkingGaussian v;
-        v.X = X_;
-        v.z = z_;
-        v.weights = w_;
-        return v;
-    }
-    bool has_intercept() const override { return intercept_; }
+    WorkingGaussian working() const override { return view(z_, w_); }
     bool has_scale() const override { return true; }
 
 private:
-    B X_, z_, w_;
-    bool intercept_;
+    B z_, w_;
 };
 
 B column(const std::vector<double>& v)

@@ -188,7 +188,7 @@ TEST(RejectionCount, PrintsPastTheLimitAndPollsEveryThousandTries)
     long tries = 0;
     bool stopped = false;
     try {
-        for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++tries) quiet.rejected();
+        for (; tries < 1000000000L; ++tries) quiet.rejected();
     } catch (const HostUnwind&) {
         stopped = true;
     }

@@ -70,6 +70,32 @@ test_that("a fit that has not converged warns, naming the parameters; one that h
   expect_warning(Tarnwick:::warn_convergence(apart), "split R-hat above 1.01: a \\(")
 })
 
+test_that("the advice of the convergence warning offers only the family's own methods", {
+  d <- small_data()
+  binary <- as.double(d$y > median(d$y))
+  cases <- list(
+    list(fit = function() bridge_reg(d$x, d$y, nsamp = 30, burn = 5, seed = 1),
+         other = "normals"),
+    list(fit = function() bridge_reg(d$x, d$y, method = "normals", nsamp = 30, burn = 5, seed = 1),
+         other = "triangles"),
+    list(fit = function() bridge_reg(d$x, binary, family = binomial(), nsamp = 30, burn = 5,
+                                     seed = 1), other = NULL),
+    list(fit = function() bridge_reg(d$x, d$y, family = student_t(), nsamp = 30, burn = 5,
+                                     seed = 1), other = NULL))
+  for (case in cases) {
+    message <- tryCatch({
+      case$fit()
+      ""
+    }, warning = function(w) conditionMessage(w))
+    expect_match(message, "the chains may not have converged", fixed = TRUE)
+    if (is.null(case$other)) {
+      expect_no_match(message, "try method")
+    } else {
+      expect_match(message, sprintf("try method = \"%s\"", case$other), fixed = TRUE)
+    }
+  }
+})
+
 test_that("summary() uses the diagnostics of the fit while its draws are unchanged", {
   d <- small_data()
   fit <- suppressWarnings(bridge_reg(d$x, d$y, nsamp = 200, chains = 2, seed = 4))

@@ -621,7 +621,7 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   job <- list(show = FALSE, sampler = function(job) {
     if (identical(.Random.seed, job$doomed)) tools::pskill(Sys.getpid(), tools::SIGKILL)
     if (!is.null(job$hold) && identical(.Random.seed, job$first)) {
-      for (k in 1:600) if (!file.exists(job$hold$go)) Sys.sleep(0.05)
+      while (!file.exists(job$hold$go)) Sys.sleep(0.05)
       file.create(job$hold$done)
     }
     list(runtime = 0)
@@ -632,6 +632,9 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   expect_error(Tarnwick:::run_chains(streams, job, cores = 3, cl = NULL),
                "chain 2: the forked process ended without a result", fixed = TRUE)
   job$hold <- list(go = tempfile("go"), done = tempfile("done"))
+  # Chain 1 waits for the go file however the test ends, so it is made
+  # before the cluster is stopped.
+  on.exit(file.create(job$hold$go), add = TRUE, after = FALSE)
   expect_error(Tarnwick:::run_chains(streams, job, cores = 1, cl = cl),
                "chains 2, 3: worker 2 of 'cl' stopped answering", fixed = TRUE)
   expect(!file.exists(job$hold$done), "the lost worker is reported only once chain 1 ends")

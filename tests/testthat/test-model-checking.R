@@ -49,6 +49,35 @@ test_that("log_lik is the normal log density of every observation under every dr
   expect_error(log_lik(m, newdata = d$x[1:2, ]), "'y'")
 })
 
+test_that("log_lik at new data reads 'y' as the fit's family reads a response", {
+  d <- small_data()
+  binary <- d$y > median(d$y)
+  counts <- rpois(length(d$y), 2)
+  fits <- unconverged_ok(list(
+    gaussian = bridge_reg(d$x, d$y, nsamp = 50, seed = 1),
+    binomial = bridge_reg(d$x, binary, family = binomial(), nsamp = 50, seed = 1),
+    poisson = bridge_reg(d$x, counts, family = poisson(), nsamp = 50, seed = 1)))
+  rows <- 1:3
+  same <- list(
+    list(fit = "gaussian", y = d$y[rows]),
+    list(fit = "binomial", y = binary[rows]),
+    list(fit = "binomial", y = factor(binary[rows], levels = c(FALSE, TRUE))),
+    list(fit = "binomial", y = cbind(as.double(binary[rows]), 1 - binary[rows])),
+    list(fit = "poisson", y = counts[rows]))
+  for (case in same) {
+    fit <- fits[[case$fit]]
+    expect_equal(log_lik(fit, newdata = d$x[rows, ], y = case$y), log_lik(fit)[, rows],
+                 label = case$fit)
+  }
+  refused <- list(
+    list(fit = "gaussian", y = factor(binary[rows]), message = "use family = binomial"),
+    list(fit = "binomial", y = c(0.5, 1, 0), message = "for family = binomial must be"),
+    list(fit = "poisson", y = c(1.5, 2, 0), message = "counts, whole numbers >= 0"))
+  for (case in refused) {
+    expect_error(log_lik(fits[[case$fit]], newdata = d$x[rows, ], y = case$y), case$message)
+  }
+})
+
 test_that("loo and waic estimate the predictive density, and two fits compare", {
   skip_if_not_installed("loo")
   frame <- small_data()$frame
