@@ -4,6 +4,7 @@
 // What every chain of the chain entry reads from its arguments: the data,
 // the counts and the control of the run (entry/chain_call.cpp).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <Rinternals.h>
@@ -11,6 +12,7 @@
 #include "entry/call_frame.h"
 #include "entry/chain_state_value.h"
 #include "entry/model_build_arg.h"
+#include "entry/progress_callback.h"
 #include "sampler/chain_state.h"
 #include "sampler/run_settings.h"
 #include "sampler/trace.h"
@@ -30,6 +32,7 @@ struct ChainArguments {
     std::string error;
     ChainState start;  // where a continued chain stands
     Trace trace;       // the output frames, for the state after the last draw
+    std::unique_ptr<ProgressCallback> progress;  // settings$progress, when given
 
     ChainArguments(SEXP data, SEXP settings)
         : X(real_matrix(list_element(data, "data", "X"), "X")),
@@ -46,6 +49,13 @@ struct ChainArguments {
         if (resume != R_NilValue) {
             start = chain_state_arg(resume, X.cols);
             control.resume = &start;
+        }
+        const SEXP report = list_element(settings, kSettings, "progress", false);
+        if (report != R_NilValue) {
+            if (!Rf_isFunction(report)) throw std::invalid_argument("'progress' must be a function");
+            progress = std::make_unique<ProgressCallback>(
+                report, real_scalar(setting(settings, "progress_seconds"), "progress_seconds"));
+            control.progress = progress.get();
         }
     }
     uint32_t P() const { return X.cols; }
