@@ -92,6 +92,15 @@ warn_out_of_bounds <- function(runs) {
 # sequential is set (R/backends.R), else one after the other in this
 # session; each chain with the BLAS thread count of chain_blas_threads().
 run_chains <- function(streams, job, cores, cl) {
+  if (!is.null(job$progress) && (!is.null(cl) || (cores > 1L && length(streams) > 1L))) {
+    # Neither a cluster nor forked processes relay progress: each chain
+    # counts whole once the chains are back.
+    progress <- job$progress
+    job$progress <- NULL
+    runs <- run_chains(streams, job, cores, cl)
+    report_finished_chains(progress, length(runs), chain_iterations(job$burn, job$nsamp, job$thin))
+    return(runs)
+  }
   job$blas_threads <- chain_blas_threads()
   if (!is.null(cl)) {
     job$show <- FALSE

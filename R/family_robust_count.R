@@ -93,7 +93,8 @@ sample_family <- function(job) {
                    df_prior = if (is.null(family$df_prior)) c(1, 1) else family$df_prior,
                    size = if (is.null(family$size)) 0 else family$size,
                    size_prior = if (is.null(family$size_prior)) c(1, 1) else family$size_prior)
-  out <- run_chain_entry(list(y = job$y, X = job$X, offset = job$offset), settings)
+  out <- run_chain_entry(list(y = job$y, X = job$X, offset = job$offset), settings,
+                         job$progress)
   chain_draws(out, latent_names$normals, job, scalars = c("intercept", job$scalars))
 }
 

@@ -48,6 +48,7 @@ fit_chains <- function(family, args, call) {
   if (run$verbose) announce_design(job, data, family$announce)
 
   streams <- chain_streams(run$seed, run$chains)
+  job$progress <- fit_progress(run$chains, chain_iterations(job$burn, job$nsamp, job$thin))
   runs <- run_chains(streams, job, run$cores, args$cl)
   # The standardised copy of x is not needed past the chains: it goes
   # before the draws are collected. A collection of the young objects

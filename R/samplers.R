@@ -18,8 +18,10 @@ prior_vector <- function(prior) {
 # its draws comes back as data: an error that ended the sampling early (an
 # error of the fit, as one that came before it) and the count of
 # truncated-normal draws that took their interval's midpoint, kept with the
-# chains as out_of_bounds.
-run_chain_entry <- function(data, settings) {
+# chains as out_of_bounds. 'progress' (fit_progress()) adds the progress
+# report to the settings.
+run_chain_entry <- function(data, settings, progress = NULL) {
+  settings[names(progress)] <- progress
   out <- entry_step(.Call("bridge_chain_call", data, settings, PACKAGE = "Tarnwick"),
                     "the sampler")
   error <- attr(out, "error")
@@ -38,7 +40,7 @@ call_sampler <- function(mixture, job, burn,
                    prior = prior_vector(job$prior), known = c(job$sig2, job$tau, job$alpha),
                    nsamp = job$nsamp, burn = burn, ortho = job$ortho, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build, ...)
-  run_chain_entry(list(y = job$y, X = job$X), settings)
+  run_chain_entry(list(y = job$y, X = job$X), settings, job$progress)
 }
 
 # The entry's chains as draws, as the entry wrote them: one column per
@@ -86,6 +88,6 @@ sample_logistic <- function(job) {
                    known = c(job$tau, job$alpha), nsamp = job$nsamp, burn = job$burn,
                    intercept = job$intercept, fast = job$fast_draw, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build)
-  out <- run_chain_entry(list(y = job$y, X = job$X, n = job$trials), settings)
+  out <- run_chain_entry(list(y = job$y, X = job$X, n = job$trials), settings, job$progress)
   chain_draws(out, latent_names$normals, job, scalars = c("intercept", "tau", "alpha"))
 }
