@@ -1,14 +1,19 @@
-# The cost of the chains' progress reports (progressr). The same fits, in
-# three conditions, interleaved over --reps rounds (7):
-#   off      the progress machinery switched off, as without progressr
-#   none     progressr installed, no handler set (the default)
-#   handler  a handler that draws a text bar (to the null device)
-# on two designs: diabetes with the defaults' lengths (1,000 draws, 1 chain,
-# tens of milliseconds a fit: the per-fit cost shows there) and a logistic
-# regression of --rows rows (1e4) x 10 predictors, 4 chains one after the
-# other, 2,000 draws each (seconds: the per-report cost shows there).
-# Prints the median elapsed seconds of each and the medians of the rounds'
-# ratios to 'off'. Not a test.
+# The cost of the chains' progress reports (progressr). The same fits in
+# five conditions, interleaved over --reps rounds (7):
+#   off       the progress machinery switched off, as without progressr
+#   none      progressr installed, no handler set (the default)
+#   bar_off   under progressr::with_progress() with a text bar (drawn to
+#             the null device), the progress machinery switched off
+#   bar       the same with the progress on
+#   bar_every the same with the time throttle off, so that every chain
+#             makes its hundred reports (the most it can)
+# on two designs: diabetes at the default lengths (1,000 draws after 500,
+# one chain: tens of milliseconds, where a cost per fit shows) and a
+# logistic regression of --rows rows (2,000) x 10 predictors, 2 chains one
+# after the other, 2,000 draws each (about a second: where a cost per
+# report shows). Prints the median elapsed seconds of each condition, and
+# the median of the rounds' ratios of none to off and of bar and bar_every
+# to bar_off. Not a test.
 #   Rscript bench/progress.R [--lib=DIR] [--reps=R] [--rows=N]
 args <- commandArgs(trailingOnly = TRUE)
 option <- function(name, default = NULL) {
@@ -17,7 +22,7 @@ option <- function(name, default = NULL) {
 }
 lib <- option("lib", "")
 reps <- as.integer(option("reps", "7"))
-rows <- as.integer(option("rows", "10000"))
+rows <- as.integer(option("rows", "2000"))
 if (nzchar(lib)) library(Tarnwick, lib.loc = lib) else library(Tarnwick)
 if (!requireNamespace("progressr", quietly = TRUE)) stop("bench/progress.R needs progressr")
 options(progressr.enable = TRUE)
@@ -28,7 +33,7 @@ yb <- rbinom(rows, 1, plogis(drop(x %*% c(1, -1, 0.5, rep(0, 7)))))
 designs <- list(
   diabetes = function() bridge_reg(y ~ ., data = diabetes, nsamp = 1000, burn = 500, seed = 1),
   logistic = function() bridge_reg(x, yb, family = binomial(), nsamp = 2000, burn = 500,
-                                   chains = 4, seed = 1))
+                                   chains = 2, seed = 1))
 
 ns <- asNamespace("Tarnwick")
 with_progress_off <- function(expr) {
@@ -42,12 +47,21 @@ with_progress_off <- function(expr) {
   expr
 }
 sink_file <- file(nullfile(), open = "w")
+with_bar <- function(expr) {
+  progressr::with_progress(expr, handlers = progressr::handler_txtprogressbar(file = sink_file))
+}
 conditions <- list(
   off = function(fit) with_progress_off(fit()),
   none = function(fit) fit(),
-  handler = function(fit) {
-    progressr::with_progress(fit(), handlers = progressr::handler_txtprogressbar(file = sink_file))
+  bar_off = function(fit) with_bar(with_progress_off(fit())),
+  bar = function(fit) with_bar(fit()),
+  bar_every = function(fit) {
+    old <- options(tarnwick.progress_seconds = 0)
+    on.exit(options(old))
+    with_bar(fit())
   })
+baseline <- c(off = "off", none = "off", bar_off = "bar_off", bar = "bar_off",
+              bar_every = "bar_off")
 
 elapsed <- function(condition, fit) {
   system.time(suppressWarnings(condition(fit)))[["elapsed"]]
@@ -57,10 +71,10 @@ for (name in names(designs)) {
   invisible(suppressWarnings(fit()))
   times <- vapply(seq_len(reps), function(k) {
     vapply(conditions, elapsed, 0, fit = fit)
-  }, c(off = 0, none = 0, handler = 0))
-  cat(sprintf("%s, %d rounds (median seconds; median of the rounds' ratios to off)\n", name, reps))
+  }, vapply(conditions, function(f) 0, 0))
+  cat(sprintf("%s, %d rounds (median seconds; median of the rounds' ratios)\n", name, reps))
   for (cond in names(conditions)) {
-    cat(sprintf("  %-8s %7.3f s   x %.3f\n", cond, median(times[cond, ]),
-                median(times[cond, ] / times["off", ])))
+    cat(sprintf("  %-10s %7.3f s   %s / %s = %.3f\n", cond, median(times[cond, ]), cond,
+                baseline[[cond]], median(times[cond, ] / times[baseline[[cond]], ])))
   }
 }

@@ -18,6 +18,7 @@ ProgressMeter::ProgressMeter(ProgressReport* report, uint64_t total)
 
 void ProgressMeter::offer(bool sampling)
 {
+    if (!report_) return;
     since_look_ = 0;
     if (std::chrono::duration<double>(Clock::now() - last_).count() >= report_->seconds())
         flush(sampling);

@@ -35,12 +35,14 @@ public:
         ++pending_;
         if (++since_look_ == every_) offer(sampling);
     }
+    // Reports the iterations not yet reported when the last report is
+    // old enough.
+    void offer(bool sampling);
     // Reports every iteration not yet reported, whatever the time.
     void flush(bool sampling);
 
 private:
     using Clock = std::chrono::steady_clock;
-    void offer(bool sampling);
 
     ProgressReport* report_;
     uint64_t every_;

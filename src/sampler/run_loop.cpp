@@ -90,7 +90,7 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
             if (i % 10 == 0) poll_interrupt();
             progress.tick(false);
         }
-        progress.flush(false);
+        progress.offer(false);
         const double t = seconds_since(start_clock);
         console_printf("Burn-in complete: %g sec. for %i iterations.\n", t,
                        static_cast<int>(layout.burn));

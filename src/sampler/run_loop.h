@@ -6,8 +6,8 @@
 // slot 0, the stored iterations (each reading slot j and writing slot
 // j + 1, with control.thin - 1 further iterations in place on slot j + 1),
 // the interrupt poll every tenth iteration, the progress reports of
-// control.progress (sampler/progress_meter.h; the burn-in's last one at its
-// end) and the timing lines.
+// control.progress (sampler/progress_meter.h; one at the end of the burn-in
+// when the throttle allows, the last at the end) and the timing lines.
 //
 // Starting values: the likelihood's starting coefficients (after the
 // banner, so that their warnings follow it) and intercept, then the

@@ -76,6 +76,7 @@ TEST(ProgressMeter, ReportsAreThrottledAndAddUpToTheIterations)
     }
     ProgressMeter silent(nullptr, 100);
     for (int i = 0; i < 100; ++i) silent.tick(false);
+    silent.offer(false);
     silent.flush(false);
 }
 
