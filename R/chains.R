@@ -92,9 +92,10 @@ warn_out_of_bounds <- function(runs) {
 # sequential is set (R/backends.R), else one after the other in this
 # session; each chain with the BLAS thread count of chain_blas_threads().
 run_chains <- function(streams, job, cores, cl) {
-  if (!is.null(job$progress) && (!is.null(cl) || (cores > 1L && length(streams) > 1L))) {
-    # Neither a cluster nor forked processes relay progress: each chain
-    # counts whole once the chains are back.
+  if (!is.null(job$progress) && (!is.null(cl) || (cores > 1L && length(streams) > 1L &&
+                                                   .Platform$OS.type == "windows"))) {
+    # A cluster relays no progress: each chain counts whole once the chains
+    # are back.
     progress <- job$progress
     job$progress <- NULL
     runs <- run_chains(streams, job, cores, cl)
@@ -113,15 +114,7 @@ run_chains <- function(streams, job, cores, cl) {
       on.exit(parallel::stopCluster(cl))
       return(run_on_cluster(cl, streams, job))
     }
-    # A forked worker that was killed (or ran out of memory) leaves NULL,
-    # with a warning that the error below says better.
-    runs <- withCallingHandlers(
-      parallel::mclapply(streams, run_chain, job = job,
-                         mc.cores = min(cores, length(streams)),
-                         mc.preschedule = FALSE, mc.set.seed = FALSE),
-      warning = function(w) {
-        if (grepl("did not deliver", conditionMessage(w))) invokeRestart("muffleWarning")
-      })
+    runs <- run_forked(streams, job, min(cores, length(streams)))
     lost <- vapply(runs, is.null, TRUE)
     if (any(lost)) {
       fail("%s: the forked process ended without a result (killed, or out of memory)",

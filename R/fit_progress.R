@@ -30,9 +30,8 @@ chain_iterations <- function(burn, nsamp, thin, resumed = FALSE) {
   burn + 1 + max(nsamp - 1, 0) * thin
 }
 
-# The progress of chains that ran where it could not be relayed (forked
-# processes, a cluster of cl): each chain's iterations at once, as its
-# result arrives.
+# The progress of chains that ran where it is not relayed (a cluster):
+# each chain's iterations at once, once the chains are back.
 report_finished_chains <- function(progress, chains, iterations) {
   if (is.null(progress)) return(invisible())
   for (k in seq_len(chains)) progress$progress(iterations, TRUE)

@@ -4,6 +4,14 @@
 # under the caller's handlers (progressr::with_progress(), or
 # progressr::handlers(global = TRUE)); with none, nothing is shown.
 new_progress <- function(steps, envir = parent.frame()) {
-  if (!requireNamespace("progressr", quietly = TRUE)) return(NULL)
+  if (!progressr_available()) return(NULL)
   progressr::progressor(steps = steps, envir = envir)
+}
+
+# Whether progressr can be used. Not requireNamespace(), which answers
+# FALSE to any error while it runs: a time limit or an error landing there
+# would be swallowed, and the fit would carry on past it.
+progressr_available <- function() {
+  isNamespaceLoaded("progressr") ||
+    !is.null(tryCatch(loadNamespace("progressr"), packageNotFoundError = function(e) NULL))
 }

@@ -380,9 +380,10 @@ iteration of every chain; they are shown under the caller's handlers
 nothing is shown. A chain reports at most about a hundred times, and no
 sooner than \code{getOption("tarnwick.progress_seconds", 0.2)} seconds
 after its last report; the draws are the same with or without progress,
-whatever the handlers do. Chains on a \pkg{future} plan report as they
-run (every worker then needs \pkg{progressr}); chains on forked processes
-(\code{cores}) or on a cluster \code{cl} count whole once they are back.
+whatever the handlers do. Chains on forked processes (\code{cores}) and
+on a \pkg{future} plan report as they run (the plan's workers then need
+\pkg{progressr}); chains on a cluster \code{cl} count whole once they are
+back.
 An error or an interrupt in a handler ends the fit as that condition.
 }
 

@@ -92,7 +92,9 @@ test_that("forked chains and chains on a future plan report their iterations too
   forked <- record_progress(unconverged_ok(bridge_reg(d$x, d$y, nsamp = 50, burn = 20,
                                                       chains = 3, cores = 2, seed = 8)))
   expect_identical(forked$value$draws, serial$draws)
-  expect_equal(sum(vapply(progress_of(forked$seen, "update"), function(p) p$amount, 0)), total)
+  updates <- progress_of(forked$seen, "update")
+  expect_equal(sum(vapply(updates, function(p) p$amount, 0)), total)
+  expect_gt(length(updates), 3)
   skip_if_not_installed("future")
   skip_if_not_installed("future.apply")
   old_plan <- future::plan(future::multisession, workers = 2)
@@ -102,7 +104,6 @@ test_that("forked chains and chains on a future plan report their iterations too
   expect_identical(remote$value$draws, serial$draws)
   updates <- progress_of(remote$seen, "update")
   expect_equal(sum(vapply(updates, function(p) p$amount, 0)), total)
-  # Relayed from the workers as the chains ran, in several reports a chain.
   expect_gt(length(updates), 3)
 })
 
