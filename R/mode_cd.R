@@ -65,7 +65,7 @@ run_cd <- function(setup, tau, alpha = setup$alpha, start = NULL, warn = TRUE) {
   lambda <- setup$sig2 * tau^(-alpha)
   max_pass <- as.integer(min(setup$max_iter, .Machine$integer.max))
   if (!is.null(start)) start <- as.double(start)
-  fit <- entry_step(.Call("bridge_cd_path", setup$X, setup$Y, lambda, alpha, setup$tol,
+  fit <- entry_step(.Call("bridge_path_call", setup$X, setup$Y, lambda, alpha, setup$tol,
                           max_pass, NULL, start, PACKAGE = "Tarnwick"),
                     "coordinate descent")
   if (warn && !all(fit$converged)) {

@@ -1,6 +1,6 @@
 # The posterior mode of a logistic bridge regression, alone and over a
 # grid of tau: proximal Newton around the weighted coordinate descent
-# (bridge_cd_logistic_path). The objective is the negative log-likelihood
+# (bridge_logistic_path_call). The objective is the negative log-likelihood
 # plus sum_j |b_j / tau|^alpha on the standardised predictors, with an
 # unpenalised intercept; at alpha = 1 it is N times glmnet's binomial
 # objective with lambda = 1 / (N tau).
@@ -65,7 +65,7 @@ logistic_tau_grid <- function(setup, ntau) {
 # The modes at the values of tau (increasing), warm-started along them.
 run_logistic <- function(setup, tau, alpha = setup$alpha, start = NULL, warn = TRUE) {
   max_pass <- as.integer(min(setup$max_iter, .Machine$integer.max))
-  fit <- entry_step(.Call("bridge_cd_logistic_path", setup$X, setup$proportion, setup$trials,
+  fit <- entry_step(.Call("bridge_logistic_path_call", setup$X, setup$proportion, setup$trials,
                           tau^(-alpha), alpha, setup$tol, max_pass, 100L,
                           if (is.null(start)) NULL else as.double(start),
                           PACKAGE = "Tarnwick"),

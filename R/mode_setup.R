@@ -46,7 +46,7 @@ run_em <- function(setup, tau) {
   X <- if (sigma == 1) setup$X else setup$X / sigma
   run <- with_console(
     entry_step(
-      .Call("bridge_EM_call", setup$Y / sigma, X, as.double(tau), setup$alpha,
+      .Call("bridge_em_call", setup$Y / sigma, X, as.double(tau), setup$alpha,
             setup$lambda_max * tau^2, setup$tol, setup$max_iter, setup$use_cg,
             "lean", PACKAGE = "Tarnwick"),
       "EM"),

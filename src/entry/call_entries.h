@@ -12,7 +12,7 @@ extern "C" {
 SEXP bridge_chain_call(SEXP data, SEXP settings);
 
 // em_call.cpp
-SEXP bridge_EM_call(SEXP y, SEXP X, SEXP tau, SEXP alpha, SEXP lambda_max, SEXP tol,
+SEXP bridge_em_call(SEXP y, SEXP X, SEXP tau, SEXP alpha, SEXP lambda_max, SEXP tol,
                     SEXP max_iter, SEXP use_cg, SEXP build);
 
 // variate_calls.cpp
@@ -41,14 +41,14 @@ SEXP blas_threads_call(SEXP n);
 // max_pass sweeps per point (integer), observation weights (NULL for none)
 // and starting coefficients (NULL for zeros).
 // Returns list(beta = P x L, objective, passes, converged).
-SEXP bridge_cd_path(SEXP X, SEXP y, SEXP lambda, SEXP alpha, SEXP tol, SEXP max_pass,
-                    SEXP weights, SEXP start);
+SEXP bridge_path_call(SEXP X, SEXP y, SEXP lambda, SEXP alpha, SEXP tol, SEXP max_pass,
+                      SEXP weights, SEXP start);
 // The same for a logistic regression (model/mode_path_logistic.h): y the
 // proportions of successes in trials, at most max_newton Newton steps per
 // point, start NULL or the intercept and P coefficients.
 // Returns list(beta = P x L, intercept, objective, passes, converged).
-SEXP bridge_cd_logistic_path(SEXP X, SEXP y, SEXP trials, SEXP lambda, SEXP alpha, SEXP tol,
-                             SEXP max_pass, SEXP max_newton, SEXP start);
+SEXP bridge_logistic_path_call(SEXP X, SEXP y, SEXP trials, SEXP lambda, SEXP alpha, SEXP tol,
+                               SEXP max_pass, SEXP max_newton, SEXP start);
 
 }
 

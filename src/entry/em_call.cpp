@@ -10,7 +10,7 @@
 #include "matrix/block.h"
 #include "model/bridge_regression.h"
 
-extern "C" SEXP bridge_EM_call(SEXP y_, SEXP X_, SEXP tau_, SEXP alpha_, SEXP lambda_max_,
+extern "C" SEXP bridge_em_call(SEXP y_, SEXP X_, SEXP tau_, SEXP alpha_, SEXP lambda_max_,
                                SEXP tol_, SEXP max_iter_, SEXP use_cg_, SEXP build_)
 {
     return call_entry([&](CallOutputs& out) {

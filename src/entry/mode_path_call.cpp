@@ -12,8 +12,8 @@
 #include "model/mode_path.h"
 #include "model/mode_path_logistic.h"
 
-extern "C" SEXP bridge_cd_path(SEXP X_, SEXP y_, SEXP lambda_, SEXP alpha_, SEXP tol_,
-                               SEXP max_pass_, SEXP weights_, SEXP start_)
+extern "C" SEXP bridge_path_call(SEXP X_, SEXP y_, SEXP lambda_, SEXP alpha_, SEXP tol_,
+                                 SEXP max_pass_, SEXP weights_, SEXP start_)
 {
     return call_entry([&](CallOutputs& out) {
         const Frame<double> X = real_matrix(X_, "X");
@@ -44,9 +44,9 @@ extern "C" SEXP bridge_cd_path(SEXP X_, SEXP y_, SEXP lambda_, SEXP alpha_, SEXP
 // of length N), an intercept always, start NULL or P + 1 values (intercept
 // first). Returns list(beta = P x L, intercept, objective, passes,
 // converged).
-extern "C" SEXP bridge_cd_logistic_path(SEXP X_, SEXP y_, SEXP trials_, SEXP lambda_,
-                                        SEXP alpha_, SEXP tol_, SEXP max_pass_,
-                                        SEXP max_newton_, SEXP start_)
+extern "C" SEXP bridge_logistic_path_call(SEXP X_, SEXP y_, SEXP trials_, SEXP lambda_,
+                                          SEXP alpha_, SEXP tol_, SEXP max_pass_,
+                                          SEXP max_newton_, SEXP start_)
 {
     return call_entry([&](CallOutputs& out) {
         const Frame<double> X = real_matrix(X_, "X");

@@ -8,25 +8,25 @@
 
 namespace {
 
-using StableDriver = double (*)(Frame<double>&, Frame<double>&, Frame<double>&, Frame<double>&,
+using NormalDriver = double (*)(Frame<double>&, Frame<double>&, Frame<double>&, Frame<double>&,
                                 Frame<double>&, const Frame<double>&, const Frame<double>&,
                                 double, double, double, double, double, double, double, double,
                                 double, uint32_t, const GibbsControl&);
 
 // The entry frame of both normal-mixture entries, which differ only in the
 // driver for a general design.
-void stable_entry(double* beta, double* lambda, double* sig2, double* tau, double* alpha,
+void normal_entry(double* beta, double* lambda, double* sig2, double* tau, double* alpha,
                   double* y, double* X, double* sig2_shape, double* sig2_scale, double* nu_shape,
                   double* nu_rate, double* alpha_a, double* alpha_b, double* sig2_true,
                   double* tau_true, double* alpha_true, int* P, int* N, int* nsamp, int* burn,
-                  double* runtime, bool* ortho, StableDriver general)
+                  double* runtime, bool* ortho, NormalDriver general)
 {
-    const auto outputs = stable_outputs(beta, lambda, sig2, tau, alpha, P);
+    const auto outputs = normal_outputs(beta, lambda, sig2, tau, alpha, P);
     regression_entry(outputs, y, X, N[0], P[0], nsamp[0], burn[0], runtime,
                      [&](RegressionFrame<5>& f) {
         Frame<double> yv = f.y, Xv = f.X;
         auto& o = f.out;
-        const StableDriver driver = flag_set(ortho) ? bridge_regression_stable_ortho : general;
+        const NormalDriver driver = flag_set(ortho) ? bridge_regression_stable_ortho : general;
         return driver(o[0], o[1], o[2], o[3], o[4], yv, Xv, sig2_shape[0], sig2_scale[0],
                       nu_shape[0], nu_rate[0], alpha_a[0], alpha_b[0], sig2_true[0],
                       tau_true[0], alpha_true[0], static_cast<uint32_t>(burn[0]), GibbsControl());
@@ -42,7 +42,7 @@ extern "C" void bridge_reg_stable(double* beta, double* lambda, double* sig2, do
                                   double* tau_true, double* alpha_true, int* P, int* N,
                                   int* nsamp, int* burn, double* runtime, bool* ortho)
 {
-    stable_entry(beta, lambda, sig2, tau, alpha, y, X, sig2_shape, sig2_scale, nu_shape, nu_rate,
+    normal_entry(beta, lambda, sig2, tau, alpha, y, X, sig2_shape, sig2_scale, nu_shape, nu_rate,
                  alpha_a, alpha_b, sig2_true, tau_true, alpha_true, P, N, nsamp, burn, runtime,
                  ortho, bridge_regression_stable);
 }
@@ -54,7 +54,7 @@ extern "C" void bridge_reg_stable_fast(double* beta, double* lambda, double* sig
                                        double* tau_true, double* alpha_true, int* P, int* N,
                                        int* nsamp, int* burn, double* runtime, bool* ortho)
 {
-    stable_entry(beta, lambda, sig2, tau, alpha, y, X, sig2_shape, sig2_scale, nu_shape, nu_rate,
+    normal_entry(beta, lambda, sig2, tau, alpha, y, X, sig2_shape, sig2_scale, nu_shape, nu_rate,
                  alpha_a, alpha_b, sig2_true, tau_true, alpha_true, P, N, nsamp, burn, runtime,
                  ortho, bridge_regression_stable_fast);
 }
@@ -67,7 +67,7 @@ extern "C" void bridge_reg_stable_improved(double* beta, double* lambda, double*
                                            double* alpha_true, int* P, int* N, int* nsamp,
                                            int* burn, double* runtime, bool* ortho)
 {
-    const auto outputs = stable_outputs(beta, lambda, sig2, tau, alpha, P);
+    const auto outputs = normal_outputs(beta, lambda, sig2, tau, alpha, P);
     const GibbsParameters par = host_parameters(sig2_shape, sig2_scale, nu_shape, nu_rate,
                                                 alpha_a, alpha_b, sig2_true, tau_true,
                                                 alpha_true);

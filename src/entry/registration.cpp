@@ -65,7 +65,7 @@ const R_CMethodDef c_entries[] = {
 // The .Call entries of the R layer, with their argument counts.
 const R_CallMethodDef call_entries[] = {
     {"bridge_chain_call", routine(bridge_chain_call), 2},
-    {"bridge_EM_call", routine(bridge_EM_call), 9},
+    {"bridge_em_call", routine(bridge_em_call), 9},
     {"rtnorm_call", routine(rtnorm_call), 5},
     {"rtexp_call", routine(rtexp_call), 4},
     {"rrtgamma_call", routine(rrtgamma_call), 4},
@@ -75,8 +75,8 @@ const R_CallMethodDef call_entries[] = {
     {"column_moments_call", routine(column_moments_call), 2},
     {"scale_columns_call", routine(scale_columns_call), 4},
     {"residual_check_call", routine(residual_check_call), 2},
-    {"bridge_cd_path", routine(bridge_cd_path), 8},
-    {"bridge_cd_logistic_path", routine(bridge_cd_logistic_path), 9},
+    {"bridge_path_call", routine(bridge_path_call), 8},
+    {"bridge_logistic_path_call", routine(bridge_logistic_path_call), 9},
     {"blas_threads_call", routine(blas_threads_call), 1},
     {"convergence_call", routine(convergence_call), 4},
     {nullptr, nullptr, 0}};

@@ -55,7 +55,7 @@ inline std::array<HostOutput, 7> triangle_outputs(double* beta, double* u, doubl
              {alpha, 1, 0.0}}};
 }
 
-inline std::array<HostOutput, 5> stable_outputs(double* beta, double* lambda, double* sig2,
+inline std::array<HostOutput, 5> normal_outputs(double* beta, double* lambda, double* sig2,
                                                 double* tau, double* alpha, const int* P)
 {
     const uint32_t p = static_cast<uint32_t>(P[0]);

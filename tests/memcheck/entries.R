@@ -57,7 +57,7 @@ stopifnot(interrupted(C("bridge_EM", double(400), rnorm(400), cg_X, 1e3, 0.5, 40
 # lasso's screening, weights, a refused argument and an interrupted run.
 cd_path <- function(X, y, lambda, alpha, tol = 1e-10, max_pass = 1000L, weights = NULL,
                     start = NULL)
-  .Call("bridge_cd_path", X, y, lambda, alpha, tol, max_pass, weights, start,
+  .Call("bridge_path_call", X, y, lambda, alpha, tol, max_pass, weights, start,
         PACKAGE = "Tarnwick")
 for (alpha in c(0.5, 1, 1.5))
   invisible(cd_path(em_X, em_y, c(10, 1, 0.1), alpha, weights = if (alpha > 1) runif(20),
@@ -67,7 +67,7 @@ wide_gram <- matrix(rnorm(60 * 30), 60)
 invisible(cd_path(wide_gram, rnorm(60), 10^seq(1, -3, length.out = 20), 1))
 # The logistic path, from the intercept-only fit and from a start.
 logistic_path <- function(X, y, lambda, alpha, start = NULL)
-  .Call("bridge_cd_logistic_path", X, y, rep(1, length(y)), lambda, alpha, 1e-10, 1000L, 50L,
+  .Call("bridge_logistic_path_call", X, y, rep(1, length(y)), lambda, alpha, 1e-10, 1000L, 50L,
         start, PACKAGE = "Tarnwick")
 binary <- as.double(em_y > median(em_y))
 invisible(logistic_path(em_X, binary, c(2, 0.5, 0.1), 1))
@@ -217,14 +217,14 @@ X_tall <- matrix(rnorm(200), 40, 5)
 y_tall <- drop(X_tall %*% c(1, 0, 0, -1, 0.5)) + rnorm(40)
 invisible(tri_call(3, 2, FALSE, Xc = X_tall, yc = y_tall))
 invisible(stable_call(3, 2, FALSE, Xc = X_tall, yc = y_tall))
-invisible(.Call("bridge_EM_call", y_tall, X_tall, 0.1, 0.5, 1e3, 1e-8, 200L, FALSE, "lean",
+invisible(.Call("bridge_em_call", y_tall, X_tall, 0.1, 0.5, 1e3, 1e-8, 200L, FALSE, "lean",
                 PACKAGE = "Tarnwick"))
 stopifnot(interrupted(stable_call(2, 2e9, FALSE, fast = TRUE)) == "time limit")
 stopifnot(interrupted(tri_call(0, 2, FALSE)) == "error")
 stopifnot(interrupted(tri_call(3, 2, FALSE, thin = 0L)) == "error")
 stopifnot(interrupted(stable_call(3, 2, FALSE, Xc = as.vector(Xm))) == "error")
-invisible(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, TRUE, "lean", PACKAGE = "Tarnwick"))
-stopifnot(interrupted(.Call("bridge_EM_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, NA, "lean",
+invisible(.Call("bridge_em_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, TRUE, "lean", PACKAGE = "Tarnwick"))
+stopifnot(interrupted(.Call("bridge_em_call", em_y, em_X, 0.5, 0.5, 1e6, 1e-8, 200L, NA, "lean",
                             PACKAGE = "Tarnwick")) == "error")
 
 # The variate functions through their .Call entries: invalid elements,

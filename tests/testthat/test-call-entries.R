@@ -139,7 +139,7 @@ test_that("the EM call gives the estimate and work count of the host entry", {
                     list(tau = 0.01, cg = FALSE))) {
     host <- .C("bridge_EM", beta = double(3), y, as.double(X), case$tau, 0.5, 3L, 30L, 1e6,
                1e-10, max_iter = 200L, case$cg, PACKAGE = "Tarnwick")
-    capture.output(out <- .Call("bridge_EM_call", y, X, case$tau, 0.5, 1e6, 1e-10, 200L,
+    capture.output(out <- .Call("bridge_em_call", y, X, case$tau, 0.5, 1e6, 1e-10, 200L,
                                 case$cg, "standard", PACKAGE = "Tarnwick"))
     expect_identical(out$beta, host$beta)
     expect_identical(out$work, host$max_iter)
@@ -168,13 +168,13 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
          message = "'known' must be a double vector of length 3"),
     list(call = function() logistic_call(X, rep(1, 12), rep(1, 11), 5, 2, c(0, 0), TRUE, FALSE),
          message = "'n' must be a double vector of length 12"),
-    list(call = function() .Call("bridge_cd_path", X, d$y, c(1, 0.5), 2.5, 1e-8, 100L, NULL,
+    list(call = function() .Call("bridge_path_call", X, d$y, c(1, 0.5), 2.5, 1e-8, 100L, NULL,
                                  NULL, PACKAGE = "Tarnwick"),
          message = "'alpha' must be in (0, 2]"),
-    list(call = function() .Call("bridge_cd_path", X, d$y, 1, 1, 1e-8, 100L, rep(1, 11),
+    list(call = function() .Call("bridge_path_call", X, d$y, 1, 1, 1e-8, 100L, rep(1, 11),
                                  NULL, PACKAGE = "Tarnwick"),
          message = "'weights' must be a double vector of length 12"),
-    list(call = function() .Call("bridge_cd_path", X, d$y, 1, 1, 1e-8, 100L, NULL, 1,
+    list(call = function() .Call("bridge_path_call", X, d$y, 1, 1, 1e-8, 100L, NULL, 1,
                                  PACKAGE = "Tarnwick"),
          message = "'start' must be a double vector of length 3"),
     # No draw to start from: the drivers' own error, raised after unwinding.
