@@ -11,15 +11,17 @@ future_plan_active <- function() {
   isNamespaceLoaded("future") && !inherits(future::plan(), "sequential")
 }
 
-# Runs every chain as one future. The job is sent without functions of this
-# package (so that nothing needs the package before the worker has found
-# it), and the worker first looks for the package in the libraries of this
-# session, as prepare_cluster() does for a cluster.
+# Runs every chain as one future, from its start (run_chains()). The job
+# is sent without functions of this package (so that nothing needs the
+# package before the worker has found it; the worker finds the chain's
+# sampler by name), and the worker first looks for the package in the
+# libraries of this session, as prepare_cluster() does for a cluster.
 run_chains_future <- function(streams, job) {
   if (!requireNamespace("future.apply", quietly = TRUE)) {
     fail("a future plan is set, and running chains on it needs the package future.apply")
   }
   job$show <- FALSE
+  job$sampler_name <- sampler_name(job$sampler)
   job$sampler <- NULL
   libs <- unique(c(dirname(getNamespaceInfo("Tarnwick", "path")), .libPaths()))
   plan <- future::plan()
@@ -50,13 +52,21 @@ lost_future_worker <- function(e, plan) {
        })
 }
 
+# The name of a chain function of this package (sample_triangles(), ...),
+# by which a worker finds it.
+sampler_name <- function(sampler) {
+  ns <- asNamespace("Tarnwick")
+  names <- ls(ns, pattern = "^sample_", all.names = TRUE)
+  names[vapply(names, function(name) identical(get(name, envir = ns), sampler), TRUE)][1L]
+}
+
 # The worker's side; its environment is set to the global one below, so
 # that sending it does not need the package.
-future_chain <- function(stream, job, libs) {
+future_chain <- function(start, job, libs) {
   libs <- libs[dir.exists(libs)]
   .libPaths(c(libs, .libPaths()))
   ns <- asNamespace("Tarnwick")
-  job$sampler <- get(paste0("sample_", job$method), envir = ns)
-  get("run_chain", envir = ns)(stream, job)
+  job$sampler <- get(job$sampler_name, envir = ns)
+  get("run_start", envir = ns)(start, job)
 }
 environment(future_chain) <- globalenv()

@@ -54,20 +54,31 @@ chain_streams <- function(seed, chains) {
 # restored afterwards. The console is captured, to be shown as it comes or
 # replayed for chains that ran elsewhere; what the run reports besides its
 # draws (an error, the out-of-bounds count) comes back from the entry as
-# data.
-run_chain <- function(stream, job) {
+# data. 'resume' is NULL for a new chain, or the state of the chain that
+# this one continues, whose stream 'stream' then is where that chain
+# stopped. The draws come back with the chain's state and the stream as
+# it left them ($state, $stream), from which it can be continued.
+run_chain <- function(stream, job, resume = NULL) {
   install <- function() {
     saved <- get_seed()
     put_seed(stream)
     saved
   }
+  job$resume <- resume
+  sample <- function() {
+    draws <- job$sampler(job)
+    draws$stream <- get_seed()
+    draws
+  }
   run <- bracket(install, put_seed,
-                 with_console(with_blas_threads(job$blas_threads, job$sampler(job)),
-                              show = job$show))
+                 with_console(with_blas_threads(job$blas_threads, sample()), show = job$show))
   refuse_nonfinite_draws(run$value)
   run$value$console <- run$lines
   run$value
 }
+
+# One chain of run_chains(): its stream and the state it continues.
+run_start <- function(start, job) run_chain(start$stream, job, start$resume)
 
 # The truncated normal answers a draw that it cannot place inside its
 # interval with the interval's midpoint; the entry counts them, and the
@@ -91,18 +102,22 @@ warn_out_of_bounds <- function(runs) {
 # unavailable), on the session's future plan when one other than
 # sequential is set (R/backends.R), else one after the other in this
 # session; each chain with the BLAS thread count of chain_blas_threads().
-run_chains <- function(streams, job, cores, cl) {
+# 'resume' is NULL for new chains, or for each chain the state it
+# continues (run_chain()).
+run_chains <- function(streams, job, cores, cl, resume = NULL) {
   if (!is.null(job$progress) && (!is.null(cl) || (cores > 1L && length(streams) > 1L &&
                                                    .Platform$OS.type == "windows"))) {
     # A cluster relays no progress: each chain counts whole once the chains
     # are back.
     progress <- job$progress
     job$progress <- NULL
-    runs <- run_chains(streams, job, cores, cl)
-    report_finished_chains(progress, length(runs), chain_iterations(job$burn, job$nsamp, job$thin))
+    runs <- run_chains(streams, job, cores, cl, resume)
+    report_finished_chains(progress, length(runs), chain_iterations(job, !is.null(resume)))
     return(runs)
   }
   job$blas_threads <- chain_blas_threads()
+  if (is.null(resume)) resume <- vector("list", length(streams))
+  streams <- Map(function(stream, state) list(stream = stream, resume = state), streams, resume)
   if (!is.null(cl)) {
     job$show <- FALSE
     return(run_on_cluster(cl, streams, job))
@@ -129,7 +144,7 @@ run_chains <- function(streams, job, cores, cl) {
     return(runs)
   }
   if (future_plan_active()) return(run_chains_future(streams, job))
-  lapply(streams, run_chain, job = job)
+  lapply(streams, run_start, job = job)
 }
 
 # Shows the console lines of chains that ran elsewhere, chain by chain.

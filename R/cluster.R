@@ -104,7 +104,8 @@ prepare_cluster <- function(cl) {
   }
 }
 
-# Every chain on the cluster; the draws are those of any other backend.
+# Every chain on the cluster, from its start (run_chains()); the draws are
+# those of any other backend.
 run_on_cluster <- function(cl, streams, job) {
   prepare_cluster(cl)
   chunks <- parallel::splitIndices(length(streams), length(cl))
@@ -112,7 +113,7 @@ run_on_cluster <- function(cl, streams, job) {
   run_chunk <- function(streams, job, chain) lapply(streams, chain, job = job)
   environment(run_chunk) <- globalenv()
   answers <- cluster_ask(cl, nodes, run_chunk,
-                         function(i) list(streams[chunks[[i]]], job, run_chain))
+                         function(i) list(streams[chunks[[i]]], job, run_start))
   if (inherits(answers, "lost_worker")) {
     fail("%s: worker %d of 'cl' stopped answering (%s); it has probably died, so stop the cluster and make a new one",
          chain_names(chunks[[answers$node]]), answers$node, answers$message)

@@ -22,7 +22,7 @@
 #' if (requireNamespace("posterior", quietly = TRUE)) {
 #'   posterior::summarise_draws(posterior::as_draws(fit))
 #' }
-#' one <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 500, seed = 1)
+#' one <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 500, chains = 1, seed = 1)
 #' summary(coda::as.mcmc(one))
 #' @name draws_formats
 NULL

@@ -26,7 +26,9 @@
 #   sampler          function(job): the function that runs one chain and
 #                    returns its draws as chain_draws() does
 #   intercept_draws  function(centre, run, n, stream): a chain's intercept
-#                    draws given their conditional centres
+#                    draws given their conditional centres; when they are
+#                    drawn from 'stream', with the stream as they left it
+#                    as their attribute "stream" (intercept_draws())
 #   fit_elements     function(data, args): its own elements of the fit
 #                    (fixed values, y, trials, ...)
 #   announce         function(job): its verbose lines before the chains

@@ -86,15 +86,15 @@ sample_family <- function(job) {
   family <- job$family
   settings <- list(family = family$family, mixture = "normals",
                    prior = prior_vector(job$prior), known = c(job$sig2, job$tau, job$alpha),
-                   nsamp = job$nsamp, burn = job$burn, intercept = job$intercept,
+                   nsamp = job$nsamp, intercept = job$intercept,
                    fast = job$fast_draw, thin = job$thin, keep_latent = job$keep_latent,
                    build = job$build,
                    df = if (is.null(family$df)) 0 else family$df,
                    df_prior = if (is.null(family$df_prior)) c(1, 1) else family$df_prior,
                    size = if (is.null(family$size)) 0 else family$size,
                    size_prior = if (is.null(family$size_prior)) c(1, 1) else family$size_prior)
-  out <- run_chain_entry(list(y = job$y, X = job$X, offset = job$offset), settings,
-                         job$progress)
+  out <- run_chain_entry(list(y = job$y, X = job$X, offset = job$offset),
+                         c(settings, start_settings(job, job$burn)), job$progress)
   chain_draws(out, latent_names$normals, job, scalars = c("intercept", job$scalars))
 }
 

@@ -2,8 +2,8 @@
 # arguments checked, the data read and standardised as the family says, the
 # memory the draws need checked against the machine's, the chains run, their
 # draws collected onto the original scale and the fit assembled with its
-# diagnostics. 'args' holds the arguments of bridge_reg.default() by name;
-# 'family' is a family object (family.R).
+# diagnostics (the caller warns of them). 'args' holds the arguments of
+# bridge_reg.default() by name; 'family' is a family object (family.R).
 fit_chains <- function(family, args, call) {
   method <- check_family_choice(args$method, family, "method")
   chain <- check_family_choice(args$chain, family, "chain")
@@ -33,9 +33,8 @@ fit_chains <- function(family, args, call) {
               keep_latent = check_flag(args$keep_latent, "keep_latent"))
   run <- check_run_options(args$chains, args$cores, args$cl, args$seed, args$standardize,
                            args$verbose)
-  latent <- if (job$keep_latent) latent_names[[method]]
-  check_fit_memory(job, if (is.null(data$x)) P + 1 else data$N, run$chains, latent,
-                   family$scalars)
+  latent <- kept_latent(job)
+  check_job_memory(job, data, run$chains, family)
 
   design <- family$design(data, run$standardize)
   family$check_design(job, data, design)
@@ -48,25 +47,16 @@ fit_chains <- function(family, args, call) {
   if (run$verbose) announce_design(job, data, family$announce)
 
   streams <- chain_streams(run$seed, run$chains)
-  job$progress <- fit_progress(run$chains, chain_iterations(job$burn, job$nsamp, job$thin))
+  job$progress <- fit_progress(run$chains, chain_iterations(job))
   runs <- run_chains(streams, job, run$cores, args$cl)
-  # The standardised copy of x is not needed past the chains: it goes
-  # before the draws are collected. A collection of the young objects
-  # (the copy, made just before the chains, is usually one) returns its
-  # memory now; left to R's own collections it stayed resident while the
-  # draws were collected, the peak of a fit at N = 1000, P = 2000
-  # (bench/memory.R). A full collection would set R's next trigger so
-  # that the garbage of the diagnostics piles up higher.
+  job$progress <- NULL
   job$X <- design$x <- NULL
-  invisible(gc(verbose = FALSE, full = FALSE))
-  if (run$verbose && ran_elsewhere(args$cl, run$cores, run$chains)) replay_console(runs)
-  warn_out_of_bounds(runs)
-  runtime <- vapply(runs, function(run) run$runtime, 0)
-  fit <- collect_draws(runs, latent, design,
-                       if (data$intercept) list(n = data$N, streams = streams,
-                                                draws = family$intercept_draws),
-                       family$scalars)
+  release_young()
+  sampled <- chain_results(runs, latent, design, data, family,
+                           if (data$intercept) lapply(streams, intercept_stream),
+                           shown = run$verbose && ran_elsewhere(args$cl, run$cores, run$chains))
   runs <- NULL
+  fit <- sampled[c("draws", "coef_names")]
   fit$call <- generic_call(call)
   fit <- c(fit, list(
     family = family$name, method = method, chain = chain, nsamp = job$nsamp, burn = job$burn,
@@ -74,15 +64,16 @@ fit_chains <- function(family, args, call) {
     fast_draw = job$fast_draw, collapsed = collapsed_step(job), method_note = scheme$note,
     seed = run$seed,
     prior = check_prior(args$prior),
-    runtime = runtime,
+    runtime = sampled$runtime,
     standardize = run$standardize, intercept = data$intercept,
     x_center = design$x_center, x_scale = design$x_scale, y_center = design$y_center,
     x = data$x, nobs = data$N),
     family$fit_elements(data, args))
+  # where every chain stands, for bridge_continue()
+  fit$continuation <- continuation(family, job, data, run$cores, sampled$starts)
   fit <- structure(fit, class = family$class)
   # computed once here, for the warning and for summary()
   fit$diagnostics <- fit_convergence(fit)
-  warn_convergence(fit, fit$diagnostics)
   fit
 }
 

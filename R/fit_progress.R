@@ -21,13 +21,13 @@ fit_progress <- function(chains, iterations, envir = parent.frame()) {
        progress_seconds = as.double(getOption("tarnwick.progress_seconds", 0.2)))
 }
 
-# The iterations one chain runs: burn + 1 before its first stored draw
-# (every sampler stores the state after burn + 1 iterations first) and
-# thin for each further draw. A continued chain (settings$resume) runs
-# 'burn' and then thin per draw, the first included: resumed = TRUE.
-chain_iterations <- function(burn, nsamp, thin, resumed = FALSE) {
-  if (resumed) return(burn + nsamp * thin)
-  burn + 1 + max(nsamp - 1, 0) * thin
+# The iterations one chain of 'job' runs: burn + 1 before its first stored
+# draw (every sampler stores the state after burn + 1 iterations first) and
+# thin for each further draw. A continued chain (resumed) runs no burn-in
+# (start_settings()) and thin iterations per draw, the first included.
+chain_iterations <- function(job, resumed = FALSE) {
+  if (resumed) return(job$nsamp * job$thin)
+  job$burn + 1 + max(job$nsamp - 1, 0) * job$thin
 }
 
 # The progress of chains that ran where it is not relayed (a cluster):

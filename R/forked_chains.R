@@ -5,26 +5,27 @@
 # lines to a FIFO that this session reads while it waits for the chains,
 # and passes them on to the fit's progress report (fit_progress()).
 #
-# Returns one element per stream: the chain's run, a "try-error" when it
+# 'starts' holds each chain's start (run_chains()). Returns one element per
+# chain: its run, a "try-error" when it
 # failed, or NULL when its process ended without a result (killed, or out
 # of memory). Processes still running when this call is left (an error,
 # an interrupt) are killed.
-run_forked <- function(streams, job, cores) {
+run_forked <- function(starts, job, cores) {
   relay <- if (!is.null(job$progress)) fork_relay(job$progress)
   if (!is.null(relay)) {
     on.exit(relay$close(), add = TRUE)
     job$progress <- relay$child
   }
-  runs <- vector("list", length(streams))
+  runs <- vector("list", length(starts))
   running <- new.env()
   running$jobs <- list()
   on.exit(stop_forked(running$jobs), add = TRUE)
-  waiting <- seq_along(streams)
+  waiting <- seq_along(starts)
   while (length(waiting) > 0L || length(running$jobs) > 0L) {
     while (length(running$jobs) < cores && length(waiting) > 0L) {
       k <- waiting[1L]
       waiting <- waiting[-1L]
-      process <- parallel::mcparallel(run_chain(streams[[k]], job), mc.set.seed = FALSE)
+      process <- parallel::mcparallel(run_start(starts[[k]], job), mc.set.seed = FALSE)
       process$chain <- k
       running$jobs[[length(running$jobs) + 1L]] <- process
     }

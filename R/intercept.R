@@ -18,12 +18,19 @@ reflection_shift <- function(n) 1 / (sqrt(n) - 1)
 reflect_centred <- function(v, shift) v[-1L] + shift * v[1L]
 
 # The intercept of every draw of a chain: its conditional mean given the
-# coefficients (original scale) plus N(0, sigma^2 / N) noise, drawn from a
-# substream of the chain's stream, so that the draws depend on the seed and
-# the chain's number only, wherever the chain ran.
+# coefficients (original scale) plus N(0, sigma^2 / N) noise, drawn from
+# 'stream' (for a new chain a substream of the chain's stream,
+# intercept_stream(), so that the draws depend on the seed and the chain's
+# number only, wherever the chain ran). The stream as the draws left it is
+# the attribute "stream", where the draws of the chain's continuation
+# start: one draw after another, they are those of one longer run.
 intercept_draws <- function(centre, sig2, n, stream) {
   saved <- get_seed()
   on.exit(put_seed(saved))
-  put_seed(parallel::nextRNGSubStream(stream))
-  centre + sqrt(sig2 / n) * stats::rnorm(length(centre))
+  put_seed(stream)
+  draws <- centre + sqrt(sig2 / n) * stats::rnorm(length(centre))
+  structure(draws, stream = get_seed())
 }
+
+# The stream of a new chain's intercept draws.
+intercept_stream <- function(stream) parallel::nextRNGSubStream(stream)

@@ -8,7 +8,7 @@ fit_description <- function(object) {
        burn = object$burn, thin = object$thin, fixed = object$fixed, prior = object$prior,
        fast_draw = object$fast_draw, method_note = object$method_note, nobs = object$nobs,
        P = length(object$coef_names), intercept = object$intercept,
-       dropped = length(object$na.action))
+       dropped = length(object$na.action), auto = object$auto)
 }
 
 # A table for printing: every value rounded to its own significant digits,
@@ -76,6 +76,7 @@ header <- function(x) {
   } else ""
   cat(sprintf("%d chain%s of %d draws%s after %d burn-in iterations\n",
               x$chains, if (x$chains > 1L) "s" else "", x$nsamp, thin, x$burn))
+  if (!is.null(x$auto)) cat(auto_length_line(x$auto))
   cat(prior_label(x$prior, x$fixed))
   cat(fixed_label(x$fixed))
   if (isTRUE(x$fast_draw)) cat("Coefficients by the fast Gaussian draw for P > N\n")

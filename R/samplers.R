@@ -30,6 +30,15 @@ run_chain_entry <- function(data, settings, progress = NULL) {
   out
 }
 
+# The entry's settings of where a chain starts: a new chain runs 'burn'
+# iterations before its first stored draw; a continued one (job$resume,
+# its state) runs none, so that its draws are those that the chain it
+# continues would have made next.
+start_settings <- function(job, burn) {
+  if (is.null(job$resume)) return(list(burn = as.integer(burn)))
+  list(burn = 0L, resume = job$resume)
+}
+
 # The settings of a linear-model chain: `mixture` "triangles" or "normals",
 # `chain` "original", "improved" or (normals) "collapsed", and the entry's
 # own arguments in `...` (niter, fast).
@@ -38,21 +47,23 @@ call_sampler <- function(mixture, job, burn,
                          ...) {
   settings <- list(family = "gaussian", mixture = mixture, chain = chain,
                    prior = prior_vector(job$prior), known = c(job$sig2, job$tau, job$alpha),
-                   nsamp = job$nsamp, burn = burn, ortho = job$ortho, thin = job$thin,
+                   nsamp = job$nsamp, ortho = job$ortho, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build, ...)
-  run_chain_entry(list(y = job$y, X = job$X), settings, job$progress)
+  run_chain_entry(list(y = job$y, X = job$X), c(settings, start_settings(job, burn)),
+                  job$progress)
 }
 
 # The entry's chains as draws, as the entry wrote them: one column per
 # stored draw (collect_draws() reads them so, without a transposed copy).
 # Latent variables not kept come back as their last state only and are
-# dropped.
+# dropped; the state after the last draw, from which the chain can be
+# continued, is $state.
 chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
   draws <- list(beta = out$beta)
   if (isTRUE(job$keep_latent)) {
     for (name in latent) draws[[name]] <- out[[name]]
   }
-  c(draws, out[c(scalars, "runtime", "out_of_bounds")])
+  c(draws, out[c(scalars, "runtime", "out_of_bounds")], list(state = attr(out, "state")))
 }
 
 # job$chain "improved" runs the mixing chains (the joint draw of alpha and
@@ -85,9 +96,10 @@ sample_logistic <- function(job) {
   prior <- job$prior
   settings <- list(family = "binomial", mixture = "normals",
                    prior = c(prior$nu_shape, prior$nu_rate, prior$alpha_a, prior$alpha_b),
-                   known = c(job$tau, job$alpha), nsamp = job$nsamp, burn = job$burn,
+                   known = c(job$tau, job$alpha), nsamp = job$nsamp,
                    intercept = job$intercept, fast = job$fast_draw, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build)
-  out <- run_chain_entry(list(y = job$y, X = job$X, n = job$trials), settings, job$progress)
+  out <- run_chain_entry(list(y = job$y, X = job$X, n = job$trials),
+                         c(settings, start_settings(job, job$burn)), job$progress)
   chain_draws(out, latent_names$normals, job, scalars = c("intercept", "tau", "alpha"))
 }

@@ -188,7 +188,7 @@ child <- function(task, dir) {
     out <- c(before = before, after_summary = after_summary, summary_seconds = summary_seconds)
     for (method in c("triangles", "normals")) {
       sampling <- system.time(
-        fit <- bridge_reg(ss, method = method, nsamp = nsamp, burn = 500, seed = 1))
+        fit <- bridge_reg(ss, method = method, nsamp = nsamp, burn = 500, chains = 1, seed = 1))
       out[[paste0(method, "_seconds")]] <- sampling[["elapsed"]]
       out[[paste0(method, "_after")]] <- peak_mb()
       rm(fit)

@@ -15,7 +15,7 @@ fit_seconds <- function(X, y, method, threads) {
   saved <- options(tarnwick.blas_threads = threads)
   on.exit(options(saved))
   system.time(invisible(capture.output(suppressWarnings(
-    bridge_reg(X, y, method = method, nsamp = 500, burn = 100, seed = 1,
+    bridge_reg(X, y, method = method, nsamp = 500, burn = 100, chains = 1, seed = 1,
                prior = bridge_prior(sig2_shape = 1, sig2_scale = 1))))))[["elapsed"]]
 }
 

@@ -10,7 +10,7 @@ reps <- 5L
 iterations <- 20L
 prior <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
 fit_time <- function(X, y, nsamp) {
-  system.time(bridge_reg(X, y, method = "normals", nsamp = nsamp, burn = 0, seed = 1,
+  system.time(bridge_reg(X, y, method = "normals", nsamp = nsamp, burn = 0, chains = 1, seed = 1,
                          prior = prior))[["elapsed"]]
 }
 cat(sprintf("%8s %8s %12s %14s %12s\n", "N", "P", "set-up (s)", "iteration (s)", "iterations"))

@@ -79,11 +79,11 @@ if (!is.null(child)) {
     base <- peak_mb()
     fit <- if (isTRUE(case$formula)) {
       bridge_reg(y ~ ., data = X, method = case$method, nsamp = case$nsamp, burn = 50,
-                 seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
+                 chains = 1, seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
                  chain = option("chain", "improved"))
     } else {
       bridge_reg(X, y, method = case$method, nsamp = case$nsamp, burn = 50,
-                 seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
+                 chains = 1, seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
                  chain = option("chain", "improved"))
     }
     added <- peak_mb() - base

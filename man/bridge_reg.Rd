@@ -16,7 +16,7 @@ bridge_reg(x, ...)
   x,
   y,
   method = c("triangles", "normals"),
-  nsamp = 1000,
+  nsamp = "auto",
   burn = 500,
   thin = 1,
   keep_latent = FALSE,
@@ -26,7 +26,7 @@ bridge_reg(x, ...)
   tau = NULL,
   alpha = NULL,
   prior = bridge_prior(),
-  chains = 1,
+  chains = 4,
   cores = 1,
   cl = NULL,
   seed = NULL,
@@ -72,7 +72,10 @@ whose response can be taken less the offset before they are formed.}
 \code{"triangles"} otherwise (see the sections on more predictors than
 observations and on choosing).}
 
-\item{nsamp}{number of draws stored per chain, at least 2.}
+\item{nsamp}{\code{"auto"} (the default) for the automatic length, an
+\code{\link{auto_length}} object for other targets and caps, or the
+number of draws stored per chain, at least 2; see the section on the
+length of the chains.}
 
 \item{burn}{number of burn-in iterations discarded per chain, at least 0.}
 
@@ -99,7 +102,7 @@ no more observations (less one with an intercept) than predictors and
 the data can then be fitted exactly, and the default prior (scale 0)
 gives an improper posterior, which is an error.}
 
-\item{chains}{number of chains.}
+\item{chains}{number of chains, 4 by default.}
 
 \item{cores}{number of chains to run at once in forked processes on this
 machine.}
@@ -358,6 +361,32 @@ and \code{Inf} turns the check off. Where neither can be read (a system
 without \file{/proc}), nothing is checked.
 }
 
+\section{Length of the chains}{
+
+By default (\code{nsamp = "auto"}) the 4 chains run in rounds until
+every sampled parameter has a bulk and a tail effective sample size of
+at least 400, over all chains, and a split \eqn{\hat R}{R-hat} below
+1.01: a first round of 1,000 draws per chain after the burn-in, then
+continuations of the same chains, each as long as the smallest
+effective sample size says is still needed. The rounds stop at 100,000
+draws per chain, or when a round ends after 600 seconds;
+\code{nsamp = auto_length(...)} sets other targets and caps (see
+\code{\link{auto_length}}). Each round continues the chains from where
+the last stopped, so the rounds cost the sampling of the length reached
+and their draws are those of one run of that length. The lengths of the
+rounds depend on the draws alone, so a seed gives the same draws on
+every machine and backend, unless the time cap stopped the rounds. The
+printed fit says how many rounds ran, for how long, and why they
+stopped (\code{fit$auto}). A number for \code{nsamp} runs exactly that
+many draws per chain, in one round.
+
+\code{\link{bridge_continue}(fit, nsamp)} adds \code{nsamp} draws to every
+chain of a fit, from the last state of each chain (every latent variable
+and its random stream): the result is the fit of the whole length with
+the same seed, draw for draw, for every method, chain and family and on
+every backend.
+}
+
 \section{Convergence}{
 
 At the end of a fit, one warning names the parameters whose
@@ -440,9 +469,23 @@ better, but such a design needs longer chains than that. Check
 }
 
 \examples{
-fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 200, burn = 50, seed = 1)
+# every default: 4 chains, run until every parameter has bulk and tail
+# ESS >= 400 and R-hat < 1.01 (the printed fit says how long that took)
+fit <- bridge_reg(y ~ ., data = diabetes, seed = 1)
 fit
 summary(fit)
+fit$auto$stopped
+
+# other targets and caps: at most 5,000 draws per chain and 60 seconds
+fit1 <- bridge_reg(y ~ ., data = diabetes, seed = 1,
+                   nsamp = auto_length(ess = 1000, max_nsamp = 5000, max_seconds = 60))
+fit1$nsamp
+
+# a fixed length, continued: 500 draws and 500 more are one run of 1,000
+short <- bridge_reg(y ~ ., data = diabetes, nsamp = 500, burn = 50, seed = 1)
+longer <- bridge_continue(short, 500)
+identical(longer$draws,
+          bridge_reg(y ~ ., data = diabetes, nsamp = 1000, burn = 50, seed = 1)$draws)
 
 # the matrix interface, the normal mixture, alpha held at 0.5
 x <- as.matrix(diabetes[, 1:10])

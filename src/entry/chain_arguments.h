@@ -3,6 +3,7 @@
 
 // What every chain of the chain entry reads from its arguments: the data,
 // the counts and the control of the run (entry/chain_call.cpp).
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ struct ChainArguments {
     ChainState start;  // where a continued chain stands
     Trace trace;       // the output frames, for the state after the last draw
     std::unique_ptr<ProgressCallback> progress;  // settings$progress, when given
+    // The likelihood's own parameter after the last draw, for that state
+    // (Likelihood::own_parameter()); NaN where it has none.
+    double likelihood_parameter = NAN;
 
     ChainArguments(SEXP data, SEXP settings)
         : X(real_matrix(list_element(data, "data", "X"), "X")),

@@ -195,7 +195,10 @@ extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
         out.attach("out_of_bounds", tally.count(SamplerEvent::tnorm_out_of_bounds));
         if (!a.error.empty())
             out.attach("error", a.error);
-        else if (a.nsamp > 0)
-            out.attach("state", chain_state_value(export_state(a.trace.slot(a.nsamp - 1))));
+        else if (a.nsamp > 0) {
+            ChainState last = export_state(a.trace.slot(a.nsamp - 1));
+            last.likelihood_parameter = a.likelihood_parameter;
+            out.attach("state", chain_state_value(last));
+        }
     });
 }

@@ -9,7 +9,7 @@
 namespace {
 
 const char* const kVectors[] = {"beta", "u", "omega", "shape", "lambda"};
-const char* const kScalars[] = {"intercept", "sig2", "tau", "alpha"};
+const char* const kScalars[] = {"intercept", "sig2", "tau", "alpha", "likelihood_parameter"};
 
 Block<double>* vector_of(ChainState& s, int k)
 {
@@ -19,7 +19,7 @@ Block<double>* vector_of(ChainState& s, int k)
 
 double* scalar_of(ChainState& s, int k)
 {
-    double* v[] = {&s.intercept, &s.sig2, &s.tau, &s.alpha};
+    double* v[] = {&s.intercept, &s.sig2, &s.tau, &s.alpha, &s.likelihood_parameter};
     return v[k];
 }
 
@@ -28,9 +28,9 @@ double* scalar_of(ChainState& s, int k)
 SEXP chain_state_value(const ChainState& state)
 {
     ChainState& s = const_cast<ChainState&>(state);
-    SEXP out = r_call([] { return Rf_allocVector(VECSXP, 9); });
+    SEXP out = r_call([] { return Rf_allocVector(VECSXP, 10); });
     PROTECT(out);
-    SEXP names = r_call([] { return Rf_allocVector(STRSXP, 9); });
+    SEXP names = r_call([] { return Rf_allocVector(STRSXP, 10); });
     Rf_setAttrib(out, R_NamesSymbol, names);
     for (int k = 0; k < 5; ++k) {
         const Block<double>& b = *vector_of(s, k);
@@ -39,7 +39,7 @@ SEXP chain_state_value(const ChainState& state)
         if (b.size() != 0) std::memcpy(REAL(x), b.data, sizeof(double) * b.size());
         SET_STRING_ELT(names, k, r_call([k] { return Rf_mkChar(kVectors[k]); }));
     }
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
         const double v = *scalar_of(s, k);
         SET_VECTOR_ELT(out, 5 + k, r_call([v] { return Rf_ScalarReal(v); }));
         SET_STRING_ELT(names, 5 + k, r_call([k] { return Rf_mkChar(kScalars[k]); }));
@@ -65,7 +65,7 @@ ChainState chain_state_arg(SEXP list, uint32_t P)
         else
             vector_of(s, k)->resize(0, 1, 1);
     }
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
         const std::string name = std::string("resume$") + kScalars[k];
         *scalar_of(s, k) = real_scalar(list_element(list, "resume", kScalars[k]), name.c_str());
     }

@@ -4,7 +4,8 @@
 // A chain's state (sampler/chain_state.h) as an R value, so that the R
 // layer can stop a chain and continue it later: a named list of beta, u,
 // omega, shape, lambda (double vectors of P elements, or empty where the
-// scheme has none) and intercept, sig2, tau, alpha (one double each).
+// scheme has none) and intercept, sig2, tau, alpha, likelihood_parameter
+// (one double each; the last NaN where the likelihood has none).
 #include <cstdint>
 
 #include <Rinternals.h>

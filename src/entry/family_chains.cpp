@@ -105,8 +105,6 @@ double run_family(CallOutputs& out, ChainArguments& a, SEXP data, SEXP settings,
                                     "\"poisson\"");
     }
     const bool sampled_extra = ((robust && family == "student_t") || counts) && extra.value == 0.0;
-    if (a.control.resume && sampled_extra)
-        throw std::invalid_argument("a chain whose df or size is sampled cannot be continued");
 
     Trace& trace = a.trace;
     trace.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
@@ -129,6 +127,7 @@ double run_family(CallOutputs& out, ChainArguments& a, SEXP data, SEXP settings,
                                        fast ? CoefficientDraw::fast : CoefficientDraw::cholesky,
                                        a.control);
     }
+    a.likelihood_parameter = likelihood->own_parameter();
     const uint64_t first =
         (a.control.resume ? uint64_t(a.burn) + a.control.thin : layout.burn_iterations) - 1;
     if (sampled_extra)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "likelihood/weighted_gaussian.h"
 #include "linalg/linalg.h"
@@ -76,4 +77,16 @@ void Likelihood::starting_coefficients(Block<double>& beta)
 {
     beta.resize(predictors(), 1, 1);
     beta.fill(0.0);
+}
+
+double Likelihood::own_parameter() const { return NAN; }
+
+void Likelihood::set_own_parameter(double) {}
+
+double Likelihood::checked_own_parameter(double value, const char* name)
+{
+    if (!(value > 0.0) || !std::isfinite(value))
+        throw std::invalid_argument(std::string("a continued chain needs the ") + name +
+                                    " where it stopped, a positive number");
+    return value;
 }

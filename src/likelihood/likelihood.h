@@ -101,6 +101,21 @@ public:
     // Where a chain's coefficients start (P x 1 x 1); zeros by default. Called
     // once, before the first draw.
     virtual void starting_coefficients(Block<double>& beta);
+
+    // A parameter that the likelihood draws itself in its augmentation and
+    // that the next augmentation starts from (the df of t errors, the size
+    // of counts, when sampled): part of the state of a chain that is stopped
+    // and continued. NaN when there is none.
+    virtual double own_parameter() const;
+    // Sets it where a continued chain stood; std::invalid_argument when the
+    // likelihood has one and the value is not a positive number. Ignored
+    // when there is none.
+    virtual void set_own_parameter(double value);
+
+protected:
+    // `value` when it is a positive finite number, else
+    // std::invalid_argument naming the parameter.
+    static double checked_own_parameter(double value, const char* name);
 };
 
 #endif

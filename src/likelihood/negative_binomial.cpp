@@ -71,3 +71,13 @@ void NegativeBinomialLikelihood::starting_coefficients(Block<double>& beta)
 {
     count_start_coefficients(beta, X_, y_, offset_, build_);
 }
+
+double NegativeBinomialLikelihood::own_parameter() const
+{
+    return !(spec_.size > 0.0) ? size_ : NAN;
+}
+
+void NegativeBinomialLikelihood::set_own_parameter(double value)
+{
+    if (!(spec_.size > 0.0)) size_ = checked_own_parameter(value, "size");
+}

@@ -46,6 +46,10 @@ public:
     double starting_intercept() const override;
     void starting_coefficients(Block<double>& beta) override;
 
+    // The size, where it is sampled.
+    double own_parameter() const override;
+    void set_own_parameter(double value) override;
+
     // The sizes of every augmentation so far, in order (size sampled; empty
     // otherwise).
     const std::vector<double>& size_draws() const { return size_draws_; }

@@ -61,3 +61,13 @@ void ScaleMixtureLikelihood::starting_coefficients(Block<double>& beta)
 {
     least_squares_start(beta, X_, y_, build_);
 }
+
+double ScaleMixtureLikelihood::own_parameter() const
+{
+    return spec_.law == ErrorLaw::student_t && !(spec_.df > 0.0) ? df_ : NAN;
+}
+
+void ScaleMixtureLikelihood::set_own_parameter(double value)
+{
+    if (spec_.law == ErrorLaw::student_t && !(spec_.df > 0.0)) df_ = checked_own_parameter(value, "df");
+}

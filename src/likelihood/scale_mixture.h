@@ -48,6 +48,10 @@ public:
     bool has_scale() const override { return true; }
     void starting_coefficients(Block<double>& beta) override;
 
+    // The df, where it is sampled.
+    double own_parameter() const override;
+    void set_own_parameter(double value) override;
+
     // The degrees of freedom of every augmentation so far, in order (t
     // errors with df sampled; empty otherwise).
     const std::vector<double>& df_draws() const { return df_draws_; }

@@ -6,9 +6,12 @@
 // that is stopped and continued later). An iteration reads the
 // coefficients, the scalars and, in the triangle mixture with tau and
 // alpha known, the slices u; everything else it draws afresh before it
-// reads it. So a run started from the ChainState of another run's last
+// reads it, except a parameter that a likelihood draws itself and starts
+// its next draw from (Likelihood::own_parameter(): the df of t errors, the
+// size of counts), which the state carries beside the slot. So a run started from the ChainState of another run's last
 // slot (and the random stream as that run left it) continues that run
 // draw for draw.
+#include <cmath>
 #include <cstdint>
 
 #include "matrix/block.h"
@@ -35,6 +38,7 @@ struct ChainState {
     double sig2 = 0.0;
     double tau = 0.0;
     double alpha = 0.5;
+    double likelihood_parameter = NAN;  // Likelihood::own_parameter(); NaN for none
 };
 
 namespace chain_state_detail {
@@ -52,7 +56,8 @@ inline void give(Frame<double> to, const Block<double>& from)
 }
 }
 
-// The state held in a slot, copied.
+// The state held in a slot, copied (without a likelihood's own parameter,
+// which its holder adds).
 inline ChainState export_state(const ChainSlot& slot)
 {
     using chain_state_detail::take;

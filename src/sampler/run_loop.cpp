@@ -66,6 +66,7 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
     banner(layout, par, nsamp);
     if (control.resume) {
         import_state(trace.slot(0), *control.resume);
+        likelihood.set_own_parameter(control.resume->likelihood_parameter);
     } else {
         start_values(trace, likelihood, start);
     }

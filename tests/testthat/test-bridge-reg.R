@@ -210,7 +210,7 @@ test_that("predict works on new data, with credible and prediction intervals", {
   set.seed(6)
   frame <- data.frame(g = factor(sample(c("p", "q", "r"), 50, TRUE)), z = rnorm(50))
   frame$y <- c(p = 0, q = 3, r = -2)[frame$g] + frame$z + rnorm(50)
-  fit <- bridge_reg(y ~ g + z, data = frame, nsamp = 400, burn = 50, seed = 2)
+  fit <- bridge_reg(y ~ g + z, data = frame, nsamp = 400, burn = 50, chains = 1, seed = 2)
   new <- data.frame(g = factor(c("r", "p"), levels = c("p", "q", "r")), z = c(0, 1))
   eta <- fit$draws$intercept[, 1] + fit$draws$beta[, 1, "gr"]  # g = "r", z = 0
   p <- predict(fit, new, interval = "credible", level = 0.9)

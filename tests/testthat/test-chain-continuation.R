@@ -1,7 +1,8 @@
 # A chain continued from the state its entry returned (attribute "state"),
 # with the random stream where the first run left it and no burn-in, gives
 # the draws of one run as long as both: every coefficient, latent variable
-# and scalar, for each kind of chain and with thinning.
+# and scalar (the df of t errors and the size of counts included), for
+# each kind of chain and with thinning.
 
 test_that("two runs of the chain entry, the second resumed from the first, are one run", {
   d <- small_data(n = 12)
@@ -13,15 +14,29 @@ test_that("two runs of the chain entry, the second resumed from the first, are o
                          prior = c(2, 1, 2, 2, 1, 1), known = known, ortho = FALSE,
                          niter = 0L, fast = FALSE, keep_latent = TRUE, build = "lean"))
   }
+  counts <- round(exp(1 + 0.3 * X[, 1]) * (1 + seq_len(12) %% 3))
+  family <- function(name, y) {
+    list(data = list(y = y, X = X, offset = double(12)),
+         settings = list(family = name, mixture = "normals", prior = c(2, 1, 2, 2, 1, 1),
+                         known = c(0, 0, 0), intercept = TRUE, fast = FALSE,
+                         keep_latent = TRUE, build = "lean", df = 0, df_prior = c(2, 0.1),
+                         size = 0, size_prior = c(2, 0.1)))
+  }
   cases <- list(
     linear("triangles", "improved"),
     linear("triangles", "original", c(0, 0.8, 0.6)),
+    linear("triangles", "original"),
     linear("normals", "improved"),
     linear("normals", "original"),
     list(data = list(y = wins, X = X, n = rep(1, 12)),
          settings = list(family = "binomial", mixture = "normals", prior = c(2, 2, 1, 1),
                          known = c(0, 0), intercept = TRUE, fast = FALSE, keep_latent = TRUE,
-                         build = "lean")))
+                         build = "lean")),
+    # df and size sampled: the likelihood's own parameter travels in the state
+    family("student_t", d$y),
+    family("laplace", d$y),
+    family("negative_binomial", counts),
+    family("poisson", counts))
   for (case in cases) {
     for (thin in c(1L, 2L)) {
       label <- paste(case$settings$family, case$settings$mixture, case$settings$chain,
@@ -39,7 +54,8 @@ test_that("two runs of the chain entry, the second resumed from the first, are o
       first <- run(10, 3)
       second <- run(10, 0, attr(first, "state"))
       expect_named(attr(first, "state"), c("beta", "u", "omega", "shape", "lambda",
-                                           "intercept", "sig2", "tau", "alpha"))
+                                           "intercept", "sig2", "tau", "alpha",
+                                           "likelihood_parameter"))
       for (name in setdiff(names(whole), "runtime")) {
         w <- whole[[name]]
         if (is.matrix(w)) {

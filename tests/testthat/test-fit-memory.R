@@ -7,9 +7,9 @@ test_that("a fit whose draws cannot fit in the memory available is refused befor
   # 3 coefficients: 8 bytes x 2e5 draws x (3 + 3 + 1) values a draw is
   # 11 MB of draws, held twice while they are collected.
   cases <- data.frame(
-    args = c("nsamp = 2e5", "nsamp = 2e5, chains = 2, keep_latent = TRUE",
+    args = c("nsamp = 2e5, chains = 1", "nsamp = 2e5, chains = 2, keep_latent = TRUE",
              "nsamp = 1e5, method = 'normals', keep_latent = TRUE, chains = 3",
-             "nsamp = 2e5, family = binomial()"),
+             "nsamp = 2e5, family = binomial(), chains = 1"),
     y = c("d$y", "d$y", "d$y", "wins"),
     need = c("21.4 MB", "97.7 MB", "45.8 MB", "18.3 MB"),
     draws = c("10.7 MB", "48.8 MB", "22.9 MB", "9.16 MB"),

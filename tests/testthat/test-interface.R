@@ -20,7 +20,7 @@ test_that("fits record the generic's call, which update() evaluates again", {
     expect_s3_class(again, class(fit))
     expect_identical(again$call[[names(changes[[name]])]], changes[[name]][[1]], info = name)
   }
-  expect_identical(dim(suppressWarnings(update(fits$formula, nsamp = 10))$draws$beta), c(10L, 1L, 2L))
+  expect_identical(dim(suppressWarnings(update(fits$formula, nsamp = 10, chains = 1))$draws$beta), c(10L, 1L, 2L))
   expect_identical(length(update(fits$path, ntau = 3)$tau), 3L)
   expect_output(print(summary(fits$formula)), "Call:\nbridge_reg(formula = y ~ a + b",
                 fixed = TRUE)

@@ -35,8 +35,10 @@ test_that("coefficients come back on the scale of the predictors", {
   # Standardising is an exact reparameterisation: the chain on the raw
   # predictors is the chain on the standardised ones, mapped back.
   z <- scale(pima_x)
-  raw <- bridge_reg(pima_x, pima_type, family = binomial(), nsamp = 50, burn = 5, seed = 3)
-  std <- bridge_reg(unname(z), pima_type, family = binomial(), nsamp = 50, burn = 5, seed = 3)
+  raw <- bridge_reg(pima_x, pima_type, family = binomial(), nsamp = 50, burn = 5, chains = 1,
+                    seed = 3)
+  std <- bridge_reg(unname(z), pima_type, family = binomial(), nsamp = 50, burn = 5, chains = 1,
+                    seed = 3)
   centre <- attr(z, "scaled:center")
   spread <- attr(z, "scaled:scale")
   beta_std <- matrix(std$draws$beta, 50)

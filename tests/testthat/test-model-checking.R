@@ -82,7 +82,8 @@ test_that("posterior and coda take the draws", {
     expect_identical(nrow(df), 800L)
     expect_equal(df$sig2, as.vector(fit$draws$sig2))
   }
-  one <- suppressWarnings(bridge_reg(y ~ ., data = small_data()$frame, nsamp = 30, seed = 1))
+  one <- suppressWarnings(bridge_reg(y ~ ., data = small_data()$frame, nsamp = 30, chains = 1,
+                                    seed = 1))
   mc <- coda::as.mcmc(one)
   expect_s3_class(mc, "mcmc")
   expect_identical(as.vector(mc[, "a"]), as.vector(one$draws$beta[, 1, "a"]))

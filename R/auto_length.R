@@ -1,0 +1,125 @@
+#' The automatic length of the chains
+#'
+#' With \code{nsamp = "auto"} (the default of \code{\link{bridge_reg}}), or
+#' \code{nsamp = auto_length(...)} for other targets or caps, the chains run
+#' in rounds: a first round of \code{first} draws per chain, and then,
+#' while some parameter has a bulk or tail effective sample size below
+#' \code{ess} or a split \eqn{\hat R}{R-hat} of \code{rhat} or more, further
+#' rounds, each adding what the smallest effective sample size says is
+#' still needed (at least half and at most three times the draws so far).
+#' Each round continues the chains from where the last stopped, as
+#' \code{\link{bridge_continue}} does, so the rounds cost the sampling of
+#' the length reached, and their draws are those of one run of that
+#' length with the same seed. They stop when
+#' every sampled parameter meets the targets, when the draws per chain
+#' reach \code{max_nsamp}, or when a round ends after \code{max_seconds} of
+#' elapsed time. The lengths of the rounds depend on the draws alone, so a
+#' seed gives the same draws on any machine, except when the time cap
+#' stops the rounds, which the fit reports. The printed fit says how many
+#' rounds ran, for how long, and why they stopped; the fit keeps it in
+#' \code{auto}.
+#'
+#' @param ess the bulk and tail effective sample size every parameter must
+#'   reach, over all chains.
+#' @param rhat the split \eqn{\hat R}{R-hat} every parameter must stay
+#'   below.
+#' @param first the draws per chain of the first round.
+#' @param max_nsamp the most draws per chain.
+#' @param max_seconds the elapsed seconds after which no further round
+#'   starts.
+#' @return An object of class \code{"bridge_auto_length"}, for the
+#'   \code{nsamp} argument of \code{\link{bridge_reg}}.
+#' @examples
+#' fit <- bridge_reg(y ~ ., data = diabetes, seed = 1)
+#' fit$auto
+#' # a tighter target, at most 20,000 draws per chain
+#' fit2 <- bridge_reg(y ~ ., data = diabetes, seed = 1,
+#'                    nsamp = auto_length(ess = 1000, max_nsamp = 20000))
+#' fit2$nsamp
+#' @export
+auto_length <- function(ess = 400, rhat = 1.01, first = 1000, max_nsamp = 100000,
+                        max_seconds = 600) {
+  positive <- function(value, name) {
+    if (!is_number(value) || !is.finite(value) || value <= 0) {
+      fail("'%s' must be a positive number", name)
+    }
+    value
+  }
+  rule <- list(ess = positive(ess, "ess"), rhat = positive(rhat, "rhat"),
+               first = check_count(first, "first", lower = 2),
+               max_nsamp = check_count(max_nsamp, "max_nsamp", lower = 2),
+               max_seconds = positive(max_seconds, "max_seconds"))
+  if (rule$rhat <= 1) fail("'rhat' must be above 1")
+  rule$first <- min(rule$first, rule$max_nsamp)
+  structure(rule, class = "bridge_auto_length")
+}
+
+# Whether 'nsamp' asks for the automatic length, and the rule it asks for.
+auto_length_rule <- function(nsamp) {
+  if (inherits(nsamp, "bridge_auto_length")) return(nsamp)
+  if (identical(nsamp, "auto")) return(auto_length())
+  NULL
+}
+
+# The fit of bridge_reg.default()'s arguments 'args' (a list) for the
+# family, in rounds of the rule: a first fit of rule$first draws per chain,
+# then continuations of its chains (continue_chains()), so that the rounds
+# cost the sampling of the length reached and their draws are those of one
+# run of it. Not warned of here.
+fit_auto_length <- function(family, args, call, rule) {
+  start <- proc.time()[["elapsed"]]
+  fit <- fit_chains(family, utils::modifyList(args, list(nsamp = rule$first)), call)
+  rounds <- 1L
+  repeat {
+    shortfall <- convergence_shortfall(fit$diagnostics, rule)
+    seconds <- proc.time()[["elapsed"]] - start
+    reason <- if (shortfall$met) "converged"
+              else if (fit$nsamp >= rule$max_nsamp) "max_nsamp"
+              else if (seconds >= rule$max_seconds) "max_seconds"
+    if (!is.null(reason)) break
+    more <- next_round(fit$nsamp, shortfall$factor, rule$max_nsamp)
+    fit <- continue_chains(fit, more, args$cores, args$cl, args$verbose)
+    rounds <- rounds + 1L
+  }
+  fit$auto <- list(rule = unclass(rule), rounds = rounds, seconds = seconds, stopped = reason)
+  fit
+}
+
+# How far the parameters of a diagnostics table are from the rule: whether
+# every one meets it, and by what factor the draws should grow for the
+# smallest effective sample size to reach the target (1.5 when only R-hat
+# falls short). Parameters without diagnostics (held or constant) count as
+# met.
+convergence_shortfall <- function(table, rule) {
+  ess <- pmin(table[, "ess_bulk"], table[, "ess_tail"])
+  ess <- ess[!is.na(ess)]
+  rhat <- table[, "Rhat"]
+  rhat <- rhat[!is.na(rhat)]
+  ess_met <- all(ess >= rule$ess)
+  rhat_met <- all(rhat < rule$rhat)
+  factor <- if (!ess_met) rule$ess / max(min(ess), 1) else 1.5
+  list(met = ess_met && rhat_met, factor = factor)
+}
+
+# The draws per chain of the next round: what the effective sample size
+# says is missing, with a tenth more, at least half the draws so far and at
+# most three times as many, within the cap.
+next_round <- function(nsamp, factor, max_nsamp) {
+  more <- ceiling(nsamp * (1.1 * factor - 1))
+  more <- min(max(more, ceiling(nsamp / 2)), 3 * nsamp)
+  max(min(more, max_nsamp - nsamp), 1)
+}
+
+# The line of a printed fit about its automatic length.
+auto_length_line <- function(auto) {
+  why <- switch(auto$stopped,
+                converged = sprintf("every parameter has bulk and tail ESS >= %g and R-hat < %g",
+                                    auto$rule$ess, auto$rule$rhat),
+                max_nsamp = sprintf("the cap of %g draws per chain was reached before the targets (ESS >= %g, R-hat < %g)",
+                                    auto$rule$max_nsamp, auto$rule$ess, auto$rule$rhat),
+                max_seconds = sprintf("the time cap of %g s was reached before the targets (ESS >= %g, R-hat < %g); another machine may stop at another length",
+                                      auto$rule$max_seconds, auto$rule$ess, auto$rule$rhat))
+  sprintf("Automatic length: %d round%s in %.1f s, stopped because %s\n", auto$rounds,
+          if (auto$rounds > 1L) "s" else "", auto$seconds, why)
+}
+
