@@ -86,12 +86,14 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
             run_steps(scheme.initial, first, first, r);
         const uint64_t stored = nsamp > 0 ? uint64_t(nsamp - 1) * control.thin : 0;
         ProgressMeter progress(control.progress, burn + stored);
+        // A continued chain's iterations past its burn-in make its first draw.
+        const uint64_t burn_in = control.resume ? layout.burn : burn;
         for (uint64_t i = 0; i < burn; ++i) {
             run_steps(scheme.iteration, first, first, r);
             if (i % 10 == 0) poll_interrupt();
-            progress.tick(false);
+            progress.tick(i >= burn_in);
         }
-        progress.offer(false);
+        progress.offer(burn > burn_in);
         const double t = seconds_since(start_clock);
         console_printf("Burn-in complete: %g sec. for %i iterations.\n", t,
                        static_cast<int>(layout.burn));

@@ -66,6 +66,20 @@ test_that("every chain reports its burn-in and sampling, adding up to the fit's 
   }
 })
 
+test_that("a continued fit reports its own iterations, no burn-in, and draws the same", {
+  skip_if_not_installed("progressr")
+  d <- small_data()
+  fit <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 100, burn = 20, thin = 2, chains = 2,
+                                   seed = 6))
+  quiet <- unconverged_ok(bridge_continue(fit, nsamp = 150))
+  run <- record_progress(unconverged_ok(bridge_continue(fit, nsamp = 150)))
+  expect_identical(run$value$draws, quiet$draws)
+  expect_equal(progress_of(run$seen, "initiate")[[1]]$steps, 2 * 150 * 2)
+  updates <- progress_of(run$seen, "update")
+  expect_equal(sum(vapply(updates, function(p) p$amount, 0)), 2 * 150 * 2)
+  expect_true(all(vapply(updates, function(p) identical(p$message, "sampling"), TRUE)))
+})
+
 test_that("without a handler nothing is shown, and the default throttle makes few reports", {
   skip_if_not_installed("progressr")
   d <- small_data()
