@@ -151,6 +151,16 @@
 #' usable there. Check the effective sample sizes and R-hat in
 #' \code{summary()} either way.
 #'
+#' The improved chains of the linear model run on fast kernels: the
+#' tilted-stable variates of an iteration, which share \eqn{\alpha}{alpha},
+#' drawn as one batch, and the rotated sweep of the triangles with the
+#' transposed rotation in memory and a division only where a constraint
+#' binds (\code{bench/iterations.R} times them). They draw from the same
+#' conditionals as the host entries' kernels, with another stream of draws;
+#' \code{options(tarnwick.kernels = "exact")} runs the host entries'
+#' kernels instead, whose draws equal those of \code{.C("bridge_regression_improved")}
+#' and \code{.C("bridge_reg_stable_improved")} for the same stream.
+#'
 #' @section Burn-in and thinning:
 #' Each chain starts at the least-squares coefficients (the minimum-norm
 #' solution when \eqn{X'X}{X'X} is singular) with \eqn{\alpha = 0.5}{alpha = 0.5}, makes

@@ -14,9 +14,16 @@
 # residual; else "lean" (the design read in place). The original triangle
 # chain sweeps in rotated coordinates, the orthogonal one with X'X, so they
 # stay lean.
+#
+# fast_kernels: the improved chains of the linear model run on their fast
+# kernels (GibbsControl::fast_kernels in src/sampler/run_settings.h), the
+# same conditionals in another stream, unless
+# options(tarnwick.kernels = "exact") asks for those of the host entries.
+# Read here, in the session that fits, so that it reaches every worker.
 draw_policy <- function(job) {
   wide <- job$P > job$N && !isTRUE(job$ortho)
   fast_draw <- wide && identical(job$method, "normals")
   wide_sweep <- wide && identical(job$method, "triangles") && identical(job$chain, "improved")
-  list(fast_draw = fast_draw, build = if (fast_draw || wide_sweep) "wide" else "lean")
+  list(fast_draw = fast_draw, build = if (fast_draw || wide_sweep) "wide" else "lean",
+       fast_kernels = !identical(getOption("tarnwick.kernels"), "exact"))
 }

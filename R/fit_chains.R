@@ -43,7 +43,7 @@ fit_chains <- function(family, args, call) {
   job <- family$sampler_job(job, data, design)
   job$sampler <- family$sampler(job)
   job$show <- run$verbose
-  job[c("fast_draw", "build")] <- draw_policy(job)
+  job[c("fast_draw", "build", "fast_kernels")] <- draw_policy(job)
   if (run$verbose) announce_design(job, data, family$announce)
 
   streams <- chain_streams(run$seed, run$chains)

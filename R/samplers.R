@@ -41,14 +41,16 @@ start_settings <- function(job, burn) {
 
 # The settings of a linear-model chain: `mixture` "triangles" or "normals",
 # `chain` "original", "improved" or (normals) "collapsed", and the entry's
-# own arguments in `...` (niter, fast).
+# own arguments in `...` (niter, fast); the improved chains with the fast
+# kernels that draw_policy() chose.
 call_sampler <- function(mixture, job, burn,
                          chain = if (identical(job$chain, "improved")) "improved" else "original",
                          ...) {
   settings <- list(family = "gaussian", mixture = mixture, chain = chain,
                    prior = prior_vector(job$prior), known = c(job$sig2, job$tau, job$alpha),
                    nsamp = job$nsamp, ortho = job$ortho, thin = job$thin,
-                   keep_latent = job$keep_latent, build = job$build, ...)
+                   keep_latent = job$keep_latent, build = job$build,
+                   fast_kernels = isTRUE(job$fast_kernels), ...)
   run_chain_entry(list(y = job$y, X = job$X), c(settings, start_settings(job, burn)),
                   job$progress)
 }

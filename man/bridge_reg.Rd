@@ -330,6 +330,16 @@ R-hat or effective sample sizes lag. With \code{chain = "original"} the
 triangles crawl on any correlated design and only the normals are
 usable there. Check the effective sample sizes and R-hat in
 \code{summary()} either way.
+
+The improved chains of the linear model run on fast kernels: the
+tilted-stable variates of an iteration, which share \eqn{\alpha}{alpha},
+drawn as one batch, and the rotated sweep of the triangles with the
+transposed rotation in memory and a division only where a constraint
+binds (\code{bench/iterations.R} times them). They draw from the same
+conditionals as the host entries' kernels, with another stream of draws;
+\code{options(tarnwick.kernels = "exact")} runs the host entries'
+kernels instead, whose draws equal those of \code{.C("bridge_regression_improved")}
+and \code{.C("bridge_reg_stable_improved")} for the same stream.
 }
 
 \section{Burn-in and thinning}{

@@ -49,6 +49,8 @@ struct ChainArguments {
         control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
         control.build = model_build_arg(setting(settings, "build"));
         control.error = &error;
+        const SEXP kernels = list_element(settings, kSettings, "fast_kernels", false);
+        control.fast_kernels = kernels != R_NilValue && flag_arg(kernels, "fast_kernels");
         const SEXP resume = list_element(settings, kSettings, "resume", false);
         if (resume != R_NilValue) {
             start = chain_state_arg(resume, X.cols);

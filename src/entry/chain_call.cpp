@@ -27,6 +27,9 @@
 //   fast       (original normals, binomial) the O(N^2 P) coefficient draw;
 //              the improved normal chain takes it itself when P > N
 //   intercept  (binomial) sample an intercept with a flat prior
+//   fast_kernels  (optional, improved and collapsed chains of the linear
+//              model) the faster kernels (GibbsControl::fast_kernels):
+//              the same chain in law, another stream of draws
 //   resume     (optional) the "state" of an earlier run (below): the chain
 //              continues from it, takes no starting values, runs `burn`
 //              iterations and stores the state `thin` iterations on as its

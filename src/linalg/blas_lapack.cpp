@@ -36,6 +36,12 @@ double rdot(int n, double* x, int incx, double* y, int incy)
     return F77_CALL(ddot)(&n, x, &incx, y, &incy);
 }
 
+void rgemv(char trans, int m, int n, double alpha, double* a, int lda, double* x, int incx,
+           double beta, double* y, int incy)
+{
+    F77_CALL(dgemv)(&trans, &m, &n, &alpha, a, &lda, x, &incx, &beta, y, &incy FCONE);
+}
+
 void rgemm(char transa, char transb, int m, int n, int k, double alpha, double* a, int lda,
            double* b, int ldb, double beta, double* c, int ldc)
 {

@@ -14,6 +14,8 @@ void rgesdd(char jobz, int m, int n, double* a, int lda, double* s, double* u, i
             double* vt, int ldvt, double* work, int lwork, int* iwork, int* info);
 void raxpy(int n, double alpha, double* x, int incx, double* y, int incy);
 double rdot(int n, double* x, int incx, double* y, int incy);
+void rgemv(char trans, int m, int n, double alpha, double* a, int lda, double* x, int incx,
+           double beta, double* y, int incy);
 void rgemm(char transa, char transb, int m, int n, int k, double alpha, double* a, int lda,
            double* b, int ldb, double beta, double* c, int ldc);
 void rsyr2k(char uplo, char trans, int n, int k, double alpha, double* a, int lda, double* b,

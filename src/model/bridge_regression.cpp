@@ -1,6 +1,7 @@
 // Construction of the model and the least-squares estimate.
 #include "model/bridge_regression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -223,14 +224,38 @@ void BridgeRegression::rotated_coefficients(B& w, const F& beta) const
     dimcheck(beta.rows == P && beta.cols == 1);
     const uint32_t r = c.size();
     w.resize(r, 1, 1);
-    if (r > 0)
+    if (gemv_products && r > 0 && noted_w_.rows >= r && noted_beta_.rows == P &&
+        std::equal(beta.data, beta.data + P, noted_beta_.data)) {
+        std::copy(noted_w_.data, noted_w_.data + r, w.data);
+        return;
+    }
+    if (r > 0 && gemv_products)
+        rgemv('N', static_cast<int>(r), static_cast<int>(P), 1.0, tV.data,
+              static_cast<int>(tV.rows), beta.data, 1, 0.0, w.data, 1);
+    else if (r > 0)
         rgemm('N', 'N', static_cast<int>(r), 1, static_cast<int>(P), 1.0, tV.data,
               static_cast<int>(tV.rows), beta.data, static_cast<int>(P), 0.0, w.data,
               static_cast<int>(r));
 }
 
+void BridgeRegression::note_rotated_coefficients(const F& beta, const F& w)
+{
+    if (!gemv_products) return;
+    dimcheck(beta.size() == P && w.size() == P);
+    noted_beta_.resize(P, 1, 1);
+    noted_w_.resize(P, 1, 1);
+    std::copy(beta.data, beta.data + P, noted_beta_.data);
+    std::copy(w.data, w.data + P, noted_w_.data);
+}
+
 void BridgeRegression::fitted_values(B& fitted, const F& beta) const
 {
     fitted.resize(X.rows, 1, 1);
-    gemm(fitted, X, beta, 'N', 'N', 1.0, 0.0);
+    if (gemv_products && X.rows > 0 && X.cols > 0) {
+        dimcheck(beta.size() == X.cols);
+        rgemv('N', static_cast<int>(X.rows), static_cast<int>(X.cols), 1.0, X.data,
+              static_cast<int>(X.rows), beta.data, 1, 0.0, fitted.data, 1);
+    } else {
+        gemm(fitted, X, beta, 'N', 'N', 1.0, 0.0);
+    }
 }

@@ -88,6 +88,10 @@ public:
     B c;         // min(N, P) x 1, U'y: the data along the left singular vectors
     double r0;   // |y - U U'y|^2, the part of |y - X b|^2 that no b reaches
     bool rotated_rss;  // whether a decomposition was made and succeeded, so that c and r0 hold
+    // Whether the products with one column (rotated_coefficients,
+    // fitted_values) go through dgemv, which reads the matrix once where
+    // dgemm first copies it, and rounds otherwise; off for the host entries.
+    bool gemv_products = false;
 
     // Empty model; prints a warning, since nothing should build one this way.
     BridgeRegression();
@@ -216,8 +220,16 @@ public:
     // w = the first min(N, P) rows of tV beta, the coefficients along the
     // right singular vectors that carry data (needs the decomposition).
     void rotated_coefficients(B& w, const F& beta) const;
+    // With gemv_products: a sweep that leaves beta with its rotated
+    // coefficients w = tV beta in hand notes them, and rotated_coefficients
+    // of exactly that beta (the next step's sums of squares) reads them
+    // instead of forming the product again.
+    void note_rotated_coefficients(const F& beta, const F& w);
     // X beta (N x 1), from the rows.
     void fitted_values(B& fitted, const F& beta) const;
+
+private:
+    B noted_beta_, noted_w_;  // the beta and tV beta of note_rotated_coefficients
 };
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "rng/rng.h"
 #include "rng/tilted_stable.h"
+#include "rng/tilted_stable_batch.h"
 
 namespace {
 
@@ -22,21 +23,36 @@ namespace {
     throw std::runtime_error(text);
 }
 
-}
-
-namespace bridge_prior {
-
 // A tilt beta_j^2 / tau^2 beyond the doubles (tau^2 rounds to 0 for tau
 // below about 1e-154, as a small alpha makes it) would give a NaN mixing
 // variable and NaN from then on; it is refused before anything is drawn.
-void sample_lambda(Frame<double> lambda, const Frame<double>& beta, double alpha, double tau,
-                   RNG& r)
+template <class Draw>
+void lambda_draws(Frame<double> lambda, const Frame<double>& beta, double alpha, double tau,
+                  Draw draw)
 {
     for (uint32_t j = 0; j < beta.rows; ++j) {
         double h = beta(j) * beta(j) / (tau * tau);
         if (!std::isfinite(h)) refuse_tilt(j, beta(j), tau, alpha);
-        lambda(j) = 2.0 * retstable_LD(h, alpha / 2.0, r, 1.0);
+        lambda(j) = 2.0 * draw(h);
     }
+}
+
+}
+
+namespace bridge_prior {
+
+void sample_lambda(Frame<double> lambda, const Frame<double>& beta, double alpha, double tau,
+                   RNG& r)
+{
+    lambda_draws(lambda, beta, alpha, tau,
+                 [&](double h) { return retstable_LD(h, alpha / 2.0, r, 1.0); });
+}
+
+void sample_lambda_batched(Frame<double> lambda, const Frame<double>& beta, double alpha,
+                           double tau, RNG& r)
+{
+    TiltedStableBatch stable(alpha / 2.0);
+    lambda_draws(lambda, beta, alpha, tau, [&](double h) { return stable.draw(h, r); });
 }
 
 // Given the lambdas the conditional of 1 / tau^2 is again a gamma.

@@ -16,6 +16,11 @@ namespace bridge_prior {
 void sample_lambda(Frame<double> lambda, const Frame<double>& beta, double alpha, double tau,
                    RNG& r);
 
+// The same draws in law, another stream: the P tilted stable variates,
+// which share their index, as one batch (rng/tilted_stable_batch.h).
+void sample_lambda_batched(Frame<double> lambda, const Frame<double>& beta, double alpha,
+                           double tau, RNG& r);
+
 // tau given the lambdas, under 1 / tau^2 ~ Gamma(tau_shape, rate tau_rate).
 void sample_tau_stable(Frame<double> tau, const Frame<double>& beta, const Frame<double>& lambda,
                        double tau_shape, double tau_rate, RNG& r);

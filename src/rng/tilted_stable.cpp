@@ -4,6 +4,7 @@
 // envelope (half-normal, uniform, exponential) around its mode; a rejection
 // at the second step starts again from the first.
 #include "rng/tilted_stable.h"
+#include "rng/tilted_stable_envelope.h"
 
 #include <cmath>
 #include <limits>
@@ -12,16 +13,7 @@
 #include "host/interrupt.h"
 
 namespace {
-const double pi = 3.14159265358979323846;
-const double sqrt2 = 1.41421356237309504880;
-const double sqrt_pi = 1.77245385090551602730;
-const double sqrt_half_pi = 1.2533141373155001;  // sqrt(pi/2)
-const double two_sqrt_pi = 3.544907701811032;
-const double two_plus_sqrt_half_pi = 3.2533141373155;
-const double one_plus_sqrt_half_pi = 2.2533141373155;
-// From this lambda = V0 h^alpha on, the law is drawn as the normal it is
-// to double precision.
-const double kNormalTilt = 1e12;
+using namespace tilted_stable_constants;
 }
 
 double sinc(double x)
@@ -74,20 +66,11 @@ double retstable_LD(double h, double alpha, RNG& rng, double V0)
     // (2 - alpha) / sqrt(alpha (1 - alpha) lambda), below 1e-5 here. Mean
     // and standard deviation are formed from logs, which also holds when
     // lambda overflows.
-    if (!(lambda < kNormalTilt)) {
-        const double log_mean = std::log(V0) + std::log(alpha) + (alpha - 1) * std::log(h);
-        const double log_sd =
-            0.5 * (std::log(V0) + std::log(alpha) + std::log1p(-alpha) + (alpha - 2) * std::log(h));
-        return std::exp(log_mean) + std::exp(log_sd) * rng.norm(0.0, 1.0);
-    }
+    if (!(lambda < kNormalTilt))
+        return tilted_stable_normal_limit(std::log(V0), alpha, std::log(h), rng);
     const double gamma = lambda * alpha * (1 - alpha);
-    const double sgamma = std::sqrt(gamma);
-    const double c3 = two_plus_sqrt_half_pi * sgamma;
-    const double xi = (1 + sqrt2 * c3) / pi;
-    const double psi = c3 * std::exp(-gamma * pi * pi * 0.125) / sqrt_pi;
-    const double w1 = sqrt_half_pi * xi / sgamma;
-    const double w2 = two_sqrt_pi * psi;
-    const double w3 = xi * pi;
+    const AngleEnvelope env = tilted_stable_angles(gamma);
+    const double sgamma = env.sgamma, xi = env.xi, psi = env.psi;
     // The tilt that matches lambda = V0 h^alpha is kappa = lambda^(1/alpha)
     // = h V0^(1/alpha); the result is then V0^(1/alpha) times a variate
     // tilted by kappa, whose Laplace transform is
@@ -108,21 +91,7 @@ double retstable_LD(double h, double alpha, RNG& rng, double V0)
         while (true) {
             if (first_tries % 1000 == 0) poll_interrupt();
             ++first_tries;
-            const double V = rng.unif();
-            if (gamma >= 1) {
-                if (V < w1 / (w1 + w2)) {
-                    U = std::fabs(rng.norm(0.0, 1.0)) / sgamma;
-                } else {
-                    const double W_ = rng.unif();
-                    U = pi * (1 - W_ * W_);
-                }
-            } else {
-                const double W_ = rng.unif();
-                if (V < w3 / (w2 + w3))
-                    U = pi * W_;
-                else
-                    U = pi * (1 - W_ * W_);
-            }
+            U = tilted_stable_angle(env, rng);
             const double W = rng.unif();
             const double zeta = std::sqrt(BdB0(U, alpha));
             // 1 - (1 + t)^(-1/alpha) through expm1 and log1p: formed as
@@ -144,30 +113,13 @@ double retstable_LD(double h, double alpha, RNG& rng, double V0)
         const double a = std::pow(A_(U, alpha), 1 / (1 - alpha));
         const double m = lambda * std::pow(b / a, alpha);
         const double delta = std::sqrt(m * alpha / a);
-        const double a1 = delta * sqrt_half_pi;
-        const double a3 = z / a;
-        const double s = a1 + delta + a3;
-        const double V_ = rng.unif();
-        double N = 0;
-        double E_ = 0;
-        double X;
-        if (V_ < a1 / s) {
-            N = rng.norm(0.0, 1.0);
-            X = m - delta * std::fabs(N);
-        } else if (V_ < (a1 + delta) / s) {
-            X = m + delta * rng.unif();
-        } else {
-            E_ = rng.expon_rate(1.0);
-            X = m + delta + E_ * a3;
-        }
+        const EnvelopeDraw e = tilted_stable_envelope(m, delta, z / a, rng);
+        const double X = e.X;
 
         const double E = -std::log(Z);
         double c = a * (X - m);
         if (m != 0) c += tilt(X) - tilt(m);
-        if (X < m)
-            c -= N * N / 2;
-        else if (X > m + delta)
-            c -= E_;
+        c += e.correction;
         if (X >= 0 && c <= E) return std::exp(std::log(V0) / alpha - b * std::log(X));
     }
 }

@@ -132,14 +132,15 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
     collapse = collapse && !ortho;
     const bool fast = !ortho && X.cols > X.rows;
     BridgeRegression model(X, y, control.build);
+    model.gemv_products = control.fast_kernels;
     GaussianLikelihood likelihood(model);
     Scheme s;
     add<AlphaTauStep>(s.iteration, par);
     if (collapse) {
-        add<CollapsedScaleStep>(s.iteration, likelihood, par);
+        add<CollapsedScaleStep>(s.iteration, likelihood, par, control.fast_kernels);
     } else {
         add<Sig2Step>(s.iteration, likelihood, par);
-        add<LambdaStep>(s.iteration, AlphaSlot::next);
+        add<LambdaStep>(s.iteration, AlphaSlot::next, control.fast_kernels);
         add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
     }
     add<InterweaveTauStep>(s.iteration, likelihood, par);

@@ -8,10 +8,21 @@
 #include "sampler/alpha_quantile_move.h"
 #include "sampler/collapsed_scale.h"
 
+namespace {
+
+void draw_lambdas(bool batched, const ChainSlot& prev, const ChainSlot& next, double alpha,
+                  RNG& r)
+{
+    const auto draw = batched ? bridge_prior::sample_lambda_batched : bridge_prior::sample_lambda;
+    draw(next.lambda, prev.beta, alpha, next.tau(0), r);
+}
+
+}
+
 void LambdaStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& r)
 {
     const double alpha = alpha_ == AlphaSlot::next ? next.alpha(0) : prev.alpha(0);
-    bridge_prior::sample_lambda(next.lambda, prev.beta, alpha, next.tau(0), r);
+    draw_lambdas(batched_, prev, next, alpha, r);
 }
 
 void AugmentStep::run(const ChainSlot& prev, const ChainSlot&, RNG& r)
@@ -37,7 +48,7 @@ void CollapsedScaleStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& 
     if (!par_.sig2_known() && !(prev.sig2(0) > 0.0))
         prev.sig2(0) = likelihood_.draw_scale(prev.beta, 0.0, sig2_prior, r);
     const double alpha = next.alpha(0);
-    bridge_prior::sample_lambda(next.lambda, prev.beta, alpha, next.tau(0), r);
+    draw_lambdas(batched_, prev, next, alpha, r);
     const ScalePriors priors{alpha, par_.nu_shape, par_.nu_rate, par_.sig2_shape,
                              par_.sig2_scale};
     const Scales s = collapsed_scale_step(model.X, model.y, next.lambda, next.beta,

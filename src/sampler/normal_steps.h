@@ -15,6 +15,9 @@
 //    coefficients integrated out, then the coefficients
 //    (sampler/collapsed_scale.h), in place of the three steps sig2,
 //    lambda and coefficients.
+// The lambdas are drawn one tilted stable variate at a time, as the host
+// entries draw them, or with `batched` as one batch that shares alpha: the
+// same law, another stream, a fraction of the time.
 #include "likelihood/gaussian.h"
 #include "likelihood/likelihood.h"
 #include "sampler/run_settings.h"
@@ -22,11 +25,14 @@
 
 class LambdaStep : public Step {
 public:
-    explicit LambdaStep(AlphaSlot alpha) : alpha_(alpha) {}
+    explicit LambdaStep(AlphaSlot alpha, bool batched = false) : alpha_(alpha), batched_(batched)
+    {
+    }
     void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
 
 private:
     AlphaSlot alpha_;
+    bool batched_;
 };
 
 class AugmentStep : public Step {
@@ -53,8 +59,9 @@ private:
 
 class CollapsedScaleStep : public Step {
 public:
-    CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par)
-        : likelihood_(likelihood), par_(par)
+    CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par,
+                       bool batched = false)
+        : likelihood_(likelihood), par_(par), batched_(batched)
     {
     }
     void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
@@ -62,6 +69,7 @@ public:
 private:
     GaussianLikelihood& likelihood_;
     GibbsParameters par_;
+    bool batched_;
 };
 
 // The quantile move of alpha (sampler/alpha_quantile_move.h), which

@@ -53,6 +53,12 @@ struct GibbsControl {
     // (sampler/progress_meter.h), or null. A run with a report makes the
     // same draws as one without.
     ProgressReport* progress = nullptr;
+    // The faster kernels of the improved chains, which draw from the same
+    // conditionals in another stream: the lambdas as one batch of tilted
+    // stable variates, the rotated sweep of the triangles on tV's
+    // transpose with one reciprocal per element. The host entries keep
+    // the kernels, and so the draws, of the routines they are built on.
+    bool fast_kernels = false;
 };
 
 // How one driver's run differs from another's, besides its steps.

@@ -107,12 +107,13 @@ double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<d
                                   const GibbsControl& control)
 {
     BridgeRegression model(X, y, control.build);
+    model.gemv_products = control.fast_kernels;
     GaussianLikelihood likelihood(model);
     Scheme s;
     add<AlphaTauStep>(s.iteration, par);
     add<Sig2Step>(s.iteration, likelihood, par);
     add<BoxStep>(s.iteration, par, AlphaSlot::next);
-    add<BoxSweepCoefficients>(s.iteration, model, niter);
+    add<BoxSweepCoefficients>(s.iteration, model, niter, control.fast_kernels);
     add<InterweaveTauStep>(s.iteration, likelihood, par);
     const RunLayout layout{kImprovedTitle, ortho, nullptr, burn, burn};
     Trace trace = triangle_trace(beta, u, omega, shape, sig2, tau, alpha);

@@ -37,10 +37,11 @@ void OrthoBoxCoefficients::run(const ChainSlot& prev, const ChainSlot& next, RNG
 // along the directions of the data the coordinates cannot (on diabetes it
 // gives the slowest coefficient 5 times the effective draws); when P > N
 // it costs several times the coordinate sweep for little.
-BoxSweepCoefficients::BoxSweepCoefficients(BridgeRegression& model, int niter)
+BoxSweepCoefficients::BoxSweepCoefficients(BridgeRegression& model, int niter, bool fast)
     : model_(model), niter_(niter), bounds_(model.P, 1, 1),
       rotated_(model.P <= model.y.rows && model.rotated_rss)
 {
+    if (rotated_ && fast) fast_rotated_ = std::make_unique<RotatedBoxSweep>(model);
 }
 
 void BoxSweepCoefficients::run(const ChainSlot& prev, const ChainSlot& next, RNG& r)
@@ -54,7 +55,10 @@ void BoxSweepCoefficients::run(const ChainSlot& prev, const ChainSlot& next, RNG
     const double work = double(model_.P) * (model_.P + 8) * (rotated_ ? 2 : 1);
     for (int k = 0; k <= (niter_ > 0 ? niter_ : 0); ++k) {
         box_coordinate_sweep(model_, beta, bounds_, sig2, r);
-        if (rotated_) model_.rtnorm_gibbs_wrapper(beta, sig2, bounds_, r);
+        if (fast_rotated_)
+            fast_rotated_->run(beta, bounds_, sig2, r);
+        else if (rotated_)
+            model_.rtnorm_gibbs_wrapper(beta, sig2, bounds_, r);
         meter.add(work);
     }
 }

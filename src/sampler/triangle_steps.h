@@ -13,9 +13,13 @@
 //    with X'X taken as diagonal, as the original chains draw them.
 //  - BoxSweepCoefficients: the improved chain's rounds of a sweep
 //    coordinate by coordinate in beta (conditioning on X'X in full), each
-//    followed by a rotated sweep when P <= N.
+//    followed by a rotated sweep when P <= N: the model's, or with `fast`
+//    model/rotated_box_sweep.h (the same law, another stream).
+#include <memory>
+
 #include "matrix/block.h"
 #include "model/bridge_regression.h"
+#include "model/rotated_box_sweep.h"
 #include "sampler/run_settings.h"
 #include "sampler/step.h"
 
@@ -54,7 +58,7 @@ private:
 
 class BoxSweepCoefficients : public Step {
 public:
-    BoxSweepCoefficients(BridgeRegression& model, int niter);
+    BoxSweepCoefficients(BridgeRegression& model, int niter, bool fast = false);
     void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
 
 private:
@@ -62,6 +66,7 @@ private:
     int niter_;
     Block<double> bounds_;  // the box half-widths of the current iteration
     bool rotated_;          // whether a rotated sweep follows each coordinate sweep
+    std::unique_ptr<RotatedBoxSweep> fast_rotated_;  // its fast kernel, or null
 };
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "host/random_state.h"
 #include "model/bridge_regression.h"
+#include "model/rotated_box_sweep.h"
 #include "r_session.h"
 #include "r_vector.h"
 #include "raised.h"
@@ -67,6 +68,20 @@ Design correlated(uint32_t N, uint32_t P)
         for (uint32_t j = 0; j < P; ++j)
             d.x[i + j * N] = 0.7 * common + std::cos(0.9 * i * (j + 1) + j);
         d.y[i] = 0.5 * d.x[i] - 0.3 * d.x[i + (P - 1) * N] + 0.2 * std::cos(2.1 * i);
+    }
+    return d;
+}
+
+// Two orthogonal columns of different lengths: tV has exact zeros, where a
+// coefficient constrains nothing.
+Design orthogonal_columns()
+{
+    Design d{"orthogonal", 6, 2, V(12), V(6)};
+    const double a[6] = {1, 1, 1, -1, -1, -1}, b[6] = {1, -1, 0, 1, -1, 0};
+    for (uint32_t i = 0; i < 6; ++i) {
+        d.x[i] = a[i];
+        d.x[i + 6] = 2 * b[i];
+        d.y[i] = 0.4 * a[i] - 0.3 * b[i] + 0.1 * std::cos(2.1 * i);
     }
     return d;
 }
@@ -206,6 +221,9 @@ TEST(CoefficientDraws, SweepsSampleTheTruncatedNormal)
     V u = {0.2, 0.4}, omega = {1.0, 1.0};
     V bounds = {0.8, 0.6};
     Design full = correlated(6, 2), short_design = correlated(1, 2);
+    const auto fast_rotated = [&](BridgeRegression& m, V& beta, V& b, RNG& r) {
+        RotatedBoxSweep(m).run(view(beta), view(b), sig2, r);
+    };
     const std::vector<Case> cases = {
         {"rotated", full,
          [&](BridgeRegression& m, V& beta, V&, RNG& r) {
@@ -223,6 +241,8 @@ TEST(CoefficientDraws, SweepsSampleTheTruncatedNormal)
          [&](BridgeRegression& m, V& beta, V& b, RNG& r) {
              m.rtnorm_gibbs(view(beta), m.bhat, F(), sig2, view(b), r);
          }},
+        {"rotated, fast kernel", full, fast_rotated},
+        {"rotated, fast kernel, orthogonal columns", orthogonal_columns(), fast_rotated},
     };
     int seed = 20;
     for (const Case& c : cases) {
@@ -260,5 +280,47 @@ TEST(CoefficientDraws, SweepsSampleTheTruncatedNormal)
             EXPECT_LT(std::fabs(mean - truth), 5 * se)
                 << c.what << " beta_" << j << ": " << mean << " vs " << truth << " se " << se;
         }
+    }
+}
+
+// The fast rotated sweep against the model's on six correlated
+// coefficients in boxes tight enough that several constraints bind on
+// every coordinate: the same stationary means, within five standard errors
+// of their difference.
+TEST(CoefficientDraws, FastRotatedSweepSamplesAsTheModelsSweep)
+{
+    Design d = correlated(12, 6);
+    BridgeRegression m(F(d.x.data(), d.N, d.P), F(d.y.data(), d.N));
+    take_console();
+    const double sig2 = 0.3;
+    V bounds = {0.5, 0.2, 0.4, 0.15, 0.3, 0.25};
+    const int n = 40000;
+    RotatedBoxSweep fast(m);
+    const std::vector<std::function<void(V&, RNG&)>> sweeps = {
+        [&](V& beta, RNG& r) { m.rtnorm_gibbs_wrapper(view(beta), sig2, view(bounds), r); },
+        [&](V& beta, RNG& r) { fast.run(view(beta), view(bounds), sig2, r); }};
+    std::vector<V> means(2), ses(2);
+    for (size_t k = 0; k < 2; ++k) {
+        std::vector<V> draws(d.P, V(n));
+        V beta(d.P, 0.0);
+        seeded(40 + static_cast<int>(k), [&](RNG& r) {
+            for (int i = 0; i < n; ++i) {
+                sweeps[k](beta, r);
+                for (uint32_t j = 0; j < d.P; ++j) {
+                    ASSERT_LT(std::fabs(beta[j]), bounds[j]) << k << ", " << j;
+                    draws[j][i] = beta[j];
+                }
+            }
+        });
+        for (uint32_t j = 0; j < d.P; ++j) {
+            r_assign("b", draws[j]);
+            means[k].push_back(r_number("mean(b)"));
+            ses[k].push_back(r_number("sd(b) / sqrt(coda::effectiveSize(b))"));
+        }
+    }
+    for (uint32_t j = 0; j < d.P; ++j) {
+        const double se = std::sqrt(ses[0][j] * ses[0][j] + ses[1][j] * ses[1][j]);
+        EXPECT_LT(std::fabs(means[0][j] - means[1][j]), 5 * se)
+            << "beta_" << j << ": " << means[0][j] << " vs " << means[1][j] << " se " << se;
     }
 }
