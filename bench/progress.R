@@ -31,7 +31,8 @@ set.seed(1)
 x <- matrix(rnorm(rows * 10), rows, 10)
 yb <- rbinom(rows, 1, plogis(drop(x %*% c(1, -1, 0.5, rep(0, 7)))))
 designs <- list(
-  diabetes = function() bridge_reg(y ~ ., data = diabetes, nsamp = 1000, burn = 500, seed = 1),
+  diabetes = function() bridge_reg(y ~ ., data = diabetes, nsamp = 1000, burn = 500, chains = 1,
+                                   seed = 1),
   logistic = function() bridge_reg(x, yb, family = binomial(), nsamp = 2000, burn = 500,
                                    chains = 2, seed = 1))
 
