@@ -40,9 +40,9 @@ start_settings <- function(job, burn) {
 }
 
 # The settings of a linear-model chain: `mixture` "triangles" or "normals",
-# `chain` "original", "improved" or (normals) "collapsed", and the entry's
-# own arguments in `...` (niter, fast); the improved chains with the fast
-# kernels that draw_policy() chose.
+# `chain` "original", "improved" or (normals) "collapsed" or "transport", and
+# the entry's own arguments in `...` (niter, fast); the improved chains with
+# the fast kernels that draw_policy() chose.
 call_sampler <- function(mixture, job, burn,
                          chain = if (identical(job$chain, "improved")) "improved" else "original",
                          ...) {
@@ -70,7 +70,8 @@ chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
 
 # job$chain "improved" runs the mixing chains (the joint draw of alpha and
 # tau); the improved normal-mixture chain takes the fast coefficient draw
-# itself when P > N, and there the collapsed scale step (collapsed_step()).
+# itself when P > N, and there the collapsed scale step and the transport
+# move of alpha and tau (collapsed_step(); the entry's chain "transport").
 sample_triangles <- function(job) {
   out <- call_sampler("triangles", job, job$burn + 1L, niter = job$niter)
   chain_draws(out, latent_names$triangles, job)
@@ -82,7 +83,7 @@ sample_triangles <- function(job) {
 # stream of draws differs).
 sample_normals <- function(job) {
   chain <- if (!identical(job$chain, "improved")) "original"
-           else if (collapsed_step(job)) "collapsed" else "improved"
+           else if (collapsed_step(job)) "transport" else "improved"
   out <- call_sampler("normals", job, job$burn, chain = chain, fast = isTRUE(job$fast_draw))
   chain_draws(out, latent_names$normals, job)
 }

@@ -1,28 +1,36 @@
-# The chains when predictors outnumber observations, before and after the
-# collapsed scale step: the improved triangle chain, the improved normal
-# chain (alpha and tau jointly given the coefficients, then the non-centred
-# tau step) and the collapsed normal chain (tau and sig2 drawn with the
-# coefficients integrated out, then the coefficients, then the power move
-# of alpha), on AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|:
+# The chains when predictors outnumber observations: the improved triangle
+# chain, the improved normal chain (alpha and tau jointly given the
+# coefficients, then the non-centred tau step), the collapsed normal chain
+# (tau and sig2 drawn with the coefficients integrated out, then the
+# coefficients, then the quantile move of alpha) and the transport chain
+# (the same with the transport move of alpha and tau, which carries the
+# small coefficients along, in place of the quantile move: the default when
+# P > N), on AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|:
 #   wide      N = 100, P = 500, ten non-zero (R/benchmark_designs.R)
 #   p5000     N = 200, P = 5000, twenty non-zero
-#   p20000    N = 200, P = 20000, twenty non-zero
+#   p20000    N = 200, P = 20000, twenty non-zero; only the collapsed and
+#             the transport chains (the others need hours), fewer draws
 # with y = X b + N(0, 1) and priors sig2 ~ IG(1, 1), nu ~ Gamma(2, 2),
 # alpha ~ Beta(1, 1). For each: the chains' wall time (4 chains on 4 cores,
 # one BLAS thread each), milliseconds per iteration and their ratio to the
 # O(N^2 P) floor (one X X' product, tcrossprod, timed in the same run),
 # bulk ESS per second of sampling of tau, alpha, sig2 and the slowest
 # coefficient (posterior::ess_bulk over the chains; seconds summed over the
-# chains, so per core), and the largest rank-normalised split R-hat of the
-# scalars. Not a test.
+# chains, so per core), the slowest of the four per second of the fit's
+# wall time, and the largest rank-normalised split R-hat of the scalars.
+# Not a test.
 #   Rscript bench/wide.R [library] [designs] [chains]
-# designs: comma-separated names, by default all three.
+# designs: comma-separated names, by default all three. The script is one
+# expression that ends by quitting, so that R has read all of it before it
+# runs: an edit of the file during a run (R reads a script as it goes)
+# cannot append a fragment of the new text to the old one.
 if (Sys.getenv("OPENBLAS_NUM_THREADS") != "1" || Sys.getenv("OMP_NUM_THREADS") != "1") {
   Sys.setenv(OPENBLAS_NUM_THREADS = "1", OMP_NUM_THREADS = "1")
   file <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
   quit(status = system2(file.path(R.home("bin"), "Rscript"),
                         c(shQuote(file), shQuote(commandArgs(trailingOnly = TRUE)))))
 }
+local({
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
 design_names <- if (length(args) > 1) strsplit(args[[2]], ",")[[1]] else c("wide", "p5000", "p20000")
@@ -31,7 +39,7 @@ options(width = 200)
 
 # Draw counts per design: the targets' runs for P = 500 and 5000.
 runs <- list(wide = c(nsamp = 3000, burn = 1000), p5000 = c(nsamp = 2500, burn = 500),
-             p20000 = c(nsamp = 1000, burn = 500))
+             p20000 = c(nsamp = 1000, burn = 1000))
 
 ar1_design <- function(N, P, seed) {
   set.seed(seed)
@@ -47,10 +55,12 @@ make_design <- function(name) switch(name,
   p5000 = ar1_design(200, 5000, 24),
   p20000 = ar1_design(200, 20000, 25))
 
-chains_of <- list(
+all_chains <- list(
   list(name = "triangles improved", mixture = "triangles", chain = "improved"),
   list(name = "normals improved", mixture = "normals", chain = "improved"),
-  list(name = "normals collapsed", mixture = "normals", chain = "collapsed"))
+  list(name = "normals collapsed", mixture = "normals", chain = "collapsed"),
+  list(name = "normals transport", mixture = "normals", chain = "transport"))
+chains_of <- function(name) if (name == "p20000") all_chains[3:4] else all_chains
 
 run_chain <- function(s, d, n, seed) {
   prior <- c(1, 1, 2, 2, 1, 1)
@@ -69,7 +79,7 @@ for (name in design_names) {
   d <- make_design(name)
   n <- runs[[name]]
   floor_s <- median(replicate(5, system.time(for (i in 1:20) tcrossprod(d$X))[["elapsed"]] / 20))
-  for (s in chains_of) {
+  for (s in chains_of(name)) {
     wall <- system.time(rs <- parallel::mclapply(seq_len(chains), function(k)
       run_chain(s, d, n, 1000 * k), mc.cores = chains, mc.preschedule = FALSE))[["elapsed"]]
     per_iteration <- sum(vapply(rs, function(r) r$seconds, 0)) / (chains * sum(n))
@@ -86,6 +96,7 @@ for (name in design_names) {
       ess_tau = ess[["tau"]], ess_alpha = ess[["alpha"]], ess_sig2 = ess[["sig2"]],
       ess_s_tau = ess[["tau"]] / sampling, ess_s_alpha = ess[["alpha"]] / sampling,
       ess_s_sig2 = ess[["sig2"]] / sampling, ess_s_beta = min(coef_ess) / sampling,
+      slowest_per_wall_s = min(ess, coef_ess) / wall,
       rhat_scalars = max(vapply(scalars, posterior::rhat, 0)))
     cat(sprintf("done: %s, %s\n", name, s$name))
   }
@@ -94,3 +105,5 @@ table <- do.call(rbind, rows)
 cat(sprintf("\n%d chains each, one BLAS thread; per_floor: seconds per iteration over one X X' product\n",
             chains))
 print(format(table, digits = 3), row.names = FALSE)
+quit(save = "no")
+})

@@ -451,30 +451,49 @@ coefficients integrated out: given the mixing variables
 whose eigen-decomposition (one \eqn{O(N^2 P)}{O(N^2 P)} product per
 iteration) gives slice updates of \eqn{\log\tau}{log tau} and
 \eqn{\log\sigma^2}{log sigma^2}, and then draws the coefficients from
-their Gaussian given them. It ends each iteration with Metropolis
-moves of \eqn{\alpha}{alpha} that carry every coefficient along: each
-\eqn{|\beta_j/\tau|^\alpha}{|beta_j / tau|^alpha}, a
-\eqn{\Gamma(1/\alpha)}{Gamma(1 / alpha)} variable under the prior, is
-mapped to the value of the same standard score under the proposed
-\eqn{\alpha}{alpha} (by the Wilson-Hilferty approximation, with the
-exact Jacobian in the acceptance), and \eqn{\tau}{tau} so that
-coefficients of the size of the largest univariate least-squares
-coefficient stay where the data fix them. The
+their Gaussian given them. It ends each iteration with the transport
+move of \eqn{\alpha}{alpha} and \eqn{\tau}{tau}, a Metropolis-Hastings
+move that carries the small coefficients along. Given the coefficients,
+the thousands near zero pin \eqn{\alpha}{alpha} (under the prior each
+\eqn{W_j = |\beta_j/\tau|^\alpha}{W_j = |beta_j / tau|^alpha} is a
+\eqn{\Gamma(1/\alpha)}{Gamma(1 / alpha)} variable), while the few large
+ones are pinned by the data. The move splits them at
+\eqn{|\beta_j| = 3\sigma/|x_j|}{|beta_j| = 3 sigma / |x_j|}: it proposes
+\eqn{\alpha' = \alpha e^\epsilon}{alpha' = alpha exp(eps)}, maps every
+small \eqn{W_j} to the value with the same tail probability under
+\eqn{\Gamma(1/\alpha')}{Gamma(1 / alpha')} (the exact transport of one
+prior onto the other, so that their priors and the Jacobian cancel),
+keeps the large coefficients, and draws \eqn{\log\tau}{log tau} from
+the Laplace approximation of its conditional, restricted so that no
+small coefficient crosses its split point; the acceptance ratio carries
+the data, the priors of \eqn{\alpha}{alpha}, \eqn{\tau}{tau} and the
+large coefficients, and the density of the reverse proposal. Each of its
+three proposals per iteration costs one gamma quantile per small
+coefficient and one product \eqn{X\beta}{X beta}; the collapsed step
+of this chain makes twenty alternating updates of \eqn{\tau}{tau} and
+\eqn{\sigma^2}{sigma^2} (each \eqn{O(N)}{O(N)}). The chain with the
+earlier quantile move of \eqn{\alpha}{alpha} (every coefficient mapped
+by the Wilson-Hilferty approximation, tau kept for coefficients of the
+size of the largest univariate least-squares coefficient) stays
+reachable as the chain \code{"collapsed"} of the chain entry that
+\code{bench/wide.R} calls. The
 mixture of triangles has no such marginal (its coefficients are
 confined to boxes), so when \code{method} is not given and
 \eqn{P > N}{P > N} (with an intercept, \eqn{P > N - 1}{P > N - 1}) for a
 design not declared orthogonal, the fit uses the mixture of normals with
 this step, and the mixture of triangles otherwise; \code{print()} and
 \code{summary()} say which was chosen and why, and the fit records the
-step in \code{collapsed}. On \code{bench/wide.R} (4 chains) at N = 100,
-P = 500 this chain gave 4.7 times the effective draws of
-\eqn{\alpha}{alpha} and \eqn{\tau}{tau} of the improved triangle chain
-from the same number of draws, at 0.85 times its effective draws per
-second, and \eqn{\hat R}{R-hat} 1.01 against 1.05; at N = 200, P = 5000
-(2500 draws per chain after 500) 38 effective draws of
-\eqn{\alpha}{alpha} and \eqn{\tau}{tau} against 5 to 7 for the other
-improved chains, and \eqn{\hat R}{R-hat} 1.10 against 1.6 to 2.4: far
-better, but such a design needs longer chains than that. Check
+step in \code{collapsed}. On \code{bench/wide.R} (4 chains on 4 cores,
+on a machine loaded far beyond its cores), against the chain with the
+quantile move: at N = 100, P = 500 (3000 draws per chain after 1000)
+2750 effective draws of \eqn{\alpha}{alpha} and 2600 of
+\eqn{\tau}{tau} against 390 and 380, 1850 of \eqn{\sigma^2}{sigma^2}
+against 1630, \eqn{\hat R}{R-hat} 1.00; at N = 200, P = 5000 (2500 after
+500) 1460 and 1430 against 38, 416 of \eqn{\sigma^2}{sigma^2} against
+413, \eqn{\hat R}{R-hat} 1.01 against 1.10, at 1.7 times the cost per
+iteration. Coefficients that
+the data barely separate from zero can mix more slowly than the scalars:
+check
 \eqn{\hat R}{R-hat} in \code{summary()}.
 }
 

@@ -11,8 +11,10 @@
 //   mixture    "triangles" or "normals" (the binomial family: "normals")
 //   chain      "original" or "improved", or for the normal mixture
 //              "collapsed": the improved chain with tau and sig2 drawn with
-//              the coefficients integrated out (not read for the binomial
-//              family, whose one chain draws alpha and tau jointly)
+//              the coefficients integrated out and the quantile move of
+//              alpha, or "transport": the same with the transport move of
+//              (alpha, tau) instead (not read for the binomial family,
+//              whose one chain draws alpha and tau jointly)
 //   prior      sig2_shape, sig2_scale, nu_shape, nu_rate, alpha_a, alpha_b
 //              (the binomial family: the last four)
 //   known      sig2, tau, alpha (binomial: tau, alpha); a value > 0 holds
@@ -126,7 +128,7 @@ double run_triangles(CallOutputs& out, ChainArguments& a, SEXP settings, bool im
 }
 
 double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool improved,
-                   bool collapse)
+                   GlobalMoves moves)
 {
     const GibbsParameters p = gaussian_parameters(settings);
     const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
@@ -138,7 +140,7 @@ double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool impr
     CallRandomState state;
     if (improved)
         return bridge_regression_stable_improved(t.beta, t.lambda, t.sig2, t.tau, t.alpha, a.y,
-                                                 a.X, p, a.burn, ortho, a.control, collapse);
+                                                 a.X, p, a.burn, ortho, a.control, moves);
     const auto driver = ortho  ? bridge_regression_stable_ortho
                         : fast ? bridge_regression_stable_fast
                                : bridge_regression_stable;
@@ -184,15 +186,19 @@ extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
             const bool triangles =
                 choice(settings, "mixture", "triangles", "normals") == "triangles";
             const std::string chain = string_arg(setting(settings, "chain"), "chain");
-            if (chain != "original" && chain != "improved" && (triangles || chain != "collapsed"))
+            const bool collapsed = chain == "collapsed" || chain == "transport";
+            if (chain != "original" && chain != "improved" && (triangles || !collapsed))
                 throw std::invalid_argument(
-                    triangles ? "'chain' must be \"original\" or \"improved\""
-                              : "'chain' must be \"original\", \"improved\" or \"collapsed\"");
+                    triangles
+                        ? "'chain' must be \"original\" or \"improved\""
+                        : "'chain' must be \"original\", \"improved\", \"collapsed\" or \"transport\"");
             if (triangles)
                 runtime = run_triangles(out, a, settings, chain == "improved");
             else
                 runtime = run_normals(out, a, settings, chain != "original",
-                                      chain == "collapsed");
+                                      chain == "transport"   ? GlobalMoves::transport
+                                      : chain == "collapsed" ? GlobalMoves::collapsed
+                                                             : GlobalMoves::given_beta);
         }
         out.vector("runtime", 1, 0.0)(0) = runtime;
         out.attach("out_of_bounds", tally.count(SamplerEvent::tnorm_out_of_bounds));

@@ -36,6 +36,16 @@ double BasicRNG::p_gamma_rate(double x, double shape, double rate, int use_log)
     return Rf_pgamma(x, shape, 1.0 / rate, 1, use_log);
 }
 
+double BasicRNG::log_gamma_tail(double x, double shape, bool lower_tail)
+{
+    return Rf_pgamma(x, shape, 1.0, lower_tail ? 1 : 0, 1);
+}
+
+double BasicRNG::gamma_tail_quantile(double log_p, double shape, bool lower_tail)
+{
+    return Rf_qgamma(log_p, shape, 1.0, lower_tail ? 1 : 0, 1);
+}
+
 double BasicRNG::Gamma(double x, int use_log)
 {
     double value = Rf_lgammafn(x);

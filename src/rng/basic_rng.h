@@ -37,6 +37,11 @@ public:
     static double p_norm(double x, int use_log);
     // P(G <= x) for a gamma variable of the given shape and rate.
     static double p_gamma_rate(double x, double shape, double rate, int use_log);
+    // ln of the lower (lower_tail) or upper tail probability of a unit-rate
+    // gamma variable at x, and its inverse: the x at which that ln
+    // probability is log_p.
+    static double log_gamma_tail(double x, double shape, bool lower_tail);
+    static double gamma_tail_quantile(double log_p, double shape, bool lower_tail);
     // ln Gamma(x) when use_log, else exp(ln Gamma(x)), which is |Gamma(x)|.
     static double Gamma(double x, int use_log);
     // Beta density at x.

@@ -16,10 +16,6 @@ const double kNegInf = -std::numeric_limits<double>::infinity();
 // Slice widths on ln tau and ln sig2: of the order of their spread given
 // the lambdas on the designs at hand; the stepping out corrects the rest.
 const double kLogWidth = 1.0;
-// Alternating updates of tau and sig2 per step: each costs O(N) per
-// evaluation, nothing beside the kernel, and tau and sig2 trade off
-// against each other in the marginal likelihood.
-const int kScaleRounds = 3;
 
 }
 
@@ -94,12 +90,13 @@ void kernel_solve(const PriorKernel& k, double tau, double sig2, Frame<double> w
 
 Scales collapsed_scale_step(const Frame<double>& X, const Frame<double>& y,
                             const Frame<double>& lambda, Frame<double> beta, Scales s,
-                            const ScaleKnown& known, const ScalePriors& prior, RNG& r)
+                            const ScaleKnown& known, const ScalePriors& prior, RNG& r,
+                            int rounds)
 {
     PriorKernel k;
     if (prior_kernel(k, X, y, lambda) != 0)
         throw std::runtime_error("the kernel of the collapsed scale step has no eigen-decomposition");
-    for (int round = 0; round < kScaleRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         if (!known.tau) s.tau = sample_tau_collapsed(k, s.tau, s.sig2, prior, r);
         if (!known.sig2) s.sig2 = sample_sig2_collapsed(k, s.tau, s.sig2, prior, r);
     }

@@ -63,12 +63,13 @@ struct ScaleKnown {
     bool sig2;
 };
 
-// The blocked step: the kernel of the lambdas, alternating slice updates of
-// the scales that are not known from s, then beta (P) from its Gaussian
-// given (lambda, tau, sig2) by the fast draw on the same kernel. Returns
-// the new scales. O(N^2 P + N^3).
+// The blocked step: the kernel of the lambdas, `rounds` of alternating
+// slice updates of the scales that are not known from s, then beta (P)
+// from its Gaussian given (lambda, tau, sig2) by the fast draw on the same
+// kernel. Returns the new scales. O(N^2 P + N^3), and O(N) per update.
 Scales collapsed_scale_step(const Frame<double>& X, const Frame<double>& y,
                             const Frame<double>& lambda, Frame<double> beta, Scales s,
-                            const ScaleKnown& known, const ScalePriors& prior, RNG& r);
+                            const ScaleKnown& known, const ScalePriors& prior, RNG& r,
+                            int rounds = 3);
 
 #endif

@@ -16,11 +16,28 @@ const char* const kFastTail = "Using the fast Gaussian coefficient draw.\n";
 const char* const kCollapsedTail =
     "Using the fast Gaussian coefficient draw.\n"
     "Drawing tau and sig2 with the coefficients integrated out.\n";
+const char* const kTransportTail =
+    "Using the fast Gaussian coefficient draw.\n"
+    "Drawing tau and sig2 with the coefficients integrated out.\n"
+    "Moving alpha and tau with the small coefficients carried along.\n";
 // Proposals of the quantile move of alpha per iteration and their step on
 // ln alpha: about a quarter of the proposals were accepted at N = 100,
 // P = 500 (bench/wide.R), where smaller steps gave no more effective draws.
 const int kQuantileProposals = 3;
 const double kQuantileStep = 0.1;
+// The transport move: its proposals per iteration, their step on ln alpha
+// and the split point between small and large coefficients, in units of
+// sigma / |x_j|. Tuned on single chains at N = 100, P = 500 and N = 200,
+// P = 5000: a split at 3 gave more effective draws of alpha than one at 1
+// or 10; more proposals gave more effective draws of alpha and tau but not
+// of sig2, the slower of the scalars, and each costs a gamma quantile per
+// small coefficient.
+const TransportMoveSettings kTransport{3, 0.4, 3.0};
+// Alternating collapsed updates of tau and sig2 per iteration: three in
+// the collapsed chain, twenty in the transport chain, where they gave sig2
+// about a quarter more effective draws at N = 200, P = 5000 for O(N) each.
+const int kCollapsedRounds = 3;
+const int kTransportRounds = 20;
 
 Trace normal_trace(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
                    Frame<double>& tau, Frame<double>& alpha)
@@ -120,16 +137,18 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
 // lambdas given the coefficients and the new (alpha, tau); the
 // coefficients given the lambdas; the non-centred tau step, which leaves
 // the lambdas (the precisions of z = beta / tau) as they are. With
-// collapse the collapsed scale step takes the place of the middle three,
-// and the iteration ends with the quantile move of alpha.
+// collapsed or transport moves the collapsed scale step takes the place of
+// the middle three, and the iteration ends with the quantile or the
+// transport move of alpha.
 double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
                                          Frame<double>& sig2, Frame<double>& tau,
                                          Frame<double>& alpha, const Frame<double>& y,
                                          const Frame<double>& X, const GibbsParameters& par,
                                          uint32_t burn, bool ortho, const GibbsControl& control,
-                                         bool collapse)
+                                         GlobalMoves moves)
 {
-    collapse = collapse && !ortho;
+    if (ortho) moves = GlobalMoves::given_beta;
+    const bool collapse = moves != GlobalMoves::given_beta;
     const bool fast = !ortho && X.cols > X.rows;
     BridgeRegression model(X, y, control.build);
     model.gemv_products = control.fast_kernels;
@@ -137,16 +156,22 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
     Scheme s;
     add<AlphaTauStep>(s.iteration, par);
     if (collapse) {
-        add<CollapsedScaleStep>(s.iteration, likelihood, par, control.fast_kernels);
+        add<CollapsedScaleStep>(s.iteration, likelihood, par,
+                                moves == GlobalMoves::transport ? kTransportRounds : kCollapsedRounds,
+                                control.fast_kernels);
     } else {
         add<Sig2Step>(s.iteration, likelihood, par);
         add<LambdaStep>(s.iteration, AlphaSlot::next, control.fast_kernels);
         add<CoefficientStep>(s.iteration, likelihood, coefficient_draw(ortho, fast));
     }
     add<InterweaveTauStep>(s.iteration, likelihood, par);
-    if (collapse)
+    if (moves == GlobalMoves::collapsed)
         add<AlphaQuantileStep>(s.iteration, likelihood, par, kQuantileProposals, kQuantileStep);
-    const char* tail = collapse ? kCollapsedTail : fast ? kFastTail : nullptr;
+    if (moves == GlobalMoves::transport) add<AlphaTransportStep>(s.iteration, likelihood, par, kTransport);
+    const char* tail = moves == GlobalMoves::transport ? kTransportTail
+                       : collapse                      ? kCollapsedTail
+                       : fast                          ? kFastTail
+                                                       : nullptr;
     const RunLayout layout{kImprovedTitle, ortho, tail, burn, uint64_t(burn) + 1};
     Trace trace = normal_trace(beta, lambda, sig2, tau, alpha);
     return run_chain(s, trace, likelihood, nullptr, layout, par, control);

@@ -42,18 +42,26 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
                                      double tau_true, double alpha_true, uint32_t burn,
                                      const GibbsControl& control = GibbsControl());
 
+// How the mixing chain moves its global parameters besides the joint draw
+// of (alpha, tau) given the coefficients: given the coefficients; with tau
+// and sig2 collapsed and the quantile move of alpha; or with them collapsed
+// and the transport move of (alpha, tau) (sampler/alpha_transport_move.h).
+enum class GlobalMoves { given_beta, collapsed, transport };
+
 // The mixing chain: the same posterior and output frames; every iteration
 // starts with (alpha, tau) drawn jointly given the coefficients and ends
 // with the non-centred tau step. A general design with P > N takes the
-// fast coefficient draw. With collapse (not for an orthogonal design) tau
-// and sig2 are drawn with the coefficients integrated out, then the
-// coefficients, in O(N^2 P + N^3) per iteration; it needs the rows of X.
+// fast coefficient draw. With collapsed or transport moves (not for an
+// orthogonal design) tau and sig2 are drawn with the coefficients
+// integrated out, then the coefficients, in O(N^2 P + N^3) per iteration,
+// and the iteration ends with a move of alpha that carries coefficients
+// along; they need the rows of X.
 double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
                                          Frame<double>& sig2, Frame<double>& tau,
                                          Frame<double>& alpha, const Frame<double>& y,
                                          const Frame<double>& X, const GibbsParameters& par,
                                          uint32_t burn, bool ortho,
                                          const GibbsControl& control = GibbsControl(),
-                                         bool collapse = false);
+                                         GlobalMoves moves = GlobalMoves::given_beta);
 
 #endif

@@ -53,7 +53,8 @@ void CollapsedScaleStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& 
                              par_.sig2_scale};
     const Scales s = collapsed_scale_step(model.X, model.y, next.lambda, next.beta,
                                           {next.tau(0), prev.sig2(0)},
-                                          {par_.tau_known(), par_.sig2_known()}, priors, r);
+                                          {par_.tau_known(), par_.sig2_known()}, priors, r,
+                                          rounds_);
     next.tau(0) = s.tau;
     next.sig2(0) = s.sig2;
 }
@@ -76,4 +77,28 @@ void AlphaQuantileStep::run(const ChainSlot&, const ChainSlot& next, RNG& r)
                                            par_.tau_known(), proposals_, step_, r);
     next.alpha(0) = q.alpha;
     if (!par_.tau_known()) next.tau(0) = q.tau;
+}
+
+AlphaTransportStep::AlphaTransportStep(GaussianLikelihood& likelihood,
+                                       const GibbsParameters& par,
+                                       const TransportMoveSettings& settings)
+    : likelihood_(likelihood), par_(par), settings_(settings)
+{
+    const BridgeRegression& model = likelihood_.model();
+    if (model.has_rows()) inverse_norms_ = inverse_column_norms(model.X);
+}
+
+void AlphaTransportStep::run(const ChainSlot&, const ChainSlot& next, RNG& r)
+{
+    if (par_.alpha_known()) return;
+    const BridgeRegression& model = likelihood_.model();
+    if (!model.has_rows()) throw std::runtime_error("the transport move of alpha needs the rows of X");
+    const TransportData data{model.X, model.y, inverse_norms_,
+                             {par_.alpha_a, par_.alpha_b, par_.nu_shape, par_.nu_rate},
+                             par_.tau_known()};
+    const double tau = par_.tau_known() ? par_.tau_true : next.tau(0);
+    const AlphaTau m = alpha_transport_move(next.beta, next.alpha(0), tau, next.sig2(0), data,
+                                            settings_, r);
+    next.alpha(0) = m.alpha;
+    if (!par_.tau_known()) next.tau(0) = m.tau;
 }

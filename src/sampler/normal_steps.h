@@ -20,6 +20,8 @@
 // same law, another stream, a fraction of the time.
 #include "likelihood/gaussian.h"
 #include "likelihood/likelihood.h"
+#include "matrix/block.h"
+#include "sampler/alpha_transport_move.h"
 #include "sampler/run_settings.h"
 #include "sampler/step.h"
 
@@ -57,11 +59,14 @@ private:
     CoefficientDraw how_;
 };
 
+// `rounds` alternating updates of tau and sig2 per step: each costs O(N)
+// per evaluation, nothing beside the kernel, and tau and sig2 trade off
+// against each other in the marginal likelihood.
 class CollapsedScaleStep : public Step {
 public:
-    CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par,
+    CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par, int rounds,
                        bool batched = false)
-        : likelihood_(likelihood), par_(par), batched_(batched)
+        : likelihood_(likelihood), par_(par), rounds_(rounds), batched_(batched)
     {
     }
     void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
@@ -69,6 +74,7 @@ public:
 private:
     GaussianLikelihood& likelihood_;
     GibbsParameters par_;
+    int rounds_;
     bool batched_;
 };
 
@@ -87,6 +93,22 @@ private:
     int proposals_;
     double step_;
     double pivot_ = 0.0;
+};
+
+// The transport move of (alpha, tau) (sampler/alpha_transport_move.h),
+// which carries the small coefficients along; a no-op with alpha known.
+// The lambdas of the next iteration, drawn afresh, follow it.
+class AlphaTransportStep : public Step {
+public:
+    AlphaTransportStep(GaussianLikelihood& likelihood, const GibbsParameters& par,
+                       const TransportMoveSettings& settings);
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    GaussianLikelihood& likelihood_;
+    GibbsParameters par_;
+    TransportMoveSettings settings_;
+    Block<double> inverse_norms_;
 };
 
 #endif

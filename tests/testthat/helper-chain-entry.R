@@ -2,7 +2,8 @@
 # chain in order, as the tests list them: for "triangles",
 # "triangles_improved" and "normals" y, X, prior, known, nsamp, burn,
 # ortho, the chain's own argument (niter, or fast for "normals"), thin,
-# keep_latent and build; "normals_improved" and "normals_collapsed" the
+# keep_latent and build; "normals_improved", "normals_collapsed" and
+# "normals_transport" the
 # same without the chain's own argument; "logistic" y, n, X, prior, known, nsamp, burn, intercept,
 # fast, thin, keep_latent and build. A PACKAGE argument is ignored.
 # Returns the entry's list, with its attributes (out_of_bounds, error).
@@ -16,7 +17,7 @@ chain_entry <- function(chain, ...) {
     return(.Call("bridge_chain_call", a[c("y", "X", "n")], settings, PACKAGE = "Tarnwick"))
   }
   own <- switch(chain, triangles = , triangles_improved = "niter", normals = "fast",
-                normals_improved = , normals_collapsed = NULL)
+                normals_improved = , normals_collapsed = , normals_transport = NULL)
   names(a) <- c("y", "X", "prior", "known", "nsamp", "burn", "ortho", own, "thin",
                 "keep_latent", "build")
   settings <- c(list(family = "gaussian",

@@ -249,6 +249,8 @@ test_that("thinning keeps every k-th draw of the unthinned chain, and unkept lat
          latent = "lambda"),
     list(label = "collapsed normals", run = linear("normals_collapsed", list()),
          latent = "lambda"),
+    list(label = "transport normals", run = linear("normals_transport", list()),
+         latent = "lambda"),
     list(label = "logistic", run = logistic(c(0, 0), FALSE), latent = "lambda"),
     list(label = "logistic, alpha known, fast", run = logistic(c(0, 0.6), TRUE),
          latent = "lambda"))

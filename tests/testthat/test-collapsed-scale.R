@@ -1,8 +1,10 @@
-# The normal-mixture chain whose tau and sig2 are drawn with the
-# coefficients integrated out (bridge_chain_call, chain "collapsed"): against
-# the posterior of (alpha, tau) integrated numerically for one coefficient,
-# and against the original Cholesky chain on a small design with more
-# predictors than observations.
+# The normal-mixture chains whose tau and sig2 are drawn with the
+# coefficients integrated out (bridge_chain_call, chain "collapsed", with the
+# quantile move of alpha, and "transport", with the transport move of alpha
+# and tau): against the posterior of (alpha, tau) integrated numerically for
+# one coefficient, and against the original Cholesky chain on a small
+# design with more predictors than observations.
+collapsed_entries <- c("normals_collapsed", "normals_transport")
 
 collapsed_chain <- function(X, y, nsamp, burn, known = c(0, 0, 0),
                             prior = c(2, 1, 2, 2, 1, 1), entry = "normals_collapsed") {
@@ -38,14 +40,16 @@ test_that("for one coefficient the chain matches the posterior of alpha and tau"
     w <- b$w[G$i] * a$w[G$k] * exp(lp - max(lp))
     w <- w / sum(w)
     oracle <- c(alpha = sum(w * al), log_tau = if (!is.null(case$log_tau)) sum(w * case$log_tau))
-    set.seed(case$seed)
-    run <- collapsed_chain(x, y, 200000, 1000, known = c(1, case$tau, 0),
-                           prior = c(1, 1, 2, 2, 1, 1))
-    for (name in names(oracle)) {
-      s <- chain_summary(if (name == "alpha") run$alpha else log(run$tau))
-      z <- (s[["mean"]] - oracle[[name]]) / s[["se"]]
-      expect_lt(abs(z), 5, label = sprintf("tau %g, %s: chain %.4f, oracle %.4f, z %.2f",
-                                           case$tau, name, s[["mean"]], oracle[[name]], z))
+    for (entry in collapsed_entries) {
+      set.seed(case$seed)
+      run <- collapsed_chain(x, y, 200000, 1000, known = c(1, case$tau, 0),
+                             prior = c(1, 1, 2, 2, 1, 1), entry = entry)
+      for (name in names(oracle)) {
+        s <- chain_summary(if (name == "alpha") run$alpha else log(run$tau))
+        z <- (s[["mean"]] - oracle[[name]]) / s[["se"]]
+        expect_lt(abs(z), 5, label = sprintf("%s, tau %g, %s: chain %.4f, oracle %.4f, z %.2f",
+                                             entry, case$tau, name, s[["mean"]], oracle[[name]], z))
+      }
     }
   }
 })
@@ -54,45 +58,53 @@ test_that("for P > N with everything sampled the collapsed and the Cholesky chai
   set.seed(13)
   X <- matrix(rnorm(6 * 12), 6, 12)
   y <- drop(X[, 1:2] %*% c(1.5, -1)) + rnorm(6, sd = 0.5)
-  summaries <- lapply(c("normals", "normals_collapsed"),
-                      function(entry) {
-    set.seed(if (entry == "normals") 81 else 82)
+  entries <- c("normals", collapsed_entries)
+  summaries <- lapply(seq_along(entries), function(k) {
+    entry <- entries[[k]]
+    set.seed(80 + k)
     run <- if (entry == "normals") {
       capture.output(out <- chain_entry(entry, y, X, c(2, 1, 2, 2, 1, 1), c(0, 0, 0), 40000L, 1000L,
                                   FALSE, FALSE, 1L, FALSE, "lean", PACKAGE = "Tarnwick"))
       out
     } else {
-      collapsed_chain(X, y, 40000, 1000)
+      collapsed_chain(X, y, 40000, 1000, entry = entry)
     }
     apply(cbind(t(run$beta), sig2 = run$sig2, log_tau = log(run$tau), alpha = run$alpha), 2,
           chain_summary)
   })
-  z <- (summaries[[1]]["mean", ] - summaries[[2]]["mean", ]) /
-    sqrt(summaries[[1]]["se", ]^2 + summaries[[2]]["se", ]^2)
-  expect_lt(max(abs(z)), 5, label = paste("z =", toString(round(z, 2))))
+  for (k in 2:length(entries)) {
+    z <- (summaries[[1]]["mean", ] - summaries[[k]]["mean", ]) /
+      sqrt(summaries[[1]]["se", ]^2 + summaries[[k]]["se", ]^2)
+    expect_lt(max(abs(z)), 5, label = paste(entries[[k]], "z =", toString(round(z, 2))))
+  }
 })
 
-test_that("the collapsed chain holds known values, says what it does and is fixed by a seed", {
+test_that("the collapsed chains hold known values, say what they do and are fixed by a seed", {
   set.seed(4)
   wide <- matrix(rnorm(24), 4, 6)
   y <- rnorm(4)
-  set.seed(5)
-  out <- NULL
-  console <- capture.output(out <- chain_entry("normals_collapsed", y, wide,
-                                         c(2, 1, 2, 2, 1, 1), c(0.7, 0, 0.4), 50L, 10L, FALSE,
-                                         1L, FALSE, "lean", PACKAGE = "Tarnwick"))
-  expect_true(any(grepl("Drawing tau and sig2 with the coefficients integrated out", console)))
-  expect_equal(out$sig2, rep(0.7, 50))
-  expect_equal(out$alpha, rep(0.4, 50))
-  expect_true(all(out$tau > 0) && length(unique(out$tau)) > 40)
-  held <- collapsed_chain(wide, y, 50, 10, known = c(0, 1.3, 0))
-  expect_equal(held$tau, rep(1.3, 50))
-  expect_true(all(held$sig2 > 0) && length(unique(held$sig2)) > 40)
-  set.seed(5)
-  a <- collapsed_chain(wide, y, 20, 5)
-  set.seed(5)
-  b <- collapsed_chain(wide, y, 20, 5)
-  expect_identical(a$beta, b$beta)
+  banners <- c(normals_collapsed = "Drawing tau and sig2 with the coefficients integrated out",
+               normals_transport = "Moving alpha and tau with the small coefficients carried along")
+  for (entry in collapsed_entries) {
+    set.seed(5)
+    out <- NULL
+    console <- capture.output(out <- chain_entry(entry, y, wide,
+                                           c(2, 1, 2, 2, 1, 1), c(0.7, 0, 0.4), 50L, 10L, FALSE,
+                                           1L, FALSE, "lean", PACKAGE = "Tarnwick"))
+    expect_true(any(grepl(banners[[entry]], console)), label = entry)
+    expect_equal(out$sig2, rep(0.7, 50), label = entry)
+    expect_equal(out$alpha, rep(0.4, 50), label = entry)
+    expect_true(all(out$tau > 0) && length(unique(out$tau)) > 40, label = entry)
+    held <- collapsed_chain(wide, y, 50, 10, known = c(0, 1.3, 0), entry = entry)
+    expect_equal(held$tau, rep(1.3, 50), label = entry)
+    expect_true(all(held$sig2 > 0) && length(unique(held$sig2)) > 40, label = entry)
+    expect_true(length(unique(held$alpha)) > 40, label = entry)
+    set.seed(5)
+    a <- collapsed_chain(wide, y, 20, 5, entry = entry)
+    set.seed(5)
+    b <- collapsed_chain(wide, y, 20, 5, entry = entry)
+    expect_identical(a$beta, b$beta, label = entry)
+  }
 })
 
 test_that("bridge_reg chooses the collapsed normal chain for P > N when no method is given", {
