@@ -44,7 +44,7 @@ bridge_continue <- function(fit, nsamp, cores = NULL, cl = NULL, verbose = FALSE
 # the data without x (which the fit keeps as $x), the cores the chains ran
 # on, and where each chain stands (chain_results()).
 continuation <- function(family, job, data, cores, starts) {
-  job[c("X", "sampler", "show", "blas_threads")] <- NULL
+  job[c("X", "setup", "sampler", "show", "blas_threads")] <- NULL
   data$x <- NULL
   list(family = family, job = job, data = data, cores = cores, starts = starts)
 }
@@ -67,10 +67,16 @@ continue_chains <- function(fit, nsamp, cores, cl, verbose) {
   job$X <- design$x
   job$sampler <- family$sampler(job)
   job$show <- run$verbose
+  # The set-up made again as the fit made it, so that the chains continue
+  # on the same model (chain_setup.R).
+  setup <- chain_setup(job, family)
+  on.exit(free_chain_setup(setup), add = TRUE)
+  job$setup <- setup
   field <- function(name) lapply(cont$starts, `[[`, name)
   job$progress <- fit_progress(fit$chains, chain_iterations(job, resumed = TRUE))
   runs <- run_chains(field("stream"), job, run$cores, cl, field("state"))
-  job$X <- design$x <- NULL
+  free_chain_setup(setup)
+  job$X <- design$x <- job$setup <- setup <- NULL
   release_young()
   sampled <- chain_results(runs, kept_latent(job), design, data, family, field("intercept"),
                            shown = run$verbose && ran_elsewhere(cl, run$cores, fit$chains))

@@ -58,6 +58,22 @@
 #' or \code{NA} to leave the BLAS as it is. Only a BLAS that lets a program
 #' set its thread count, such as OpenBLAS, is changed.
 #'
+#' The chains of the linear model share one set-up, made once per fit
+#' before they start: the decomposition of the design, \eqn{X'X} and
+#' \eqn{X'y}. It is a few large factorisations, which threads do speed up,
+#' so it runs with the BLAS on the count it has (where each chain built its
+#' own on its one thread, the decomposition of a 4000 x 2000 design took
+#' seconds per chain); set \code{options(tarnwick.setup_threads = n)} for
+#' another count. Forked chains inherit the set-up, and chains on a cluster
+#' or a future plan are sent it. A BLAS on several threads may round
+#' otherwise than on one, and the chains carry such differences in the last
+#' digits on, so the draws of a seed may depend on the thread count of the
+#' set-up; with \code{options(tarnwick.setup_threads = 1)} they do not. On a
+#' machine busy with other work a BLAS on many threads is slower than on
+#' one (the set-up of a 4000 x 2000 design took 86 s on 15 threads against
+#' 11 s on one with twice as many processes running as cores), and one
+#' thread is then the better choice.
+#'
 #' @section Logistic regression:
 #' With \code{family = binomial()} the response is binary or binomial, in
 #' the forms \code{\link[stats]{glm}} takes: 0/1 numbers, logicals, a factor

@@ -118,16 +118,19 @@ run_chains <- function(streams, job, cores, cl, resume = NULL) {
   job$blas_threads <- chain_blas_threads()
   if (is.null(resume)) resume <- vector("list", length(streams))
   streams <- Map(function(stream, state) list(stream = stream, resume = state), streams, resume)
-  if (!is.null(cl)) {
+  # A cluster or a future plan gets the set-up's parts (chain_setup.R).
+  elsewhere <- function() {
+    job$setup <- chain_setup_parts(job$setup)
     job$show <- FALSE
-    return(run_on_cluster(cl, streams, job))
+    job
   }
+  if (!is.null(cl)) return(run_on_cluster(cl, streams, elsewhere()))
   if (cores > 1L && length(streams) > 1L) {
     job$show <- FALSE
     if (.Platform$OS.type == "windows") {
       cl <- parallel::makePSOCKcluster(min(cores, length(streams)))
       on.exit(parallel::stopCluster(cl))
-      return(run_on_cluster(cl, streams, job))
+      return(run_on_cluster(cl, streams, elsewhere()))
     }
     runs <- run_forked(streams, job, min(cores, length(streams)))
     lost <- vapply(runs, is.null, TRUE)
@@ -143,7 +146,7 @@ run_chains <- function(streams, job, cores, cl, resume = NULL) {
     }
     return(runs)
   }
-  if (future_plan_active()) return(run_chains_future(streams, job))
+  if (future_plan_active()) return(run_chains_future(streams, elsewhere()))
   lapply(streams, run_start, job = job)
 }
 

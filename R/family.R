@@ -21,10 +21,14 @@
 #   design           function(data, standardize): the standardised design
 #                    its sampler reads (standardise(), model_design())
 #   check_design     function(job, data, design): checks of that design
+#   check_setup      (optional) function(job, data, design): checks that read
+#                    the set-up of its chains (job$setup), made after the job
 #   sampler_job      function(job, data, design): the job with what its
 #                    entry reads besides X (job$y, ...)
 #   sampler          function(job): the function that runs one chain and
 #                    returns its draws as chain_draws() does
+#   shared_setup     TRUE when its chains read the set-up of chain_setup()
+#                    (job$setup) instead of building their model each
 #   intercept_draws  function(centre, run, n, stream): a chain's intercept
 #                    draws given their conditional centres; when they are
 #                    drawn from 'stream', with the stream as they left it

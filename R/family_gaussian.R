@@ -23,10 +23,13 @@ bridge_family_gaussian <- function() {
     design = function(data, standardize) model_design(data, standardize, rotate = TRUE),
     check_design = function(job, data, design) {
       check_proper(job, data$N - data$intercept, job$P)
-      check_residuals(job, design, if (is.null(data$x)) design$y else data$y_fit)
       if (job$ortho) {
         check_orthogonal(design$x, if (is.null(data$x)) design$x else data$x, data$intercept)
       }
+    },
+    # The least-squares fit of the residual check reads the set-up.
+    check_setup = function(job, data, design) {
+      check_residuals(job, if (is.null(data$x)) design$y else data$y_fit)
     },
     # The sampler sees N - 1 degrees of freedom with an intercept, N without.
     sampler_job = function(job, data, design) {
@@ -36,6 +39,8 @@ bridge_family_gaussian <- function() {
     },
     sampler = function(job) switch(job$method, triangles = sample_triangles,
                                    normals = sample_normals),
+    # Its chains read one model built for the fit (chain_setup.R).
+    shared_setup = TRUE,
     # Integrated out under its flat prior, the intercept is drawn afresh for
     # every draw (intercept_draws()).
     intercept_draws = function(centre, run, n, stream) intercept_draws(centre, run$sig2, n, stream),

@@ -46,11 +46,16 @@ fit_chains <- function(family, args, call) {
   job[c("fast_draw", "build", "fast_kernels")] <- draw_policy(job)
   if (run$verbose) announce_design(job, data, family$announce)
 
+  setup <- chain_setup(job, family)
+  on.exit(free_chain_setup(setup), add = TRUE)
+  job$setup <- setup
+  if (!is.null(family$check_setup)) family$check_setup(job, data, design)
   streams <- chain_streams(run$seed, run$chains)
   job$progress <- fit_progress(run$chains, chain_iterations(job))
   runs <- run_chains(streams, job, run$cores, args$cl)
   job$progress <- NULL
-  job$X <- design$x <- NULL
+  free_chain_setup(setup)
+  job$X <- design$x <- job$setup <- setup <- NULL
   release_young()
   sampled <- chain_results(runs, latent, design, data, family,
                            if (data$intercept) lapply(streams, intercept_stream),

@@ -19,13 +19,16 @@ check_proper <- function(job, dof, P) {
 # prior scale of 0 the posterior of sigma^2 then piles up at 0, and every
 # draw of sigma^2 is 0 or rounding noise. 'y' is the response fitted, before
 # centring: the size of its values sets the rounding level of the residuals.
-check_residuals <- function(job, design, y) {
+# The sampler's data job$y and job$X are those of the set-up job$setup, whose
+# decomposition a lean build shares.
+check_residuals <- function(job, y) {
   if (job$sig2 != 0 || job$prior$sig2_scale != 0) return(invisible())
   # The residual sum of squares of the least-squares fit and the size of
   # the terms it comes from, without a copy of the design.
-  fit <- .Call("residual_check_call", as.double(design$y), design$x, PACKAGE = "Tarnwick")
+  fit <- .Call("residual_check_call", job$y, job$X,
+               if (identical(job$build, "lean")) job$setup, PACKAGE = "Tarnwick")
   level <- max(abs(y)) + fit[2L]
-  if (sqrt(fit[1L] / length(design$y)) <= 1e4 * .Machine$double.eps * level) {
+  if (sqrt(fit[1L] / length(job$y)) <= 1e4 * .Machine$double.eps * level) {
     fail("the predictors fit the response exactly (the residuals of the least-squares fit are zero up to rounding), so a prior on sigma^2 with scale 0 gives a posterior of sigma^2 collapsed at 0; check the response, use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'")
   }
 }

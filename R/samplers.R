@@ -51,8 +51,8 @@ call_sampler <- function(mixture, job, burn,
                    nsamp = job$nsamp, ortho = job$ortho, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build,
                    fast_kernels = isTRUE(job$fast_kernels), ...)
-  run_chain_entry(list(y = job$y, X = job$X), c(settings, start_settings(job, burn)),
-                  job$progress)
+  run_chain_entry(list(y = job$y, X = job$X, setup = job$setup),
+                  c(settings, start_settings(job, burn)), job$progress)
 }
 
 # The entry's chains as draws, as the entry wrote them: one column per

@@ -11,6 +11,11 @@ extern "C" {
 // chain_call.cpp: every Gibbs chain of the R layer.
 SEXP bridge_chain_call(SEXP data, SEXP settings);
 
+// setup_call.cpp: the set-up that the chains of a fit share.
+SEXP bridge_setup_call(SEXP data, SEXP build);
+SEXP bridge_setup_parts_call(SEXP setup);
+SEXP bridge_setup_free_call(SEXP setup);
+
 // em_call.cpp
 SEXP bridge_em_call(SEXP y, SEXP X, SEXP tau, SEXP alpha, SEXP lambda_max, SEXP tol,
                     SEXP max_iter, SEXP use_cg, SEXP build);
@@ -26,7 +31,7 @@ SEXP rpg_call(SEXP n, SEXP b, SEXP z);
 SEXP design_scan_call(SEXP x);
 SEXP column_moments_call(SEXP x, SEXP center);
 SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale, SEXP shift);
-SEXP residual_check_call(SEXP y, SEXP X);
+SEXP residual_check_call(SEXP y, SEXP X, SEXP setup);
 
 // convergence_call.cpp
 SEXP convergence_call(SEXP draws, SEXP n, SEXP chains, SEXP threads);

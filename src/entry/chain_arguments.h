@@ -11,6 +11,7 @@
 #include <Rinternals.h>
 
 #include "entry/call_frame.h"
+#include "entry/chain_setup.h"
 #include "entry/chain_state_value.h"
 #include "entry/model_build_arg.h"
 #include "entry/progress_callback.h"
@@ -32,6 +33,7 @@ struct ChainArguments {
     GibbsControl control;
     std::string error;
     ChainState start;  // where a continued chain stands
+    std::unique_ptr<BridgeRegression> shipped_model;  // one made from a set-up's parts
     Trace trace;       // the output frames, for the state after the last draw
     std::unique_ptr<ProgressCallback> progress;  // settings$progress, when given
     // The likelihood's own parameter after the last draw, for that state
@@ -49,6 +51,9 @@ struct ChainArguments {
         control.thin = static_cast<uint32_t>(int_scalar(setting(settings, "thin"), "thin", 1));
         control.build = model_build_arg(setting(settings, "build"));
         control.error = &error;
+        const SEXP setup = list_element(data, "data", "setup", false);
+        if (setup != R_NilValue)
+            control.model = shared_model(setup, X, y, control.build, shipped_model);
         const SEXP kernels = list_element(settings, kSettings, "fast_kernels", false);
         control.fast_kernels = kernels != R_NilValue && flag_arg(kernels, "fast_kernels");
         const SEXP resume = list_element(settings, kSettings, "resume", false);

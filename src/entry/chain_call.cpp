@@ -6,7 +6,10 @@
 // seed it gives their draws.
 //
 // data: list(y = <N doubles>, X = <N x P double matrix>, and for the
-// binomial family n = <N trials>). settings, a named list:
+// binomial family n = <N trials>; optionally setup = the set-up of
+// bridge_setup_call on the same X and y and build, whose model the linear
+// model's chains read instead of building one, entry/chain_setup.h).
+// settings, a named list:
 //   family     "gaussian" or "binomial"
 //   mixture    "triangles" or "normals" (the binomial family: "normals")
 //   chain      "original" or "improved", or for the normal mixture

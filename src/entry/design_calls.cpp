@@ -8,11 +8,13 @@
 // replace.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "entry/call_entries.h"
 #include "entry/call_frame.h"
+#include "entry/chain_setup.h"
 #include "matrix/block.h"
 #include "model/bridge_regression.h"
 
@@ -172,13 +174,19 @@ extern "C" SEXP scale_columns_call(SEXP x_, SEXP center_, SEXP scale_, SEXP shif
 // c(rss, fitted) of the least-squares fit of y on x, through the lean model
 // (no copy of x): the residual sum of squares, and the size of the fitted
 // terms, max_i sum_j |x_ij| |b_j| at the minimum-norm least-squares b.
-extern "C" SEXP residual_check_call(SEXP y_, SEXP X_)
+// setup: NULL, or a lean set-up of the same X and y (entry/chain_setup.h),
+// whose model is read instead of building one.
+extern "C" SEXP residual_check_call(SEXP y_, SEXP X_, SEXP setup)
 {
     return call_entry([&](CallOutputs& out) {
         const Frame<double> X = real_matrix(X_, "X");
         const Frame<double> y = real_vector(y_, "y", X.rows);
         Frame<double> r = out.result_vector(2);
-        BridgeRegression model(X, y, ModelBuild::lean);
+        std::unique_ptr<BridgeRegression> own;
+        BridgeRegression* shared =
+            setup == R_NilValue ? nullptr : shared_model(setup, X, y, ModelBuild::lean, own);
+        if (!shared) own = std::make_unique<BridgeRegression>(X, y, ModelBuild::lean);
+        BridgeRegression& model = shared ? *shared : *own;
         Block<double> b;
         model.starting_coefficients(b);
         double top_x = 0.0;

@@ -17,6 +17,7 @@
 //   stable_draws.cpp        the normal-mixture draws
 //   stable_fast_draw.cpp    the normal-mixture coefficient draw in O(N^2 P)
 //   em.cpp                  the posterior mode by EM
+//   model_parts.cpp         the model taken apart and put together again
 #include <cstdint>
 
 #include "matrix/block.h"
@@ -63,6 +64,17 @@ struct CrossProducts {
     double r0;
 };
 
+// What a lean or wide build derives from X and y, so that a model built in
+// one process can be made again in another from the same rows without
+// decomposing them (BridgeRegression::parts()): the members of the same
+// names, as the build left them. RA, RAi and offdiag, which their first
+// use builds, are not among them.
+struct ModelParts {
+    Block<double> XX, col_ss, Xy, bhat, tV, a, d, c;
+    double r0 = 0.0;
+    bool rotated_rss = false;
+};
+
 class BridgeRegression {
 public:
     using F = Frame<double>;
@@ -102,6 +114,13 @@ public:
     // Without rows the model has no fast coefficient draw, and EM forms the
     // Gram matrices of its active sets from X'X.
     explicit BridgeRegression(const CrossProducts& data);
+    // The model that parts() of a model of the same X and y (read in
+    // place) gave, without decomposing anything: the same members, bit for
+    // bit, and so the same draws. Throws std::invalid_argument when the
+    // parts do not fit P = X.cols.
+    BridgeRegression(const F& X, const F& y, ModelParts parts);
+    // What the model derived from its rows, copied.
+    ModelParts parts() const;
     ~BridgeRegression();
 
     BridgeRegression(const BridgeRegression&) = delete;

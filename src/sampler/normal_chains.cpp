@@ -1,6 +1,8 @@
 // The schemes of the mixture of normals for the linear model as step lists.
 #include "sampler/normal_chains.h"
 
+#include <memory>
+
 #include "likelihood/gaussian.h"
 #include "model/bridge_regression.h"
 #include "sampler/normal_steps.h"
@@ -68,7 +70,8 @@ double run_original(Frame<double>& beta, Frame<double>& lambda, Frame<double>& s
                     const Frame<double>& X, const GibbsParameters& par, uint32_t burn, bool ortho,
                     bool fast, const GibbsControl& control)
 {
-    BridgeRegression model(X, y, control.build);
+    std::unique_ptr<BridgeRegression> own;
+    BridgeRegression& model = chain_model(X, y, control, own);
     GaussianLikelihood likelihood(model);
     Scheme s;
     if (!ortho) add<TauStep>(s.initial, par);
@@ -150,7 +153,8 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
     if (ortho) moves = GlobalMoves::given_beta;
     const bool collapse = moves != GlobalMoves::given_beta;
     const bool fast = !ortho && X.cols > X.rows;
-    BridgeRegression model(X, y, control.build);
+    std::unique_ptr<BridgeRegression> own;
+    BridgeRegression& model = chain_model(X, y, control, own);
     model.gemv_products = control.fast_kernels;
     GaussianLikelihood likelihood(model);
     Scheme s;

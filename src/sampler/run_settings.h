@@ -5,6 +5,7 @@
 // choices of the R layer beyond those the host entries fix, and how the
 // banner and the burn-in of one scheme read.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/bridge_regression.h"
@@ -53,6 +54,10 @@ struct GibbsControl {
     // (sampler/progress_meter.h), or null. A run with a report makes the
     // same draws as one without.
     ProgressReport* progress = nullptr;
+    // A model built once for all the chains of a fit from the same X and y
+    // with the same build, which the chain reads (and whose lazily built
+    // members it may complete), or null for the driver to build its own.
+    BridgeRegression* model = nullptr;
     // The faster kernels of the improved chains, which draw from the same
     // conditionals in another stream: the lambdas as one batch of tilted
     // stable variates, the rotated sweep of the triangles on tV's
@@ -60,6 +65,17 @@ struct GibbsControl {
     // the kernels, and so the draws, of the routines they are built on.
     bool fast_kernels = false;
 };
+
+// The model a linear-model chain reads: the one its control shares, or one
+// built from X and y, which `own` then holds.
+inline BridgeRegression& chain_model(const Frame<double>& X, const Frame<double>& y,
+                                     const GibbsControl& control,
+                                     std::unique_ptr<BridgeRegression>& own)
+{
+    if (control.model) return *control.model;
+    own = std::make_unique<BridgeRegression>(X, y, control.build);
+    return *own;
+}
 
 // How one driver's run differs from another's, besides its steps.
 struct RunLayout {

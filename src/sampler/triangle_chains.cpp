@@ -1,6 +1,8 @@
 // The schemes of the mixture of triangles as step lists.
 #include "sampler/triangle_chains.h"
 
+#include <memory>
+
 #include "likelihood/gaussian.h"
 #include "model/bridge_regression.h"
 #include "sampler/run_loop.h"
@@ -45,7 +47,8 @@ double run_original(Trace trace, const Frame<double>& y, const Frame<double>& X,
                     const GibbsParameters& par, uint32_t burn, bool ortho, int niter,
                     bool use_hmc, const GibbsControl& control)
 {
-    BridgeRegression model(X, y, control.build);
+    std::unique_ptr<BridgeRegression> own;
+    BridgeRegression& model = chain_model(X, y, control, own);
     GaussianLikelihood likelihood(model);
     Scheme s;
     if (ortho) add<Sig2Step>(s.initial, likelihood, par);
@@ -106,7 +109,8 @@ double bridge_regression_improved(Frame<double>& beta, Frame<double>& u, Frame<d
                                   uint32_t burn, bool ortho, int niter,
                                   const GibbsControl& control)
 {
-    BridgeRegression model(X, y, control.build);
+    std::unique_ptr<BridgeRegression> own;
+    BridgeRegression& model = chain_model(X, y, control, own);
     model.gemv_products = control.fast_kernels;
     GaussianLikelihood likelihood(model);
     Scheme s;

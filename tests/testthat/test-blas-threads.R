@@ -1,5 +1,6 @@
 # The chains run with the BLAS on the count of option tarnwick.blas_threads
-# (1 by default) and hand the BLAS back with the count it had. The machines
+# (1 by default), their set-up on that of tarnwick.setup_threads (the
+# caller's by default), and both hand the BLAS back with the count it had. The machines
 # that run these tests use OpenBLAS, which lets the count be set.
 
 skip_without_thread_control <- function() {
@@ -47,10 +48,12 @@ test_that("a fit leaves the thread count as it was, and a bad option is refused"
   y <- X[, 1] + rnorm(20)
   fit <- suppressWarnings(bridge_reg(X, y, nsamp = 20, burn = 5, seed = 1))
   expect_identical(Tarnwick:::blas_threads(), 2L)
-  for (bad in list(0, 1.5, "one")) {
-    saved <- options(tarnwick.blas_threads = bad)
-    expect_error(bridge_reg(X, y, nsamp = 20, burn = 5, seed = 1), "tarnwick.blas_threads",
-                 label = format(bad))
-    options(saved)
+  for (option in c("tarnwick.blas_threads", "tarnwick.setup_threads")) {
+    for (bad in list(0, 1.5, "one")) {
+      saved <- options(stats::setNames(list(bad), option))
+      expect_error(bridge_reg(X, y, nsamp = 20, burn = 5, seed = 1), option,
+                   label = paste(option, format(bad)))
+      options(saved)
+    }
   }
 })
