@@ -73,6 +73,7 @@ continue_chains <- function(fit, nsamp, cores, cl, verbose) {
   on.exit(free_chain_setup(setup), add = TRUE)
   job$setup <- setup
   field <- function(name) lapply(cont$starts, `[[`, name)
+  job$progress <- fit_progress(fit$chains, chain_iterations(job, resumed = TRUE))
   runs <- run_chains(field("stream"), job, run$cores, cl, field("state"))
   free_chain_setup(setup)
   job$X <- design$x <- job$setup <- setup <- NULL

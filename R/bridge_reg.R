@@ -236,6 +236,21 @@
 #' more in all, on up to four threads, several parameters at once
 #' (\code{options(tarnwick.diagnostics_threads = n)} sets another count).
 #'
+#' @section Progress:
+#' The chains report their burn-in and sampling through \pkg{progressr},
+#' when it is installed, to one progressor per fit with a step per
+#' iteration of every chain; they are shown under the caller's handlers
+#' (\code{progressr::with_progress()}, or
+#' \code{progressr::handlers(global = TRUE)} once), and without a handler
+#' nothing is shown. A chain reports at most about a hundred times, and no
+#' sooner than \code{getOption("tarnwick.progress_seconds", 0.2)} seconds
+#' after its last report; the draws are the same with or without progress,
+#' whatever the handlers do. Chains on forked processes (\code{cores}) and
+#' on a \pkg{future} plan report as they run (the plan's workers then need
+#' \pkg{progressr}); chains on a cluster \code{cl} count whole once they are
+#' back.
+#' An error or an interrupt in a handler ends the fit as that condition.
+#'
 #' @section Console output:
 #' With \code{verbose = TRUE} the samplers print their own banners and
 #' timings. Two of their lines need reading with care: the triangle
@@ -401,6 +416,13 @@
 #'                    family = negative_binomial(), nsamp = 200, burn = 50, seed = 1)
 #' fit7 <- bridge_reg(y ~ x1 + x2 + offset(log(exposure)), data = counts,
 #'                    family = poisson(), nsamp = 200, burn = 50, seed = 1)
+#'
+#' # the chains' progress, as a text bar
+#' if (requireNamespace("progressr", quietly = TRUE)) {
+#'   progressr::with_progress(
+#'     fit8 <- bridge_reg(y ~ ., data = diabetes, nsamp = 2000, chains = 2, seed = 1),
+#'     handlers = progressr::handler_txtprogressbar(), enable = TRUE)
+#' }
 #' @export
 bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 

@@ -105,6 +105,16 @@ warn_out_of_bounds <- function(runs) {
 # 'resume' is NULL for new chains, or for each chain the state it
 # continues (run_chain()).
 run_chains <- function(streams, job, cores, cl, resume = NULL) {
+  if (!is.null(job$progress) && (!is.null(cl) || (cores > 1L && length(streams) > 1L &&
+                                                   .Platform$OS.type == "windows"))) {
+    # A cluster relays no progress: each chain counts whole once the chains
+    # are back.
+    progress <- job$progress
+    job$progress <- NULL
+    runs <- run_chains(streams, job, cores, cl, resume)
+    report_finished_chains(progress, length(runs), chain_iterations(job, !is.null(resume)))
+    return(runs)
+  }
   job$blas_threads <- chain_blas_threads()
   if (is.null(resume)) resume <- vector("list", length(streams))
   streams <- Map(function(stream, state) list(stream = stream, resume = state), streams, resume)
@@ -122,15 +132,7 @@ run_chains <- function(streams, job, cores, cl, resume = NULL) {
       on.exit(parallel::stopCluster(cl))
       return(run_on_cluster(cl, streams, elsewhere()))
     }
-    # A forked worker that was killed (or ran out of memory) leaves NULL,
-    # with a warning that the error below says better.
-    runs <- withCallingHandlers(
-      parallel::mclapply(streams, run_start, job = job,
-                         mc.cores = min(cores, length(streams)),
-                         mc.preschedule = FALSE, mc.set.seed = FALSE),
-      warning = function(w) {
-        if (grepl("did not deliver", conditionMessage(w))) invokeRestart("muffleWarning")
-      })
+    runs <- run_forked(streams, job, min(cores, length(streams)))
     lost <- vapply(runs, is.null, TRUE)
     if (any(lost)) {
       fail("%s: the forked process ended without a result (killed, or out of memory)",

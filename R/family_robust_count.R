@@ -94,7 +94,7 @@ sample_family <- function(job) {
                    size = if (is.null(family$size)) 0 else family$size,
                    size_prior = if (is.null(family$size_prior)) c(1, 1) else family$size_prior)
   out <- run_chain_entry(list(y = job$y, X = job$X, offset = job$offset),
-                         c(settings, start_settings(job, job$burn)))
+                         c(settings, start_settings(job, job$burn)), job$progress)
   chain_draws(out, latent_names$normals, job, scalars = c("intercept", job$scalars))
 }
 

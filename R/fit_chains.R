@@ -51,7 +51,9 @@ fit_chains <- function(family, args, call) {
   job$setup <- setup
   if (!is.null(family$check_setup)) family$check_setup(job, data, design)
   streams <- chain_streams(run$seed, run$chains)
+  job$progress <- fit_progress(run$chains, chain_iterations(job))
   runs <- run_chains(streams, job, run$cores, args$cl)
+  job$progress <- NULL
   free_chain_setup(setup)
   job$X <- design$x <- job$setup <- setup <- NULL
   release_young()

@@ -18,8 +18,10 @@ prior_vector <- function(prior) {
 # its draws comes back as data: an error that ended the sampling early (an
 # error of the fit, as one that came before it) and the count of
 # truncated-normal draws that took their interval's midpoint, kept with the
-# chains as out_of_bounds.
-run_chain_entry <- function(data, settings) {
+# chains as out_of_bounds. 'progress' (fit_progress()) adds the progress
+# report to the settings.
+run_chain_entry <- function(data, settings, progress = NULL) {
+  settings[names(progress)] <- progress
   out <- entry_step(.Call("bridge_chain_call", data, settings, PACKAGE = "Tarnwick"),
                     "the sampler")
   error <- attr(out, "error")
@@ -50,7 +52,7 @@ call_sampler <- function(mixture, job, burn,
                    keep_latent = job$keep_latent, build = job$build,
                    fast_kernels = isTRUE(job$fast_kernels), ...)
   run_chain_entry(list(y = job$y, X = job$X, setup = job$setup),
-                  c(settings, start_settings(job, burn)))
+                  c(settings, start_settings(job, burn)), job$progress)
 }
 
 # The entry's chains as draws, as the entry wrote them: one column per
@@ -101,6 +103,6 @@ sample_logistic <- function(job) {
                    intercept = job$intercept, fast = job$fast_draw, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build)
   out <- run_chain_entry(list(y = job$y, X = job$X, n = job$trials),
-                         c(settings, start_settings(job, job$burn)))
+                         c(settings, start_settings(job, job$burn)), job$progress)
   chain_draws(out, latent_names$normals, job, scalars = c("intercept", "tau", "alpha"))
 }

@@ -112,8 +112,8 @@ collect_chunk_garbage <- function() invisible(gc(verbose = FALSE, full = FALSE))
 # progressr when it is installed: one step per chunk out of 'total' when
 # the number of chunks is known, else a message with the rows.
 chunk_progress <- function(total = NULL, envir = parent.frame()) {
-  if (!requireNamespace("progressr", quietly = TRUE)) return(function(rows) NULL)
-  p <- progressr::progressor(steps = if (is.null(total)) 1L else total, envir = envir)
+  p <- new_progress(if (is.null(total)) 1L else total, envir)
+  if (is.null(p)) return(function(rows) NULL)
   function(rows) {
     p(sprintf("%.0f rows", rows), amount = if (is.null(total)) 0 else 1)
   }

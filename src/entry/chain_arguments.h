@@ -14,6 +14,7 @@
 #include "entry/chain_setup.h"
 #include "entry/chain_state_value.h"
 #include "entry/model_build_arg.h"
+#include "entry/progress_callback.h"
 #include "sampler/chain_state.h"
 #include "sampler/run_settings.h"
 #include "sampler/trace.h"
@@ -34,6 +35,7 @@ struct ChainArguments {
     ChainState start;  // where a continued chain stands
     std::unique_ptr<BridgeRegression> shipped_model;  // one made from a set-up's parts
     Trace trace;       // the output frames, for the state after the last draw
+    std::unique_ptr<ProgressCallback> progress;  // settings$progress, when given
     // The likelihood's own parameter after the last draw, for that state
     // (Likelihood::own_parameter()); NaN where it has none.
     double likelihood_parameter = NAN;
@@ -58,6 +60,13 @@ struct ChainArguments {
         if (resume != R_NilValue) {
             start = chain_state_arg(resume, X.cols);
             control.resume = &start;
+        }
+        const SEXP report = list_element(settings, kSettings, "progress", false);
+        if (report != R_NilValue) {
+            if (!Rf_isFunction(report)) throw std::invalid_argument("'progress' must be a function");
+            progress = std::make_unique<ProgressCallback>(
+                report, real_scalar(setting(settings, "progress_seconds"), "progress_seconds"));
+            control.progress = progress.get();
         }
     }
     uint32_t P() const { return X.cols; }

@@ -41,6 +41,14 @@
 //              first draw; with burn 0 and the random stream as the earlier
 //              run left it, the draws are those that run would have made
 //              next
+//   progress   (optional) an R function f(iterations, sampling), called now
+//              and then with the iterations run since its last call and
+//              whether they were of the sampling phase; in all, it is told
+//              burn + (nsamp - 1) * thin iterations, as the driver counts
+//              burn (entry/progress_callback.h). An error or interrupt in
+//              it ends the call as that condition; the draws do not depend
+//              on it
+//   progress_seconds  (with progress) the least time between two calls
 // Returns the chains as a named list: P x nsamp matrices for
 // per-coefficient quantities (beta, u, omega, shape or lambda), vectors
 // for scalars (sig2, tau, alpha, or intercept, tau, alpha), and runtime.

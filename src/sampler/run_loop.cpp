@@ -9,6 +9,7 @@
 #include "host/interrupt.h"
 #include "matrix/block.h"
 #include "rng/rng.h"
+#include "sampler/progress_meter.h"
 
 namespace {
 
@@ -83,10 +84,16 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
             burn = uint64_t(layout.burn) + control.thin;
         else
             run_steps(scheme.initial, first, first, r);
+        const uint64_t stored = nsamp > 0 ? uint64_t(nsamp - 1) * control.thin : 0;
+        ProgressMeter progress(control.progress, burn + stored);
+        // A continued chain's iterations past its burn-in make its first draw.
+        const uint64_t burn_in = control.resume ? layout.burn : burn;
         for (uint64_t i = 0; i < burn; ++i) {
             run_steps(scheme.iteration, first, first, r);
             if (i % 10 == 0) poll_interrupt();
+            progress.tick(i >= burn_in);
         }
+        progress.offer(burn > burn_in);
         const double t = seconds_since(start_clock);
         console_printf("Burn-in complete: %g sec. for %i iterations.\n", t,
                        static_cast<int>(layout.burn));
@@ -100,11 +107,14 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
             const ChainSlot prev = trace.slot(j), next = trace.slot(j + 1);
             run_steps(scheme.iteration, prev, next, r);
             if (++done % 10 == 0) poll_interrupt();
+            progress.tick(true);
             for (uint32_t k = 1; k < control.thin; ++k) {
                 run_steps(scheme.iteration, next, next, r);
                 if (++done % 10 == 0) poll_interrupt();
+                progress.tick(true);
             }
         }
+        progress.flush(true);
     } catch (const std::exception& e) {
         if (control.error) {
             *control.error = e.what();

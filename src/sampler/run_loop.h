@@ -5,7 +5,9 @@
 // clock, the steps run once before the burn-in, the burn-in in place in
 // slot 0, the stored iterations (each reading slot j and writing slot
 // j + 1, with control.thin - 1 further iterations in place on slot j + 1),
-// the interrupt poll every tenth iteration and the timing lines.
+// the interrupt poll every tenth iteration, the progress reports of
+// control.progress (sampler/progress_meter.h; one at the end of the burn-in
+// when the throttle allows, the last at the end) and the timing lines.
 //
 // Starting values: the likelihood's starting coefficients (after the
 // banner, so that their warnings follow it) and intercept, then the
@@ -16,8 +18,8 @@
 // set, the message is stored there instead and nothing is printed, not
 // even the last timing line); errors while the starting values are set
 // leave this function, and so do those of the sampling phase with
-// control.raise_errors. An interrupt unwinds through
-// it. Returns the seconds of the sampling phase (of the burn-in, when an
+// control.raise_errors. An interrupt, and a HostUnwind from a progress
+// report, unwind through it. Returns the seconds of the sampling phase (of the burn-in, when an
 // error came before it).
 #include <functional>
 

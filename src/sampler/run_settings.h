@@ -11,6 +11,7 @@
 #include "model/bridge_regression.h"
 
 struct ChainState;
+class ProgressReport;
 
 // Priors and known values of a run. A parameter is known when its value is
 // strictly positive; zero, a negative value or NaN mean it is sampled.
@@ -49,6 +50,10 @@ struct GibbsControl {
     // first run left it, its draws are those the first run would have made
     // next.
     const ChainState* resume = nullptr;
+    // Told how many iterations the run has made, now and then
+    // (sampler/progress_meter.h), or null. A run with a report makes the
+    // same draws as one without.
+    ProgressReport* progress = nullptr;
     // A model built once for all the chains of a fit from the same X and y
     // with the same build, which the chain reads (and whose lazily built
     // members it may complete), or null for the driver to build its own.
