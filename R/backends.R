@@ -56,7 +56,7 @@ lost_future_worker <- function(e, plan) {
 # by which a worker finds it.
 sampler_name <- function(sampler) {
   ns <- asNamespace("Tarnwick")
-  names <- ls(ns, pattern = "^sample_", all.names = TRUE)
+  names <- ls(envir = ns, pattern = "^sample_", all.names = TRUE)
   names[vapply(names, function(name) identical(get(name, envir = ns), sampler), TRUE)][1L]
 }
 

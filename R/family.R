@@ -44,7 +44,10 @@
 # The family objects of the package, one per bridge_family_<name>().
 bridge_families <- function() {
   env <- environment(bridge_families)
-  makers <- ls(env, pattern = "^bridge_family_[a-z0-9_]+$")
+  # ls()'s first argument would be evaluated inside a tryCatch that takes
+  # any error (an interrupt or a time limit landing there) for a name on
+  # the search list; 'envir' is evaluated plainly.
+  makers <- ls(envir = env, pattern = "^bridge_family_[a-z0-9_]+$")
   lapply(makers, function(name) get(name, envir = env, mode = "function")())
 }
 
