@@ -58,13 +58,13 @@ test_that("a sampler stopped inside its loop hands control back to R", {
   # One element whose mixture sum runs to tens of millions of terms (the
   # seed's first uniform is 0.97): the sum polls every 100000 terms with
   # the unwinding poll, which hands R the time-limit error, after its
-  # progress line. The sum takes about 1.2 s of processor time, and its
-  # first progress line comes after a few ms. The limit is one of
-  # processor time, 0.5 s: a loaded machine spends elapsed time, not
-  # processor time, in the R code before the entry, and the limit comes
-  # well before the sum would end.
+  # progress line. The sum takes 0.6-1.2 s of processor time, and its
+  # progress lines come every 1-3 ms. The limit is one of processor time,
+  # 0.15 s: a loaded machine spends elapsed time, not processor time, in
+  # the R code before the entry, and the limit comes well before the sum
+  # would end even on an idle machine.
   set.seed(27)
-  setTimeLimit(cpu = 0.5)
+  setTimeLimit(cpu = 0.15)
   text <- capture.output(
     cond <- tryCatch(draw_entry("rrtgamma_rate", 1, 5e13, 1, 5e13),
                      error = function(e) e, interrupt = function(e) e))
