@@ -1,9 +1,13 @@
 # The chains of a job, run with their draws written into arrays made for
-# them (draw_arrays()): $runs, and $arrays, which collect_draws()
-# completes. 'resume' as run_chains() takes it.
-run_chains_into_arrays <- function(streams, job, cores, cl, latent, design, resume = NULL) {
-  arrays <- draw_arrays(job$nsamp, length(streams), job$P, latent, names(design$x_scale))
-  job$draws <- arrays
+# them (draw_arrays(), below the draws 'before' of a fit that they
+# continue): $runs, and $arrays, which collect_draws() completes. 'resume'
+# as run_chains() takes it.
+run_chains_into_arrays <- function(streams, job, cores, cl, latent, design, resume = NULL,
+                                   before = NULL) {
+  arrays <- draw_arrays(job$nsamp, length(streams), job$P, latent, names(design$x_scale),
+                        before)
+  job$draw_arrays <- arrays
+  job$draw_row <- dim(arrays$beta)[1L] - job$nsamp + 1
   job$draw_scale <- design$x_scale
   list(runs = run_chains(streams, job, cores, cl, resume), arrays = arrays)
 }

@@ -121,8 +121,8 @@ run_chains <- function(streams, job, cores, cl, resume = NULL) {
   # A cluster or a future plan gets the set-up's parts (chain_setup.R).
   # Chains in other processes write their draws into arrays of their own
   # (draw_settings()).
-  arrays <- job$draws
-  job$draws <- NULL
+  arrays <- job$draw_arrays
+  job$draw_arrays <- NULL
   elsewhere <- function() {
     job$setup <- chain_setup_parts(job$setup)
     job$show <- FALSE
@@ -151,9 +151,9 @@ run_chains <- function(streams, job, cores, cl, resume = NULL) {
     return(runs)
   }
   if (future_plan_active()) return(run_chains_future(streams, elsewhere()))
-  job$draws <- arrays
+  job$draw_arrays <- arrays
   lapply(seq_along(streams), function(k) {
-    job$draws_at <- c(1, k)
+    job$draw_chain <- k
     run_start(streams[[k]], job)
   })
 }

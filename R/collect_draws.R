@@ -10,26 +10,33 @@
 # The arrays of the coefficients and the latent variables named by
 # 'latent', [n, chains, P], named by 'names' (the predictors; NULL for the
 # arrays of one chain in another process). Written in place by the chain
-# entry, so each is made here and is held by nothing else.
-draw_arrays <- function(n, chains, P, latent, names = NULL) {
+# entry, so each is made here and is held by nothing else. 'before' (the
+# draws of a fit that is continued) fills their first rows, and the new
+# draws go below.
+draw_arrays <- function(n, chains, P, latent, names = NULL, before = NULL) {
   dimnames <- if (!is.null(names)) list(NULL, paste0("chain", seq_len(chains)), names)
-  make <- function(name) array(NA_real_, c(n, chains, P), dimnames = dimnames)
+  earlier <- if (is.null(before)) 0L else dim(before$beta)[1L]
+  make <- function(name) {
+    a <- array(NA_real_, c(earlier + n, chains, P), dimnames = dimnames)
+    if (earlier > 0L) a[seq_len(earlier), , ] <- before[[name]]
+    a
+  }
   lapply(stats::setNames(nm = c("beta", latent)), make)
 }
 
 # The settings of the chain entry that make a chain write its stored draws
-# into arrays: job$draws at row and chain job$draws_at (the fit's, for a
-# chain of this session), or arrays of its own (a chain in another
-# process, whose draws then carry them as $arrays); none without
-# job$draw_scale (the divisors of the coefficients), where the entry
-# returns the draws as it always did.
+# into arrays: job$draw_arrays from row job$draw_row at chain
+# job$draw_chain (the fit's, for a chain of this session), or arrays of its
+# own (a chain in another process, whose draws then carry them as
+# $arrays); none without job$draw_scale (the divisors of the
+# coefficients), where the entry returns the draws as it always did.
 draw_settings <- function(job, latent) {
   if (is.null(job$draw_scale)) return(list())
-  kept <- if (isTRUE(job$keep_latent)) latent
-  arrays <- job$draws
-  at <- job$draws_at
+  arrays <- job$draw_arrays
+  at <- c(job$draw_row, job$draw_chain)
   if (is.null(arrays)) {
-    arrays <- draw_arrays(job$nsamp, 1L, length(job$draw_scale), kept)
+    arrays <- draw_arrays(job$nsamp, 1L, length(job$draw_scale),
+                          if (isTRUE(job$keep_latent)) latent)
     at <- c(1, 1)
   }
   list(draws = arrays, draws_at = as.double(at), draw_scale = as.double(job$draw_scale))
@@ -37,7 +44,9 @@ draw_settings <- function(job, latent) {
 
 # Completes 'arrays' (draw_arrays(), filled by the chains of this session)
 # with the draws of the chains that ran elsewhere, and adds the per-draw
-# scalars and the intercept. 'latent' names the latent variables kept;
+# scalars and the intercept of the new draws, the last n rows of the
+# arrays (all of them, unless a fit is continued into them). 'latent'
+# names the latent variables kept;
 # 'intercept' is NULL, or the number of observations, the streams of the
 # chains' intercept draws and the family's draws of the intercept given its
 # conditional centre; the streams as those draws left them come back as
@@ -45,7 +54,8 @@ draw_settings <- function(job, latent) {
 collect_draws <- function(runs, arrays, latent, design, intercept, scalars) {
   chains <- length(runs)
   beta <- arrays$beta
-  n <- dim(beta)[1L]
+  n <- length(runs[[1L]]$tau)  # every chain draws tau (or holds it), once per stored draw
+  rows <- dim(beta)[1L] - n + seq_len(n)
   names <- names(design$x_scale)
   P <- length(names)
   per_draw <- function() {
@@ -58,14 +68,15 @@ collect_draws <- function(runs, arrays, latent, design, intercept, scalars) {
   for (k in seq_len(chains)) {
     run <- runs[[k]]
     for (name in names(run$arrays)) {
-      .Call("place_draws_call", arrays[[name]], run$arrays[[name]], k, PACKAGE = "Tarnwick")
+      .Call("place_draws_call", arrays[[name]], run$arrays[[name]], rows[1L], k,
+            PACKAGE = "Tarnwick")
     }
     if (!is.null(intercept)) {
       # Summed one predictor at a time, so that each draw's centre does not
       # depend on how many draws there are (a matrix product's blocking
       # does), and a continued chain's intercepts are those of one run.
       centre <- rep(design$y_center, n)
-      for (j in seq_len(P)) centre <- centre - beta[, k, j] * design$x_center[j]
+      for (j in seq_len(P)) centre <- centre - beta[rows, k, j] * design$x_center[j]
       drawn <- intercept$draws(centre, run, intercept$n, intercept$streams[[k]])
       intercept_streams[k] <- list(attr(drawn, "stream"))
       centred[, k] <- drawn
@@ -78,9 +89,10 @@ collect_draws <- function(runs, arrays, latent, design, intercept, scalars) {
 }
 
 # The draws of a fit followed by those of its continuation, array by
-# array along the iterations.
-append_draws <- function(draws, more) {
-  for (name in names(draws)) {
+# array along the iterations; the arrays named in 'whole' hold both
+# already (draw_arrays()'s 'before').
+append_draws <- function(draws, more, whole) {
+  for (name in setdiff(names(draws), whole)) {
     a <- draws[[name]]
     b <- more[[name]]
     n <- dim(a)[1L]
@@ -96,5 +108,6 @@ append_draws <- function(draws, more) {
     }
     draws[[name]] <- both
   }
+  draws[whole] <- more[whole]
   draws
 }

@@ -68,7 +68,7 @@ call_sampler <- function(mixture, job, burn, latent,
 # continued, is $state.
 chain_draws <- function(out, latent, job, targets, scalars = c("sig2", "tau", "alpha")) {
   draws <- if (length(targets)) {
-    if (is.null(job$draws)) list(arrays = targets$draws)
+    if (is.null(job$draw_arrays)) list(arrays = targets$draws)
   } else {
     c(list(beta = out$beta), if (isTRUE(job$keep_latent)) out[latent])
   }

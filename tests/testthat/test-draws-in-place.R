@@ -38,7 +38,7 @@ test_that("a chain's draws are written once into the fit's arrays, at its row an
     plain <- sample_from(job)
     # The fit's arrays, with room for two earlier draws of each chain.
     arrays <- Tarnwick:::draw_arrays(job$nsamp + 2L, 2L, job$P, kept)
-    written <- sample_from(c(job, list(draws = arrays, draws_at = c(3, 2), draw_scale = scale)))
+    written <- sample_from(c(job, list(draw_arrays = arrays, draw_row = 3, draw_chain = 2, draw_scale = scale)))
     expect_null(written$beta)
     expect_equal(arrays$beta[3:14, 2, ], t(plain$beta / scale), tolerance = 0, label = label)
     expect_true(all(is.na(arrays$beta[1:2, , ])) && all(is.na(arrays$beta[, 1, ])), label = label)
@@ -52,7 +52,7 @@ test_that("a chain's draws are written once into the fit's arrays, at its row an
     own <- sample_from(c(job, list(draw_scale = scale)))
     target <- Tarnwick:::draw_arrays(job$nsamp, 3L, job$P, kept)
     for (name in names(own$arrays)) {
-      .Call("place_draws_call", target[[name]], own$arrays[[name]], 2L, PACKAGE = "Tarnwick")
+      .Call("place_draws_call", target[[name]], own$arrays[[name]], 1L, 2L, PACKAGE = "Tarnwick")
     }
     expect_equal(target$beta[, 2, ], t(plain$beta / scale), tolerance = 0, label = label)
     expect_true(all(is.na(target$beta[, -2, ])), label = label)
@@ -63,11 +63,13 @@ test_that("the entry refuses arrays without room for the draws", {
   job <- in_place_job("triangles", FALSE, 1L)
   arrays <- Tarnwick:::draw_arrays(job$nsamp, 2L, job$P, NULL)
   for (at in list(c(2, 1), c(1, 3))) {
-    expect_error(sample_from(c(job, list(draws = arrays, draws_at = at, draw_scale = rep(1, 5)))),
+    expect_error(sample_from(c(job, list(draw_arrays = arrays, draw_row = at[1], draw_chain = at[2],
+                                         draw_scale = rep(1, 5)))),
                  "'beta' has no room for the draws", fixed = TRUE)
   }
   short <- list(beta = array(0, c(job$nsamp, 1L, 4L)))
-  expect_error(sample_from(c(job, list(draws = short, draws_at = c(1, 1), draw_scale = rep(1, 5)))),
+  expect_error(sample_from(c(job, list(draw_arrays = short, draw_row = 1, draw_chain = 1,
+                                       draw_scale = rep(1, 5)))),
                "must be a double array [draw, chain, 5]", fixed = TRUE)
 })
 
