@@ -74,9 +74,10 @@ collect_draws <- function(runs, arrays, latent, design, intercept, scalars) {
     if (!is.null(intercept)) {
       # Summed one predictor at a time, so that each draw's centre does not
       # depend on how many draws there are (a matrix product's blocking
-      # does), and a continued chain's intercepts are those of one run.
-      centre <- rep(design$y_center, n)
-      for (j in seq_len(P)) centre <- centre - beta[rows, k, j] * design$x_center[j]
+      # does), and a continued chain's intercepts are those of one run; in
+      # compiled code, where R would leave garbage of n doubles per predictor.
+      centre <- .Call("intercept_centres_call", beta, rows[1L], k, n, as.double(design$y_center),
+                      as.double(design$x_center), PACKAGE = "Tarnwick")
       drawn <- intercept$draws(centre, run, intercept$n, intercept$streams[[k]])
       intercept_streams[k] <- list(attr(drawn, "stream"))
       centred[, k] <- drawn

@@ -10,9 +10,11 @@ extern "C" {
 
 // chain_call.cpp: every Gibbs chain of the R layer.
 SEXP bridge_chain_call(SEXP data, SEXP settings);
-// place_draws_call.cpp: a chain's draws from another process put in the
-// fit's arrays.
+// draw_array_calls.cpp: a chain's draws from another process put in the
+// fit's arrays; the intercept's centres from the coefficients' draws.
 SEXP place_draws_call(SEXP target, SEXP source, SEXP row, SEXP chain);
+SEXP intercept_centres_call(SEXP beta, SEXP row, SEXP chain, SEXP n, SEXP y_center,
+                            SEXP x_center);
 
 // setup_call.cpp: the set-up that the chains of a fit share.
 SEXP bridge_setup_call(SEXP data, SEXP build);

@@ -66,6 +66,7 @@ const R_CMethodDef c_entries[] = {
 const R_CallMethodDef call_entries[] = {
     {"bridge_chain_call", routine(bridge_chain_call), 2},
     {"place_draws_call", routine(place_draws_call), 4},
+    {"intercept_centres_call", routine(intercept_centres_call), 6},
     {"bridge_setup_call", routine(bridge_setup_call), 2},
     {"bridge_setup_parts_call", routine(bridge_setup_parts_call), 1},
     {"bridge_setup_free_call", routine(bridge_setup_free_call), 1},

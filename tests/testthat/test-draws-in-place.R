@@ -86,3 +86,15 @@ test_that("fits with chains in this session and on forked processes have the sam
     expect_identical(fit(1), fit(2), label = method)
   }
 })
+
+test_that("the intercept's centres subtract the predictors in order, from the draws asked for", {
+  set.seed(4)
+  beta <- array(rnorm(7 * 2 * 3) * 10^(0:6), c(7, 2, 3))
+  x_center <- c(1e8, -3.3, 0.7)
+  got <- .Call("intercept_centres_call", beta, 3L, 2L, 4L, 1.25, x_center, PACKAGE = "Tarnwick")
+  want <- rep(1.25, 4)
+  for (j in 1:3) want <- want - beta[3:6, 2, j] * x_center[j]
+  expect_identical(got, want)
+  expect_error(.Call("intercept_centres_call", beta, 5L, 2L, 4L, 1.25, x_center,
+                     PACKAGE = "Tarnwick"), "no such draws")
+})
