@@ -19,8 +19,10 @@
 # chains, so per core), the slowest of the four per second of the fit's
 # wall time, and the largest rank-normalised split R-hat of the scalars.
 # Not a test.
-#   Rscript bench/wide.R [library] [designs] [chains]
-# designs: comma-separated names, by default all three. The script is one
+#   Rscript bench/wide.R [library] [designs] [chains] [schemes]
+# designs: comma-separated names, by default all three; schemes:
+# comma-separated words of the chains' names (e.g. transport), by default
+# all of them. The script is one
 # expression that ends by quitting, so that R has read all of it before it
 # runs: an edit of the file during a run (R reads a script as it goes)
 # cannot append a fragment of the new text to the old one.
@@ -30,6 +32,7 @@ local({
 args <- bench_start(one_thread = TRUE)
 design_names <- if (length(args) > 1) strsplit(args[[2]], ",")[[1]] else c("wide", "p5000", "p20000")
 chains <- if (length(args) > 2) as.integer(args[[3]]) else 4L
+schemes <- if (length(args) > 3) strsplit(args[[4]], ",")[[1]] else NULL
 options(width = 200)
 
 # Draw counts per design: the targets' runs for P = 500 and 5000.
@@ -55,7 +58,11 @@ all_chains <- list(
   list(name = "normals improved", mixture = "normals", chain = "improved"),
   list(name = "normals collapsed", mixture = "normals", chain = "collapsed"),
   list(name = "normals transport", mixture = "normals", chain = "transport"))
-chains_of <- function(name) if (name == "p20000") all_chains[3:4] else all_chains
+chains_of <- function(name) {
+  listed <- if (name == "p20000") all_chains[3:4] else all_chains
+  if (is.null(schemes)) return(listed)
+  Filter(function(s) any(vapply(schemes, grepl, TRUE, s$name, fixed = TRUE)), listed)
+}
 
 run_chain <- function(s, d, n, seed) {
   prior <- c(1, 1, 2, 2, 1, 1)
