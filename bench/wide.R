@@ -99,13 +99,15 @@ for (name in design_names) {
       ess_s_tau = ess[["tau"]] / sampling, ess_s_alpha = ess[["alpha"]] / sampling,
       ess_s_sig2 = ess[["sig2"]] / sampling, ess_s_beta = min(coef_ess) / sampling,
       slowest_per_wall_s = min(ess, coef_ess) / wall,
-      rhat_scalars = max(vapply(scalars, posterior::rhat, 0)))
+      rhat_scalars = max(vapply(scalars, posterior::rhat, 0)),
+      rhat_beta = max(vapply(seq_len(ncol(d$X)), function(j)
+        posterior::rhat(draws(function(r) r$beta[j, ])), 0)))
     cat(sprintf("done: %s, %s\n", name, s$name))
   }
 }
 table <- do.call(rbind, rows)
 cat(sprintf("\n%d chains each, one BLAS thread; per_floor: seconds per iteration over one X X' product\n",
             chains))
-print(format(table, digits = 3), row.names = FALSE)
+print(format(table, digits = 4), row.names = FALSE)
 quit(save = "no")
 })
