@@ -8,6 +8,7 @@
 #include "sampler/normal_steps.h"
 #include "sampler/run_loop.h"
 #include "sampler/scale_steps.h"
+#include "sampler/sparse_start.h"
 #include "sampler/step_list.h"
 
 namespace {
@@ -189,5 +190,8 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
                                                        : nullptr;
     const RunLayout layout{kImprovedTitle, ortho, tail, burn, uint64_t(burn) + 1};
     Trace trace = normal_trace(beta, lambda, sig2, tau, alpha);
-    return run_chain(s, trace, likelihood, nullptr, layout, par, control);
+    SchemeStart start;
+    if (moves == GlobalMoves::transport && model.has_rows() && X.cols > X.rows)
+        start = [&model](const ChainSlot& first) { sparse_start(first.beta, model.X, model.y); };
+    return run_chain(s, trace, likelihood, start, layout, par, control);
 }
