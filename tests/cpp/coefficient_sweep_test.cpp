@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "matrix/block.h"
+#include "paired_moves.h"
 #include "sampler/coefficient_sweep.h"
 #include "seeded.h"
 
@@ -24,6 +25,13 @@ namespace {
 const uint32_t kN = 4, kP = 3;
 const int kDraws = 20000;
 
+struct Design {
+    V x = {0.9, -0.6, 0.7, 0.5, 0.3, 0.4, -0.2, 0.45, -0.5, 0.8, 0.6, -0.7};
+    V y = {1.2, -0.9, 1.1, 0.6};
+    F X{x.data(), kN, kP}, Y{y.data(), kN};
+    Block<double> norms = column_square_norms(X);
+};
+
 V exact_draw(const V& x, const V& y, double tau, double alpha, double sig2, RNG& r)
 {
     for (;;) {
@@ -32,13 +40,7 @@ V exact_draw(const V& x, const V& y, double tau, double alpha, double sig2, RNG&
             const double W = r.gamma_rate(1.0 / alpha, 1.0);
             beta[j] = (r.unif() < 0.5 ? -1.0 : 1.0) * tau * std::pow(W, 1.0 / alpha);
         }
-        double rss = 0.0;
-        for (uint32_t i = 0; i < kN; ++i) {
-            double e = y[i];
-            for (uint32_t j = 0; j < kP; ++j) e -= x[j * kN + i] * beta[j];
-            rss += e * e;
-        }
-        if (std::log(r.unif()) < -rss / (2.0 * sig2)) return beta;
+        if (std::log(r.unif()) < -residual_ss(x, y, beta) / (2.0 * sig2)) return beta;
     }
 }
 
@@ -46,10 +48,7 @@ V exact_draw(const V& x, const V& y, double tau, double alpha, double sig2, RNG&
 
 TEST(CoefficientSweep, LeavesThePosteriorGivenTheScalesInvariant)
 {
-    V x = {0.9, -0.6, 0.7, 0.5, 0.3, 0.4, -0.2, 0.45, -0.5, 0.8, 0.6, -0.7};
-    V y = {1.2, -0.9, 1.1, 0.6};
-    const F X(x.data(), kN, kP), Y(y.data(), kN);
-    const Block<double> norms = column_square_norms(X);
+    Design d;
     struct Case {
         double tau, alpha, sig2;
     };
@@ -58,10 +57,10 @@ TEST(CoefficientSweep, LeavesThePosteriorGivenTheScalesInvariant)
         uint64_t moved = 0;
         seeded(41, [&](RNG& r) {
             for (int k = 0; k < kDraws; ++k) {
-                const V before = exact_draw(x, y, c.tau, c.alpha, c.sig2, r);
+                const V before = exact_draw(d.x, d.y, c.tau, c.alpha, c.sig2, r);
                 V beta = before;
-                moved += marginal_coefficient_sweep(F(beta.data(), kP), X, Y, norms, c.tau, c.alpha,
-                                                    c.sig2, r);
+                moved += marginal_coefficient_sweep(F(beta.data(), kP), d.X, d.Y, d.norms, c.tau,
+                                                    c.alpha, c.sig2, r);
                 for (uint32_t j = 0; j < kP; ++j) {
                     diffs[j][k] = beta[j] - before[j];
                     diffs[kP + j][k] = std::fabs(beta[j]) - std::fabs(before[j]);
@@ -70,14 +69,10 @@ TEST(CoefficientSweep, LeavesThePosteriorGivenTheScalesInvariant)
         });
         EXPECT_GT(moved, uint64_t(kDraws) * kP / 4) << "alpha " << c.alpha;
         for (size_t q = 0; q < diffs.size(); ++q) {
-            double mean = 0.0, sq = 0.0;
-            for (double v : diffs[q]) mean += v;
-            mean /= kDraws;
-            for (double v : diffs[q]) sq += (v - mean) * (v - mean);
-            const double se = std::sqrt(sq / (kDraws - 1.0) / kDraws);
-            EXPECT_LT(std::fabs(mean), 5.0 * se)
+            const PairedMean m = paired_mean(diffs[q]);
+            EXPECT_TRUE(m.near_zero())
                 << "alpha " << c.alpha << ", " << (q < kP ? "beta_" : "|beta|_") << q % kP + 1
-                << ": mean change " << mean << ", se " << se;
+                << ": mean change " << m.mean << ", se " << m.se;
         }
     }
 }
@@ -85,15 +80,13 @@ TEST(CoefficientSweep, LeavesThePosteriorGivenTheScalesInvariant)
 // A tau or sig2 that is not positive leaves the coefficients as they are.
 TEST(CoefficientSweep, NoScaleNoMove)
 {
-    V x = {0.9, -0.6, 0.7, 0.5, 0.3, 0.4, -0.2, 0.45, -0.5, 0.8, 0.6, -0.7};
-    V y = {1.2, -0.9, 1.1, 0.6};
-    const F X(x.data(), kN, kP), Y(y.data(), kN);
-    const Block<double> norms = column_square_norms(X);
+    Design d;
     for (double tau : {0.0, 1.0}) {
         const double sig2 = tau > 0.0 ? 0.0 : 1.0;
         V beta = {0.3, -0.2, 0.1};
         seeded(9, [&](RNG& r) {
-            EXPECT_EQ(marginal_coefficient_sweep(F(beta.data(), kP), X, Y, norms, tau, 0.5, sig2, r), 0u);
+            EXPECT_EQ(marginal_coefficient_sweep(F(beta.data(), kP), d.X, d.Y, d.norms, tau, 0.5, sig2, r),
+                      0u);
         });
         EXPECT_EQ(beta, (V{0.3, -0.2, 0.1}));
         EXPECT_TRUE(stream_untouched(9));
