@@ -4,8 +4,9 @@
 # (tau and sig2 drawn with the coefficients integrated out, then the
 # coefficients, then the quantile move of alpha) and the transport chain
 # (the same with the transport move of alpha and tau, which carries the
-# small coefficients along, in place of the quantile move: the default when
-# P > N), on AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|:
+# small coefficients along, in place of the quantile move, then three
+# sweeps of the coefficients with their lambdas integrated out, from a
+# sparse lasso start: the default when P > N), on AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|:
 #   wide      N = 100, P = 500, ten non-zero (R/benchmark_designs.R)
 #   p5000     N = 200, P = 5000, twenty non-zero
 #   p20000    N = 200, P = 20000, twenty non-zero; only the collapsed and
