@@ -524,7 +524,6 @@ test_that("the triangle sampler on an exactly collinear design places every draw
 # tryCatch(error = ) catches), and leave the console as it was.
 test_that("a time limit or an interrupt stops every long computation, as itself", {
   skip_without_proc()
-  skip_without_probes()
   set.seed(810)
   x <- matrix(rnorm(200 * 100), 200, 100)
   y <- drop(x[, 1:5] %*% rep(2, 5)) + rnorm(200)
@@ -569,6 +568,8 @@ test_that("a time limit or an interrupt stops every long computation, as itself"
                                 calls = names(long), start = arm("error")),
     "an interrupt at a poll" = list(expected = "interrupt", calls = names(long),
                                     start = arm("interrupt")))
+  # The armed poll is in the build for the tests only.
+  if (!is.loaded("host_arm_poll", PACKAGE = "Tarnwick")) stops <- stops[1:2]
   sinks <- sink.number()
   for (stop_name in names(stops)) {
     for (name in stops[[stop_name]]$calls) {
