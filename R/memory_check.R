@@ -26,10 +26,16 @@ available_memory <- function() {
 
 # The lines of a file of the kernel's, none where it cannot be read. Not
 # tryCatch(readLines(), error = ): a time limit landing there would be
-# taken for an unreadable file, and the fit would carry on past it.
+# taken for an unreadable file, and the fit would carry on past it. Nor
+# readLines(path), whose connection a condition landing between its
+# opening and the registration of its closing would leave open: the
+# connection is opened and its closing registered with interrupts held
+# off (bracket(), R/console.R).
 kernel_lines <- function(path, n = -1L) {
   if (file.access(path, 4L) != 0L) return(character())
-  readLines(path, n = n, warn = FALSE)
+  opened <- new.env()
+  bracket(function() opened$con <- file(path, open = "r"), close,
+          readLines(opened$con, n = n, warn = FALSE))
 }
 
 read_number <- function(path) {
