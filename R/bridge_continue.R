@@ -9,7 +9,9 @@
 #' a \pkg{future} plan), and a continuation costs the sampling of the new
 #' draws only. The thinning and the kept latent variables are those of the
 #' fit; the diagnostics and the end-of-fit warning are those of all the
-#' draws.
+#' draws. The call of the result asks for the whole length
+#' (\code{nsamp} draws per chain in all), so that \code{update()} makes
+#' the continued fit again.
 #'
 #' The fit keeps, for each chain, what its next iteration reads (a few
 #' numbers per coefficient and its stream), in \code{fit$continuation}; the
@@ -35,6 +37,7 @@ bridge_continue <- function(fit, nsamp, cores = NULL, cl = NULL, verbose = FALSE
     fail("'fit' must be a fit from bridge_reg()")
   }
   fit <- continue_chains(fit, check_count(nsamp, "nsamp", lower = 1), cores, cl, verbose)
+  fit$call$nsamp <- fit$nsamp
   warn_convergence(fit, fit$diagnostics)
   fit
 }
@@ -74,14 +77,17 @@ continue_chains <- function(fit, nsamp, cores, cl, verbose) {
   job$setup <- setup
   field <- function(name) lapply(cont$starts, `[[`, name)
   job$progress <- fit_progress(fit$chains, chain_iterations(job, resumed = TRUE))
-  runs <- run_chains(field("stream"), job, run$cores, cl, field("state"))
+  latent <- kept_latent(job)
+  chains <- run_chains_into_arrays(field("stream"), job, run$cores, cl, latent, design,
+                                   field("state"), before = fit$draws)
   free_chain_setup(setup)
   job$X <- design$x <- job$setup <- setup <- NULL
   release_young()
-  sampled <- chain_results(runs, kept_latent(job), design, data, family, field("intercept"),
+  sampled <- chain_results(chains$runs, chains$arrays, latent, design, data, family,
+                           field("intercept"),
                            shown = run$verbose && ran_elsewhere(cl, run$cores, fit$chains))
-  runs <- NULL
-  fit$draws <- append_draws(fit$draws, sampled$draws)
+  chains <- NULL
+  fit$draws <- append_draws(fit$draws, sampled$draws, c("beta", latent))
   fit$nsamp <- fit$nsamp + nsamp
   fit$runtime <- fit$runtime + sampled$runtime
   fit$continuation$starts <- sampled$starts

@@ -65,6 +65,7 @@ const R_CMethodDef c_entries[] = {
 // The .Call entries of the R layer, with their argument counts.
 const R_CallMethodDef call_entries[] = {
     {"bridge_chain_call", routine(bridge_chain_call), 2},
+    {"place_draws_call", routine(place_draws_call), 4},
     {"bridge_setup_call", routine(bridge_setup_call), 2},
     {"bridge_setup_parts_call", routine(bridge_setup_parts_call), 1},
     {"bridge_setup_free_call", routine(bridge_setup_free_call), 1},
@@ -76,6 +77,7 @@ const R_CallMethodDef call_entries[] = {
     {"rpg_call", routine(rpg_call), 3},
     {"design_scan_call", routine(design_scan_call), 1},
     {"column_moments_call", routine(column_moments_call), 2},
+    {"ridge_spectrum_call", routine(ridge_spectrum_call), 2},
     {"scale_columns_call", routine(scale_columns_call), 4},
     {"residual_check_call", routine(residual_check_call), 3},
     {"bridge_path_call", routine(bridge_path_call), 8},

@@ -24,13 +24,16 @@ int prior_kernel(PriorKernel& k, const Frame<double>& X, const Frame<double>& y,
 {
     const uint32_t N = X.rows, P = X.cols;
     dimcheck(y.size() == N && lambda.size() >= P);
-    Block<double> K(N, N, 1), s(P, 1, 1);
+    // K is formed in Q and decomposed there: one N x N matrix, not two.
+    k.Q.resize(N, N, 1);
+    k.Q.fill(0.0);
+    Block<double> s(P, 1, 1);
     for (uint32_t j = 0; j < P; ++j) s(j) = 1.0 / std::sqrt(lambda(j));
-    add_scaled_gram(K, X, s);
+    add_scaled_gram(k.Q, X, s);
     // The product and the decomposition each take a while for a large
     // design; the host is asked after each.
     poll_interrupt();
-    const int info = symeigen(k.Q, k.e, K);
+    const int info = symeigen_overwrite(k.Q, k.e);
     poll_interrupt();
     for (uint32_t i = 0; i < N; ++i)
         if (!(k.e(i) > 0.0)) k.e(i) = 0.0;
