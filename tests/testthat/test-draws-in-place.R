@@ -3,11 +3,11 @@
 # oracle is the entry's own output, one column per draw, from the same
 # stream.
 
-in_place_job <- function(method, keep_latent, thin) {
+in_place_job <- function(method, keep_latent, thin, N = 40L, P = 5L) {
   set.seed(11)
-  X <- matrix(rnorm(40 * 5), 40, 5)
-  y <- drop(X %*% c(1.5, -1, 0, 0, 0.5)) + rnorm(40)
-  list(y = y, X = X, P = 5L, N = 40L, method = method, chain = "improved", nsamp = 12L, burn = 5L,
+  X <- matrix(rnorm(N * P), N, P)
+  y <- drop(X[, 1:5] %*% c(1.5, -1, 0, 0, 0.5)) + rnorm(N)
+  list(y = y, X = X, P = P, N = N, method = method, chain = "improved", nsamp = 12L, burn = 5L,
        niter = 0L, ortho = FALSE, sig2 = 0, tau = 0, alpha = 0, thin = thin,
        prior = list(sig2_shape = 1, sig2_scale = 1, nu_shape = 2, nu_rate = 2, alpha_a = 1,
                     alpha_b = 1),
@@ -27,12 +27,14 @@ sample_from <- function(job, seed = 5) {
 }
 
 test_that("a chain's draws are written once into the fit's arrays, at its row and column", {
-  cases <- list(list("triangles", FALSE, 1L), list("triangles", TRUE, 2L),
-                list("normals", TRUE, 1L), list("normals", FALSE, 3L))
-  scale <- c(2, 0.5, 1, 4, 0.25)
+  # the last: more predictors than rows, the collapsed chain
+  cases <- list(list("triangles", FALSE, 1L, 40L, 5L), list("triangles", TRUE, 2L, 40L, 5L),
+                list("normals", TRUE, 1L, 40L, 5L), list("normals", FALSE, 3L, 40L, 5L),
+                list("normals", TRUE, 2L, 12L, 20L))
   for (case in cases) {
     label <- paste(case, collapse = " ")
-    job <- in_place_job(case[[1]], case[[2]], case[[3]])
+    job <- do.call(in_place_job, case)
+    scale <- rep_len(c(2, 0.5, 1, 4, 0.25), job$P)
     latent <- Tarnwick:::latent_names[[job$method]]
     kept <- if (job$keep_latent) latent
     plain <- sample_from(job)
