@@ -1,15 +1,44 @@
-# Seconds per 1000 iterations of the default chain against the unavoidable
-# work of an iteration, with the kernels of the host entries (before) and
-# the fast kernels that bridge_reg() uses (after), measured in one process:
-#   triangles (P <= N, the improved chain): floor = one X'X b product and
-#     P truncated normal draws (rtnorm on (-1, 1), mean 0.3, sd 0.5);
-#   normals (P > N, the collapsed improved chain): floor = one X X'
-#     product (tcrossprod), the O(N^2 P) of the fast Gaussian draw.
+# Seconds per 1000 iterations of the chain that bridge_reg() runs by default
+# for the shape, against the unavoidable work of an iteration, with the
+# kernels of the host entries (before; options(tarnwick.kernels = "exact"))
+# and the fast kernels that bridge_reg() uses (after), in one process:
+#   triangles (P <= N, the improved chain): the joint alpha-tau draw, sig2,
+#     the boxes (u, omega), one sweep of the coefficients in their boxes
+#     coordinate by coordinate and one rotated, the non-centred tau step.
+#     Floor = one X'X b product and P truncated normal draws (rtnorm on
+#     (-1, 1), mean 0.3, sd 0.5);
+#   normals (P > N, the transport chain): the joint alpha-tau draw; the
+#     collapsed scale step (the P lambdas, tilted stable draws; the kernel
+#     X diag(1 / lambda) X' and its decomposition; twenty alternating slice
+#     updates of tau and sig2 on it; the fast Gaussian coefficient draw on
+#     the same kernel); the non-centred tau step; the transport move of
+#     alpha and tau (three proposals). Floor = one X X' product
+#     (tcrossprod), the O(N^2 P) of the kernel.
 # AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|, ten non-zero coefficients,
 # y = X b + N(0, 1); sig2, tau and alpha all sampled. Times are processor
 # seconds on one BLAS thread: the chain's own clock of its sampling phase,
 # and proc.time() around the floor; medians over interleaved repetitions.
 # Not a test.
+#
+# The fast kernels over the floor (after_ratio), medians of 5 on a machine
+# loaded beyond its cores, the version before the tridiagonal kernel and
+# the angle bound of the tilted stable draws, and this one:
+#     N     P  chain     earlier  now  target
+#   200   100  triangles     5.1  5.5       6
+#  1000   400  triangles     5.5  6.0       6
+#  2000  1000  triangles     6.2  6.7       6   (the same code: load)
+#   100   500  normals      19.3 14.9       2
+#   100 20000  normals      11.2 10.9       2
+# Where the time goes (perf, fast kernels). Triangles at P = 1000: the
+# rotated sweep 60 % (its interval pass 37 %, the product z = tV beta
+# 17 %), the boxes 15 %; forming z row by row inside the sweep, so that
+# tV' is read once, measured no faster. Normals: the transport move is 62 %
+# of an iteration at P = 500 and 77 % at P = 20000, nearly all of it one
+# gamma quantile per small coefficient and proposal; the lambdas 19 % and
+# 14 %, the rest of the collapsed step 18 % and 7 %. The 2x target at
+# P > N was set before the transport move joined the default chain; by
+# these shares the rest of the iteration is about 5.7x its floor at
+# P = 500 and 2.5x at P = 20000.
 #   Rscript bench/iterations.R [library] [reps]
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
@@ -36,7 +65,7 @@ design <- function(N, P, seed) {
 chain_seconds <- function(d, nsamp, fast) {
   wide <- ncol(d$X) > nrow(d$X)
   settings <- list(family = "gaussian", mixture = if (wide) "normals" else "triangles",
-                   chain = if (wide) "collapsed" else "improved", prior = c(1, 1, 2, 2, 1, 1),
+                   chain = if (wide) "transport" else "improved", prior = c(1, 1, 2, 2, 1, 1),
                    known = c(0, 0, 0), nsamp = as.integer(nsamp), burn = 0L, ortho = FALSE,
                    niter = 0L, fast = FALSE, thin = 1L, keep_latent = FALSE,
                    build = if (wide) "wide" else "lean", fast_kernels = fast)
