@@ -212,7 +212,9 @@ Scales collapsed_scale_step(const Frame<double>& X, const Frame<double>& y,
 {
     PriorKernel k;
     if (prior_kernel(k, X, y, lambda, form) != 0)
-        throw std::runtime_error("the kernel of the collapsed scale step has no eigen-decomposition");
+        throw std::runtime_error(form == KernelForm::eigen
+                                     ? "the kernel of the collapsed scale step has no eigen-decomposition"
+                                     : "the kernel of the collapsed scale step has no tridiagonal form");
     for (int round = 0; round < rounds; ++round) {
         if (!known.tau) s.tau = sample_tau_collapsed(k, s.tau, s.sig2, prior, r);
         if (!known.sig2) s.sig2 = sample_sig2_collapsed(k, s.tau, s.sig2, prior, r);
