@@ -70,19 +70,15 @@ mode_predictor_sds <- function(data, design, standardize) {
 # ridge fit to the standardised data whose penalty k minimises generalised
 # cross-validation, RSS(k) / (n - df(k)) with df(k) = sum d_i^2 / (d_i^2 + k)
 # over the singular values d of X and n the observations less one for the
-# intercept. From the eigen-decomposition of the smaller of X'X and XX'.
+# intercept. The d_i^2 and the coordinates of y along the left singular
+# vectors come from the smaller of X'X and XX', reduced to tridiagonal form
+# without forming its eigenvectors (ridge_spectrum_call).
 ridge_sig2 <- function(X, Y, n) {
-  if (ncol(X) <= nrow(X)) {
-    e <- eigen(crossprod(X), symmetric = TRUE)
-    keep <- e$values > max(e$values) * 1e-12
-    d2 <- e$values[keep]
-    uy <- drop(crossprod(e$vectors[, keep, drop = FALSE], crossprod(X, Y))) / sqrt(d2)
-  } else {
-    e <- eigen(tcrossprod(X), symmetric = TRUE)
-    keep <- e$values > max(e$values) * 1e-12
-    d2 <- e$values[keep]
-    uy <- drop(crossprod(e$vectors[, keep, drop = FALSE], Y))
-  }
+  s <- .Call("ridge_spectrum_call", X, as.double(Y), PACKAGE = "Tarnwick")
+  keep <- s$values > max(s$values, 0) * 1e-12
+  d2 <- s$values[keep]
+  uy <- s$coords[keep]
+  if (ncol(X) <= nrow(X)) uy <- uy / sqrt(d2)
   if (length(d2) == 0L) return(max(sum(Y^2) / max(n, 1), .Machine$double.xmin))
   yy <- sum(Y^2)
   fit <- function(log_k) {

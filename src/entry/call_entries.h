@@ -30,6 +30,7 @@ SEXP rpg_call(SEXP n, SEXP b, SEXP z);
 // design_calls.cpp
 SEXP design_scan_call(SEXP x);
 SEXP column_moments_call(SEXP x, SEXP center);
+SEXP ridge_spectrum_call(SEXP X, SEXP y);
 SEXP scale_columns_call(SEXP x, SEXP center, SEXP scale, SEXP shift);
 SEXP residual_check_call(SEXP y, SEXP X, SEXP setup);
 

@@ -76,6 +76,7 @@ const R_CallMethodDef call_entries[] = {
     {"rpg_call", routine(rpg_call), 3},
     {"design_scan_call", routine(design_scan_call), 1},
     {"column_moments_call", routine(column_moments_call), 2},
+    {"ridge_spectrum_call", routine(ridge_spectrum_call), 2},
     {"scale_columns_call", routine(scale_columns_call), 4},
     {"residual_check_call", routine(residual_check_call), 3},
     {"bridge_path_call", routine(bridge_path_call), 8},

@@ -103,3 +103,24 @@ void rpotrf(char uplo, int n, double* a, int lda, int& info)
 {
     F77_CALL(dpotrf)(&uplo, &n, a, &lda, &info FCONE);
 }
+
+void rsytrd(char uplo, int n, double* a, int lda, double* d, double* e, double* tau,
+            double* work, int lwork, int* info)
+{
+    F77_CALL(dsytrd)(&uplo, &n, a, &lda, d, e, tau, work, &lwork, info FCONE);
+}
+
+void rormtr(char side, char uplo, char trans, int m, int n, double* a, int lda, double* tau,
+            double* c, int ldc, double* work, int lwork, int* info)
+{
+    F77_CALL(dormtr)(&side, &uplo, &trans, &m, &n, a, &lda, tau, c, &ldc, work, &lwork, info
+                     FCONE FCONE FCONE);
+}
+
+void rstevr(char jobz, char range, int n, double* d, double* e, double vl, double vu, int il,
+            int iu, double abstol, int* m, double* w, double* z, int ldz, int* isuppz,
+            double* work, int lwork, int* iwork, int liwork, int* info)
+{
+    F77_CALL(dstevr)(&jobz, &range, &n, d, e, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz,
+                     isuppz, work, &lwork, iwork, &liwork, info FCONE FCONE);
+}

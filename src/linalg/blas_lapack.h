@@ -33,5 +33,12 @@ void rsyrk(char uplo, char trans, int n, int k, double alpha, double* a, int lda
 void rgesv(int n, int nrhs, double* a, int lda, int* ipiv, double* b, int ldb, int& info);
 void rposv(char uplo, int n, int nrhs, double* a, int lda, double* b, int ldb, int& info);
 void rpotrf(char uplo, int n, double* a, int lda, int& info);
+void rsytrd(char uplo, int n, double* a, int lda, double* d, double* e, double* tau,
+            double* work, int lwork, int* info);
+void rormtr(char side, char uplo, char trans, int m, int n, double* a, int lda, double* tau,
+            double* c, int ldc, double* work, int lwork, int* info);
+void rstevr(char jobz, char range, int n, double* d, double* e, double vl, double vu, int il,
+            int iu, double abstol, int* m, double* w, double* z, int ldz, int* isuppz,
+            double* work, int lwork, int* iwork, int liwork, int* info);
 
 #endif

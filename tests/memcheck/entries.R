@@ -244,6 +244,9 @@ invisible(.Call("column_moments_call", X_tall, TRUE, PACKAGE = "Tarnwick"))
 invisible(.Call("scale_columns_call", X_tall, rep(0.1, 5), rep(2, 5), NULL, PACKAGE = "Tarnwick"))
 invisible(.Call("scale_columns_call", X_tall, rep(0.1, 5), rep(1, 5), 0.3, PACKAGE = "Tarnwick"))
 invisible(.Call("residual_check_call", y_tall, X_tall, NULL, PACKAGE = "Tarnwick"))
+# The spectrum behind the ridge estimate of sigma^2, from X'X and from XX'.
+invisible(.Call("ridge_spectrum_call", X_tall, y_tall, PACKAGE = "Tarnwick"))
+invisible(.Call("ridge_spectrum_call", t(X_tall), y_tall[1:5], PACKAGE = "Tarnwick"))
 stopifnot(interrupted(.Call("scale_columns_call", X_tall, 1, 1, NULL, PACKAGE = "Tarnwick")) == "error")
 
 # The BLAS thread count: read, set and restored; a negative count refused.

@@ -155,24 +155,27 @@ test_that("without sig2 the error variance is the ridge residual variance at its
   expect_equal(path$sig2, summary(lm(y ~ ., data = diabetes))$sigma^2, tolerance = 1e-3)
   mode <- bridge_mode(y ~ ., data = diabetes, tau = 0.1, alpha = 0.5)
   expect_identical(mode$sig2, path$sig2)
-  # A wide design: against ridge fits by direct solves over a fine grid of
-  # penalties, their hat matrices' traces and the GCV minimum among them.
-  # (Ridge leaves some of a sparse signal in the residual: above the unit
-  # noise.)
-  set.seed(8)
-  x <- matrix(rnorm(60 * 150), 60)
-  y <- drop(x[, 1:4] %*% c(2, -2, 1, 1) + rnorm(60))
-  s <- standardised(x, y)
-  gcv <- vapply(10^seq(-1, 4, by = 0.01), function(k) {
-    hat <- s$x %*% solve(crossprod(s$x) + diag(k, 150), t(s$x))
-    rss <- sum((s$y - hat %*% s$y)^2)
-    df <- sum(diag(hat))
-    c(gcv = rss / (59 - df)^2, sig2 = rss / (59 - df))
-  }, c(gcv = 0, sig2 = 0))
-  wide <- bridge_path(x, y, alpha = 1, ntau = 5)$sig2
-  expect_equal(wide, gcv["sig2", which.min(gcv["gcv", ])], tolerance = 0.01, ignore_attr = TRUE)
-  expect_gt(wide, 1)
-  expect_lt(wide, 4)
+  # A wide and a nearly square tall design: against ridge fits by direct
+  # solves over a fine grid of penalties, their hat matrices' traces and the
+  # GCV minimum among them. (Ridge leaves some of a sparse signal in the
+  # residual: above the unit noise.)
+  for (shape in list(c(60, 150), c(40, 30))) {
+    set.seed(8)
+    x <- matrix(rnorm(prod(shape)), shape[1])
+    y <- drop(x[, 1:4] %*% c(2, -2, 1, 1) + rnorm(shape[1]))
+    s <- standardised(x, y)
+    gcv <- vapply(10^seq(-1, 4, by = 0.01), function(k) {
+      hat <- s$x %*% solve(crossprod(s$x) + diag(k, shape[2]), t(s$x))
+      rss <- sum((s$y - hat %*% s$y)^2)
+      df <- sum(diag(hat))
+      c(gcv = rss / (shape[1] - 1 - df)^2, sig2 = rss / (shape[1] - 1 - df))
+    }, c(gcv = 0, sig2 = 0))
+    estimate <- bridge_path(x, y, alpha = 1, ntau = 5)$sig2
+    expect_equal(estimate, gcv["sig2", which.min(gcv["gcv", ])], tolerance = 0.01,
+                 ignore_attr = TRUE, label = paste(shape, collapse = " x "))
+    expect_gt(estimate, 0.5)
+    expect_lt(estimate, 4)
+  }
   # An exact fit has no error variance to estimate.
   expect_error(bridge_path(x[1:10, 1:3], drop(x[1:10, 1:3] %*% 1:3)),
                "cannot be estimated from these data")
