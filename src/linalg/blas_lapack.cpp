@@ -26,19 +26,6 @@ void rgesdd(char jobz, int m, int n, double* a, int lda, double* s, double* u, i
                      FCONE);
 }
 
-void rsytrd(char uplo, int n, double* a, int lda, double* d, double* e, double* tau,
-            double* work, int lwork, int* info)
-{
-    F77_CALL(dsytrd)(&uplo, &n, a, &lda, d, e, tau, work, &lwork, info FCONE);
-}
-
-void rormtr(char side, char uplo, char trans, int m, int n, double* a, int lda, double* tau,
-            double* c, int ldc, double* work, int lwork, int* info)
-{
-    F77_CALL(dormtr)(&side, &uplo, &trans, &m, &n, a, &lda, tau, c, &ldc, work, &lwork, info
-                     FCONE FCONE FCONE);
-}
-
 void raxpy(int n, double alpha, double* x, int incx, double* y, int incy)
 {
     F77_CALL(daxpy)(&n, &alpha, x, &incx, y, &incy);

@@ -12,10 +12,6 @@ void rgesvd(char jobu, char jobvt, int m, int n, double* a, int lda, double* s, 
             int ldu, double* vt, int ldvt, double* work, int lwork, int* info);
 void rgesdd(char jobz, int m, int n, double* a, int lda, double* s, double* u, int ldu,
             double* vt, int ldvt, double* work, int lwork, int* iwork, int* info);
-void rsytrd(char uplo, int n, double* a, int lda, double* d, double* e, double* tau,
-            double* work, int lwork, int* info);
-void rormtr(char side, char uplo, char trans, int m, int n, double* a, int lda, double* tau,
-            double* c, int ldc, double* work, int lwork, int* info);
 void raxpy(int n, double alpha, double* x, int incx, double* y, int incy);
 double rdot(int n, double* x, int incx, double* y, int incy);
 void rgemv(char trans, int m, int n, double alpha, double* a, int lda, double* x, int incx,
