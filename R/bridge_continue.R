@@ -74,14 +74,17 @@ continue_chains <- function(fit, nsamp, cores, cl, verbose) {
   job$setup <- setup
   field <- function(name) lapply(cont$starts, `[[`, name)
   job$progress <- fit_progress(fit$chains, chain_iterations(job, resumed = TRUE))
-  runs <- run_chains(field("stream"), job, run$cores, cl, field("state"))
+  latent <- kept_latent(job)
+  chains <- run_chains_into_arrays(field("stream"), job, run$cores, cl, latent, design,
+                                   field("state"), before = fit$draws)
   free_chain_setup(setup)
   job$X <- design$x <- job$setup <- setup <- NULL
   release_young()
-  sampled <- chain_results(runs, kept_latent(job), design, data, family, field("intercept"),
+  sampled <- chain_results(chains$runs, chains$arrays, latent, design, data, family,
+                           field("intercept"),
                            shown = run$verbose && ran_elsewhere(cl, run$cores, fit$chains))
-  runs <- NULL
-  fit$draws <- append_draws(fit$draws, sampled$draws)
+  chains <- NULL
+  fit$draws <- append_draws(fit$draws, sampled$draws, c("beta", latent))
   fit$nsamp <- fit$nsamp + nsamp
   fit$runtime <- fit$runtime + sampled$runtime
   fit$continuation$starts <- sampled$starts

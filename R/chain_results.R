@@ -1,15 +1,30 @@
+# The chains of a job, run with their draws written into arrays made for
+# them (draw_arrays(), below the draws 'before' of a fit that they
+# continue): $runs, and $arrays, which collect_draws() completes. 'resume'
+# as run_chains() takes it.
+run_chains_into_arrays <- function(streams, job, cores, cl, latent, design, resume = NULL,
+                                   before = NULL) {
+  arrays <- draw_arrays(job$nsamp, length(streams), job$P, latent, names(design$x_scale),
+                        before)
+  job$draw_arrays <- arrays
+  job$draw_row <- dim(arrays$beta)[1L] - job$nsamp + 1
+  job$draw_scale <- design$x_scale
+  list(runs = run_chains(streams, job, cores, cl, resume), arrays = arrays)
+}
+
 # What a new fit and a continued one take from their chains once these have
 # run: the console of chains that ran elsewhere shown, the truncated-normal
 # draws placed at their interval's midpoint warned of, the draws collected
-# onto the original scale (collect_draws()), each chain's sampling time, and
-# where each chain now stands ($starts: its stream, its state and the
-# stream of its intercept draws), from which it can be continued.
-# 'intercept_streams' are the streams the chains' intercept draws start
-# on, NULL without an intercept.
-chain_results <- function(runs, latent, design, data, family, intercept_streams, shown) {
+# onto the original scale (collect_draws(), into 'arrays', which the chains
+# of this session wrote), each chain's sampling time, and where each chain
+# now stands ($starts: its stream, its state and the stream of its
+# intercept draws), from which it can be continued. 'intercept_streams'
+# are the streams the chains' intercept draws start on, NULL without an
+# intercept.
+chain_results <- function(runs, arrays, latent, design, data, family, intercept_streams, shown) {
   if (shown) replay_console(runs)
   warn_out_of_bounds(runs)
-  collected <- collect_draws(runs, latent, design,
+  collected <- collect_draws(runs, arrays, latent, design,
                              if (data$intercept) list(n = data$N, streams = intercept_streams,
                                                       draws = family$intercept_draws),
                              family$scalars)

@@ -119,6 +119,10 @@ run_chains <- function(streams, job, cores, cl, resume = NULL) {
   if (is.null(resume)) resume <- vector("list", length(streams))
   streams <- Map(function(stream, state) list(stream = stream, resume = state), streams, resume)
   # A cluster or a future plan gets the set-up's parts (chain_setup.R).
+  # Chains in other processes write their draws into arrays of their own
+  # (draw_settings()).
+  arrays <- job$draw_arrays
+  job$draw_arrays <- NULL
   elsewhere <- function() {
     job$setup <- chain_setup_parts(job$setup)
     job$show <- FALSE
@@ -147,7 +151,11 @@ run_chains <- function(streams, job, cores, cl, resume = NULL) {
     return(runs)
   }
   if (future_plan_active()) return(run_chains_future(streams, elsewhere()))
-  lapply(streams, run_start, job = job)
+  job$draw_arrays <- arrays
+  lapply(seq_along(streams), function(k) {
+    job$draw_chain <- k
+    run_start(streams[[k]], job)
+  })
 }
 
 # Shows the console lines of chains that ran elsewhere, chain by chain.

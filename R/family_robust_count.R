@@ -93,9 +93,10 @@ sample_family <- function(job) {
                    df_prior = if (is.null(family$df_prior)) c(1, 1) else family$df_prior,
                    size = if (is.null(family$size)) 0 else family$size,
                    size_prior = if (is.null(family$size_prior)) c(1, 1) else family$size_prior)
+  targets <- draw_settings(job, latent_names$normals)
   out <- run_chain_entry(list(y = job$y, X = job$X, offset = job$offset),
-                         c(settings, start_settings(job, job$burn)), job$progress)
-  chain_draws(out, latent_names$normals, job, scalars = c("intercept", job$scalars))
+                         c(settings, start_settings(job, job$burn), targets), job$progress)
+  chain_draws(out, latent_names$normals, job, targets, scalars = c("intercept", job$scalars))
 }
 
 # The model of the observations for the draws 'rows' of a fit of these

@@ -52,15 +52,16 @@ fit_chains <- function(family, args, call) {
   if (!is.null(family$check_setup)) family$check_setup(job, data, design)
   streams <- chain_streams(run$seed, run$chains)
   job$progress <- fit_progress(run$chains, chain_iterations(job))
-  runs <- run_chains(streams, job, run$cores, args$cl)
+  chains <- run_chains_into_arrays(streams, job, run$cores, args$cl, latent, design)
   job$progress <- NULL
   free_chain_setup(setup)
   job$X <- design$x <- job$setup <- setup <- NULL
   release_young()
-  sampled <- chain_results(runs, latent, design, data, family,
+  runs <- chains$runs
+  sampled <- chain_results(runs, chains$arrays, latent, design, data, family,
                            if (data$intercept) lapply(streams, intercept_stream),
                            shown = run$verbose && ran_elsewhere(args$cl, run$cores, run$chains))
-  runs <- NULL
+  runs <- chains <- NULL
   fit <- sampled[c("draws", "coef_names")]
   fit$call <- generic_call(call)
   fit <- c(fit, list(

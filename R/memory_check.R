@@ -61,9 +61,10 @@ cgroup_available <- function() {
 
 # The peak memory of a fit beyond its data, in bytes, and what it consists
 # of: the standardised copy of x and the model built from it while the
-# chains run, then the chains' draws, which are held once as the samplers
-# wrote them and once in the fit's arrays while they are collected, and
-# once more in the array of the diagnostics. 'stored' counts the values
+# chains run, then the chains' draws, which are held once in the fit's
+# arrays (chains in this session write into them) and, from chains that
+# ran in other processes, once more as their results while they are
+# placed there, and once more in the array of the diagnostics. 'stored' counts the values
 # stored per draw and chain: the coefficients (and the latent variables
 # kept) and the scalars. 'rows' is the number of rows of the design: N, or
 # P + 1 for sufficient statistics.

@@ -16,9 +16,10 @@ prior_vector <- function(prior) {
 
 # Runs a chain through the one chain entry. What the run reports besides
 # its draws comes back as data: an error that ended the sampling early (an
-# error of the fit, as one that came before it) and the count of
+# error of the fit, as one that came before it), the count of
 # truncated-normal draws that took their interval's midpoint, kept with the
-# chains as out_of_bounds. 'progress' (fit_progress()) adds the progress
+# chains as out_of_bounds, and the first coefficient draw that is not
+# finite, of draws written into arrays, as nonfinite. 'progress' (fit_progress()) adds the progress
 # report to the settings.
 run_chain_entry <- function(data, settings, progress = NULL) {
   settings[names(progress)] <- progress
@@ -27,6 +28,7 @@ run_chain_entry <- function(data, settings, progress = NULL) {
   error <- attr(out, "error")
   if (!is.null(error)) fail("the sampler stopped early: %s", error)
   out$out_of_bounds <- attr(out, "out_of_bounds")
+  out$nonfinite <- attr(out, "nonfinite")
   out
 }
 
@@ -43,7 +45,7 @@ start_settings <- function(job, burn) {
 # `chain` "original", "improved" or (normals) "collapsed" or "transport", and
 # the entry's own arguments in `...` (niter, fast); the improved chains with
 # the fast kernels that draw_policy() chose.
-call_sampler <- function(mixture, job, burn,
+call_sampler <- function(mixture, job, burn, latent,
                          chain = if (identical(job$chain, "improved")) "improved" else "original",
                          ...) {
   settings <- list(family = "gaussian", mixture = mixture, chain = chain,
@@ -51,21 +53,27 @@ call_sampler <- function(mixture, job, burn,
                    nsamp = job$nsamp, ortho = job$ortho, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build,
                    fast_kernels = isTRUE(job$fast_kernels), ...)
-  run_chain_entry(list(y = job$y, X = job$X, setup = job$setup),
-                  c(settings, start_settings(job, burn)), job$progress)
+  targets <- draw_settings(job, latent)
+  out <- run_chain_entry(list(y = job$y, X = job$X, setup = job$setup),
+                         c(settings, start_settings(job, burn), targets), job$progress)
+  chain_draws(out, latent, job, targets)
 }
 
-# The entry's chains as draws, as the entry wrote them: one column per
-# stored draw (collect_draws() reads them so, without a transposed copy).
-# Latent variables not kept come back as their last state only and are
-# dropped; the state after the last draw, from which the chain can be
+# The entry's chains as draws. Written into arrays (draw_settings()
+# 'targets'), the coefficients and kept latent variables are there: in
+# the fit's arrays, or in the chain's own, which come with the draws as
+# $arrays. Else as the entry returned them, one column per stored draw;
+# latent variables not kept come back as their last state only and are
+# dropped. The state after the last draw, from which the chain can be
 # continued, is $state.
-chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
-  draws <- list(beta = out$beta)
-  if (isTRUE(job$keep_latent)) {
-    for (name in latent) draws[[name]] <- out[[name]]
+chain_draws <- function(out, latent, job, targets, scalars = c("sig2", "tau", "alpha")) {
+  draws <- if (length(targets)) {
+    if (is.null(job$draw_arrays)) list(arrays = targets$draws)
+  } else {
+    c(list(beta = out$beta), if (isTRUE(job$keep_latent)) out[latent])
   }
-  c(draws, out[c(scalars, "runtime", "out_of_bounds")], list(state = attr(out, "state")))
+  c(draws, out[c(scalars, "runtime", "out_of_bounds")],
+    list(state = attr(out, "state"), nonfinite = out$nonfinite))
 }
 
 # job$chain "improved" runs the mixing chains (the joint draw of alpha and
@@ -73,8 +81,7 @@ chain_draws <- function(out, latent, job, scalars = c("sig2", "tau", "alpha")) {
 # itself when P > N, and there the collapsed scale step and the transport
 # move of alpha and tau (collapsed_step(); the entry's chain "transport").
 sample_triangles <- function(job) {
-  out <- call_sampler("triangles", job, job$burn + 1L, niter = job$niter)
-  chain_draws(out, latent_names$triangles, job)
+  call_sampler("triangles", job, job$burn + 1L, latent_names$triangles, niter = job$niter)
 }
 
 # With job$fast_draw (draw_policy()) the original chain draws the
@@ -84,8 +91,8 @@ sample_triangles <- function(job) {
 sample_normals <- function(job) {
   chain <- if (!identical(job$chain, "improved")) "original"
            else if (collapsed_step(job)) "transport" else "improved"
-  out <- call_sampler("normals", job, job$burn, chain = chain, fast = isTRUE(job$fast_draw))
-  chain_draws(out, latent_names$normals, job)
+  call_sampler("normals", job, job$burn, latent_names$normals, chain = chain,
+               fast = isTRUE(job$fast_draw))
 }
 
 # The latent variables each sampler reports, one per coefficient and draw.
@@ -102,7 +109,8 @@ sample_logistic <- function(job) {
                    known = c(job$tau, job$alpha), nsamp = job$nsamp,
                    intercept = job$intercept, fast = job$fast_draw, thin = job$thin,
                    keep_latent = job$keep_latent, build = job$build)
+  targets <- draw_settings(job, latent_names$normals)
   out <- run_chain_entry(list(y = job$y, X = job$X, n = job$trials),
-                         c(settings, start_settings(job, job$burn)), job$progress)
-  chain_draws(out, latent_names$normals, job, scalars = c("intercept", "tau", "alpha"))
+                         c(settings, start_settings(job, job$burn), targets), job$progress)
+  chain_draws(out, latent_names$normals, job, targets, scalars = c("intercept", "tau", "alpha"))
 }

@@ -36,6 +36,8 @@ cases <- list(
   "normals N=1000 P=2000 unnamed" = list(kind = "fit", method = "normals", N = 1000, P = 2000,
                                          nsamp = 200, names = FALSE),
   "normals N=1000 P=2000" = list(kind = "fit", method = "normals", N = 1000, P = 2000, nsamp = 200),
+  "triangles latent N=200 P=500" = list(kind = "fit", method = "triangles", N = 200, P = 500,
+                                        nsamp = 4000, keep_latent = TRUE),
   "normals fast N=100 P=5000" = list(kind = "fit", method = "normals", N = 100, P = 5000, nsamp = 200),
   "normals fast N=100 P=20000" = list(kind = "fit", method = "normals", N = 100, P = 20000, nsamp = 200),
   "rnorm(1e7)" = list(kind = "rnorm", n = 1e7),
@@ -77,14 +79,13 @@ if (!is.null(child)) {
     data_mb <- (object.size(X) + if (isTRUE(case$formula)) 0 else object.size(y)) / 2^20
     reset_peak()
     base <- peak_mb()
+    settings <- list(method = case$method, nsamp = case$nsamp, burn = 50, chains = 1, seed = 1,
+                     prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
+                     chain = option("chain", "improved"), keep_latent = isTRUE(case$keep_latent))
     fit <- if (isTRUE(case$formula)) {
-      bridge_reg(y ~ ., data = X, method = case$method, nsamp = case$nsamp, burn = 50,
-                 chains = 1, seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
-                 chain = option("chain", "improved"))
+      do.call(bridge_reg, c(list(y ~ ., data = X), settings))
     } else {
-      bridge_reg(X, y, method = case$method, nsamp = case$nsamp, burn = 50,
-                 chains = 1, seed = 1, prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
-                 chain = option("chain", "improved"))
+      do.call(bridge_reg, c(list(X, y), settings))
     }
     added <- peak_mb() - base
     out_mb <- object.size(fit$draws) / 2^20
@@ -138,4 +139,11 @@ if (all(c("rnorm(1e7)", "rtnorm(1e7)") %in% names(results))) {
 }
 cat("Targets: a fit at most 1.5 x (data + outputs), a tall fit (N = 1e6, P = 50) at most 1.5 x X,\n",
     "one with P = 2000, N = 1000 at most 2 x X plus the draws; the fast draw at P = 20000 below 512 MB.\n",
-    "The formula case adds what model.frame() and model.matrix() make, as for lm().\n", sep = "")
+    "The formula case adds what model.frame() and model.matrix() make, as for lm().\n",
+    "The draws are written once, into the fit's arrays: the case with the latent variables kept\n",
+    "(outputs above the data) shows it. The improved normal chain at P > N (the collapsed scale\n",
+    "step) holds, beside the standardised copy of X, the N x N kernel X diag(1/lambda) X' and the\n",
+    "workspace of its eigen-decomposition (LAPACK's dsyevd: 2 N^2 more), 3 N^2 doubles in all,\n",
+    "1.5 x X at P = 2N; --chain=original (the fast draw alone: one N x N matrix, factored in place)\n",
+    "shows the chain without them. Every fit adds some MB that do not grow with X (code, BLAS buffers).\n",
+    sep = "")

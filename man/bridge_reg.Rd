@@ -371,9 +371,10 @@ stored.
 
 Before any draw, the fit estimates the memory it will need at its peak:
 the standardised copy of \code{x} and the model built from it while the
-chains run, and the draws (with the latent variables kept), which are
-held twice while they are collected (as the samplers wrote them and in
-the fit's arrays) and beside a copy of the parameters while the
+chains run, and the draws (with the latent variables kept), which the
+chains write once into the fit's arrays, held twice only while those of
+chains that ran in other processes (forked, on a cluster or a future
+plan) are placed there, and beside a copy of the parameters while the
 diagnostics are computed. When that is more than the memory available,
 the fit stops with the estimate and what to change: fewer stored draws
 (a smaller \code{nsamp}, with a larger \code{thin} to run as many

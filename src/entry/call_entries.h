@@ -10,6 +10,9 @@ extern "C" {
 
 // chain_call.cpp: every Gibbs chain of the R layer.
 SEXP bridge_chain_call(SEXP data, SEXP settings);
+// place_draws_call.cpp: a chain's draws from another process put in the
+// fit's arrays.
+SEXP place_draws_call(SEXP target, SEXP source, SEXP row, SEXP chain);
 
 // setup_call.cpp: the set-up that the chains of a fit share.
 SEXP bridge_setup_call(SEXP data, SEXP build);

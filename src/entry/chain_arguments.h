@@ -11,6 +11,7 @@
 #include <Rinternals.h>
 
 #include "entry/call_frame.h"
+#include "entry/draw_sink_arg.h"
 #include "entry/chain_setup.h"
 #include "entry/chain_state_value.h"
 #include "entry/model_build_arg.h"
@@ -39,6 +40,9 @@ struct ChainArguments {
     // The likelihood's own parameter after the last draw, for that state
     // (Likelihood::own_parameter()); NaN where it has none.
     double likelihood_parameter = NAN;
+    // settings$draws, when given: the arrays the stored per-coefficient
+    // draws are written into, and the two working slots of each.
+    DrawSinkArg sink;
 
     ChainArguments(SEXP data, SEXP settings)
         : X(real_matrix(list_element(data, "data", "X"), "X")),
@@ -68,8 +72,24 @@ struct ChainArguments {
                 report, real_scalar(setting(settings, "progress_seconds"), "progress_seconds"));
             control.progress = progress.get();
         }
+        if (sink.read(settings, nsamp, X.cols)) {
+            control.sink = &sink.sink;
+            trace.write_through(control.sink);
+        }
     }
     uint32_t P() const { return X.cols; }
+
+    // The frame of a per-coefficient chain (beta, or a latent variable, of
+    // `slots` slots): its working slots when the sink has an array for it,
+    // else an output of the entry's list.
+    Frame<double> chain(CallOutputs& out, const char* name, uint32_t slots, double fill)
+    {
+        if (control.sink && slots == nsamp) {
+            Frame<double> f = sink.working(name, X.cols, fill);
+            if (f.size() != 0) return f;
+        }
+        return out.chain(name, X.cols, slots, fill);
+    }
 };
 
 #endif

@@ -49,6 +49,11 @@
 //              it ends the call as that condition; the draws do not depend
 //              on it
 //   progress_seconds  (with progress) the least time between two calls
+//   draws, draws_at, draw_scale  (optional) arrays [draw, chain,
+//              coefficient] that the chain writes its coefficients (divided
+//              by draw_scale) and kept latent variables into, in place, at
+//              row draws_at[1] and chain draws_at[2] (entry/draw_sink_arg.h);
+//              those are then not among the outputs
 // Returns the chains as a named list: P x nsamp matrices for
 // per-coefficient quantities (beta, u, omega, shape or lambda), vectors
 // for scalars (sig2, tau, alpha, or intercept, tau, alpha), and runtime.
@@ -58,7 +63,9 @@
 // message of an error that ended the sampling early (the draws made until
 // then are returned), absent when there was none; "state", where the chain
 // stands after its last draw (entry/chain_state_value.h), absent after an
-// error or without draws. Arguments that cannot be read are an R error of
+// error or without draws; "nonfinite", with draws, c(draw, coefficient,
+// value) of the first coefficient draw that is not finite, if there is
+// one. Arguments that cannot be read are an R error of
 // class "tarnwick_entry_error".
 #include <cstdint>
 #include <stdexcept>
@@ -110,10 +117,10 @@ double run_triangles(CallOutputs& out, ChainArguments& a, SEXP settings, bool im
     const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
     const int niter = int_scalar(setting(settings, "niter"), "niter");
     Trace& t = a.trace;
-    t.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
-    t.u = out.chain("u", a.P(), a.latent, 0.0);
-    t.omega = out.chain("omega", a.P(), a.latent, 1.0);
-    t.shape = out.chain("shape", a.P(), a.latent, 0.0);
+    t.beta = a.chain(out, "beta", a.nsamp, 0.0);
+    t.u = a.chain(out, "u", a.latent, 0.0);
+    t.omega = a.chain(out, "omega", a.latent, 1.0);
+    t.shape = a.chain(out, "shape", a.latent, 0.0);
     scale_chains(out, a);
     CallRandomState state;
     if (improved)
@@ -137,8 +144,8 @@ double run_normals(CallOutputs& out, ChainArguments& a, SEXP settings, bool impr
     const bool ortho = flag_arg(setting(settings, "ortho"), "ortho");
     const bool fast = !improved && flag_arg(setting(settings, "fast"), "fast");
     Trace& t = a.trace;
-    t.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
-    t.lambda = out.chain("lambda", a.P(), a.latent, 1.0);
+    t.beta = a.chain(out, "beta", a.nsamp, 0.0);
+    t.lambda = a.chain(out, "lambda", a.latent, 1.0);
     scale_chains(out, a);
     CallRandomState state;
     if (improved)
@@ -162,9 +169,9 @@ double run_binomial(CallOutputs& out, ChainArguments& a, SEXP data, SEXP setting
                           flag_arg(setting(settings, "intercept"), "intercept"),
                           flag_arg(setting(settings, "fast"), "fast")};
     Trace& t = a.trace;
-    t.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    t.beta = a.chain(out, "beta", a.nsamp, 0.0);
     t.intercept = out.scalar_chain("intercept", a.nsamp, 0.0);
-    t.lambda = out.chain("lambda", a.P(), a.latent, 1.0);
+    t.lambda = a.chain(out, "lambda", a.latent, 1.0);
     t.tau = out.scalar_chain("tau", a.nsamp, 0.0);
     t.alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
     CallRandomState state;
@@ -205,6 +212,7 @@ extern "C" SEXP bridge_chain_call(SEXP data, SEXP settings)
         }
         out.vector("runtime", 1, 0.0)(0) = runtime;
         out.attach("out_of_bounds", tally.count(SamplerEvent::tnorm_out_of_bounds));
+        if (a.sink.sink.nonfinite) out.attach("nonfinite", a.sink.nonfinite());
         if (!a.error.empty())
             out.attach("error", a.error);
         else if (a.nsamp > 0) {

@@ -107,9 +107,9 @@ double run_family(CallOutputs& out, ChainArguments& a, SEXP data, SEXP settings,
     const bool sampled_extra = ((robust && family == "student_t") || counts) && extra.value == 0.0;
 
     Trace& trace = a.trace;
-    trace.beta = out.chain("beta", a.P(), a.nsamp, 0.0);
+    trace.beta = a.chain(out, "beta", a.nsamp, 0.0);
     if (intercept) trace.intercept = out.scalar_chain("intercept", a.nsamp, 0.0);
-    trace.lambda = out.chain("lambda", a.P(), a.latent, 1.0);
+    trace.lambda = a.chain(out, "lambda", a.latent, 1.0);
     trace.tau = out.scalar_chain("tau", a.nsamp, 0.0);
     trace.alpha = out.scalar_chain("alpha", a.nsamp, 0.0);
     // The first iteration's augmentation reads sig2 from slot 0.

@@ -65,6 +65,7 @@ const R_CMethodDef c_entries[] = {
 // The .Call entries of the R layer, with their argument counts.
 const R_CallMethodDef call_entries[] = {
     {"bridge_chain_call", routine(bridge_chain_call), 2},
+    {"place_draws_call", routine(place_draws_call), 4},
     {"bridge_setup_call", routine(bridge_setup_call), 2},
     {"bridge_setup_parts_call", routine(bridge_setup_parts_call), 1},
     {"bridge_setup_free_call", routine(bridge_setup_free_call), 1},

@@ -35,23 +35,30 @@ int32_t symeigen(Block<SCLR>& V, Block<SCLR>& evals, const Frame<SCLR>& a)
 {
     dimcheck(a.rows == a.cols);
     V.clone(a);
-    uint32_t n = a.rows;
+    return symeigen_overwrite(V, evals);
+}
+
+template <typename SCLR>
+int32_t symeigen_overwrite(Block<SCLR>& A, Block<SCLR>& evals)
+{
+    dimcheck(A.rows == A.cols && A.mats == 1);
+    uint32_t n = A.rows;
     evals.resize(n, 1, 1);
-    if (refuse_nonfinite(a, "symeigen", {&V, &evals})) return -4;
+    if (refuse_nonfinite<SCLR>(A, "symeigen", {&A, &evals})) return -4;
     std::vector<double> work(1, 0.0);
     std::vector<int> iwork(1, 0);
     int info = 0;
     nonempty(evals);
-    nonempty(V);
-    rsyevd('V', 'U', n, first(V), n, first(evals), work.data(), -1, iwork.data(), -1, &info);
+    nonempty(A);
+    rsyevd('V', 'U', n, first(A), n, first(evals), work.data(), -1, iwork.data(), -1, &info);
     int lwork = static_cast<int>(work[0]);
     int liwork = iwork[0];
     // At least one element each, so that the pointers stay valid.
     work.resize(std::max(lwork, 1), 0.0);
     iwork.resize(std::max(liwork, 1), 0);
     nonempty(evals);
-    nonempty(V);
-    rsyevd('V', 'U', n, first(V), n, first(evals), work.data(), lwork, iwork.data(), liwork,
+    nonempty(A);
+    rsyevd('V', 'U', n, first(A), n, first(evals), work.data(), lwork, iwork.data(), liwork,
            &info);
     if (info != 0) {
         console_printf("problem in symeigen; info=%i.\n", info);
@@ -177,6 +184,7 @@ int32_t svd_overwrite(Block<SCLR>& A, Block<SCLR>& S, Block<SCLR>& Vt)
 }
 
 template int32_t symeigen(Block<double>&, Block<double>&, const Frame<double>&);
+template int32_t symeigen_overwrite(Block<double>&, Block<double>&);
 template int32_t symsqrt(Block<double>&, const Frame<double>&);
 template int32_t syminvsqrt(Block<double>&, const Frame<double>&);
 template int32_t svd(Block<double>&, Block<double>&, Block<double>&, const Frame<double>&, char,

@@ -14,6 +14,11 @@
 template <typename SCLR>
 int32_t symeigen(Block<SCLR>& V, Block<SCLR>& evals, const Frame<SCLR>& a);
 
+// The same on a working matrix A, which is overwritten by the
+// eigenvectors, so that the decomposition needs no copy of its own.
+template <typename SCLR>
+int32_t symeigen_overwrite(Block<SCLR>& A, Block<SCLR>& evals);
+
 // out = V diag(sqrt(lambda)) V' of the symmetric a.
 template <typename SCLR>
 int32_t symsqrt(Block<SCLR>& out, const Frame<SCLR>& a);
@@ -37,6 +42,7 @@ template <typename SCLR>
 int32_t svd_overwrite(Block<SCLR>& A, Block<SCLR>& S, Block<SCLR>& Vt);
 
 extern template int32_t symeigen(Block<double>&, Block<double>&, const Frame<double>&);
+extern template int32_t symeigen_overwrite(Block<double>&, Block<double>&);
 extern template int32_t symsqrt(Block<double>&, const Frame<double>&);
 extern template int32_t syminvsqrt(Block<double>&, const Frame<double>&);
 extern template int32_t svd(Block<double>&, Block<double>&, Block<double>&,

@@ -31,10 +31,11 @@ int apply_reflectors(const PriorKernel& k, char trans, double* c)
     return info;
 }
 
-// The reduction of K (upper triangle; overwritten by the reflectors) and
-// r = Q'y.
-int tridiagonal_kernel(PriorKernel& k, Block<double>& K, const Frame<double>& y)
+// The reduction of K, formed in k.Q (upper triangle; overwritten by the
+// reflectors), and r = Q'y.
+int tridiagonal_kernel(PriorKernel& k, const Frame<double>& y)
 {
+    Block<double>& K = k.Q;
     const int n = static_cast<int>(K.rows);
     k.form = KernelForm::tridiagonal;
     k.e.resize(K.rows, 1, 1);
@@ -54,7 +55,6 @@ int tridiagonal_kernel(PriorKernel& k, Block<double>& K, const Frame<double>& y)
     rsytrd('U', n, K.data, n, k.e.data, k.off.data(), k.reflector_scales.data(), work.data(),
            static_cast<int>(work.size()), &info);
     if (info != 0) return info;
-    k.Q = std::move(K);
     if (n > 1) {
         rormtr('L', 'U', 'T', n, 1, k.Q.data, n, k.reflector_scales.data(), k.r.data, n, &size,
                -1, &info);
@@ -127,19 +127,22 @@ int prior_kernel(PriorKernel& k, const Frame<double>& X, const Frame<double>& y,
 {
     const uint32_t N = X.rows, P = X.cols;
     dimcheck(y.size() == N && lambda.size() >= P);
-    Block<double> K(N, N, 1), s(P, 1, 1);
+    // K is formed in Q and decomposed there: one N x N matrix, not two.
+    k.Q.resize(N, N, 1);
+    k.Q.fill(0.0);
+    Block<double> s(P, 1, 1);
     for (uint32_t j = 0; j < P; ++j) s(j) = 1.0 / std::sqrt(lambda(j));
-    add_scaled_gram(K, X, s);
+    add_scaled_gram(k.Q, X, s);
     // The product and the decomposition each take a while for a large
     // design; the host is asked after each.
     poll_interrupt();
     if (form == KernelForm::tridiagonal) {
-        const int info = tridiagonal_kernel(k, K, y);
+        const int info = tridiagonal_kernel(k, y);
         poll_interrupt();
         return info;
     }
     k.form = KernelForm::eigen;
-    const int info = symeigen(k.Q, k.e, K);
+    const int info = symeigen_overwrite(k.Q, k.e);
     poll_interrupt();
     for (uint32_t i = 0; i < N; ++i)
         if (!(k.e(i) > 0.0)) k.e(i) = 0.0;

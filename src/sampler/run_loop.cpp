@@ -62,6 +62,7 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
                  const RunLayout& layout, const GibbsParameters& par,
                  const GibbsControl& control)
 {
+    trace.write_through(control.sink);
     const uint32_t nsamp = trace.samples();
     banner(layout, par, nsamp);
     if (control.resume) {
@@ -94,6 +95,7 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
             progress.tick(i >= burn_in);
         }
         progress.offer(burn > burn_in);
+        trace.store(0);
         const double t = seconds_since(start_clock);
         console_printf("Burn-in complete: %g sec. for %i iterations.\n", t,
                        static_cast<int>(layout.burn));
@@ -113,6 +115,7 @@ double run_chain(Scheme& scheme, Trace& trace, Likelihood& likelihood, const Sch
                 if (++done % 10 == 0) poll_interrupt();
                 progress.tick(true);
             }
+            trace.store(j + 1);
         }
         progress.flush(true);
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "model/bridge_regression.h"
 
 struct ChainState;
+struct DrawSink;
 class ProgressReport;
 
 // Priors and known values of a run. A parameter is known when its value is
@@ -64,6 +65,9 @@ struct GibbsControl {
     // transpose with one reciprocal per element. The host entries keep
     // the kernels, and so the draws, of the routines they are built on.
     bool fast_kernels = false;
+    // Arrays the stored per-coefficient draws are written into, each once,
+    // instead of the frames the driver was given (sampler/trace.h), or null.
+    DrawSink* sink = nullptr;
 };
 
 // The model a linear-model chain reads: the one its control shares, or one
