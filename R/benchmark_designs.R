@@ -19,7 +19,7 @@ benchmark_design <- function(name = c("diabetes", "synthetic", "wide", "equicorr
   set.seed(switch(name, synthetic = 8, wide = 9, equicorrelated = 10), kind = "Mersenne-Twister",
            normal.kind = "Inversion", sample.kind = "Rejection")
   neighbours <- function(N, P, rho) {
-    x <- matrix(rnorm(N * P), N, P)
+    x <- matrix(stats::rnorm(N * P), N, P)
     for (j in 2:P) x[, j] <- rho * x[, j - 1] + sqrt(1 - rho^2) * x[, j]
     x
   }
@@ -31,9 +31,9 @@ benchmark_design <- function(name = c("diabetes", "synthetic", "wide", "equicorr
     beta <- replace(numeric(500), seq(10, 500, length.out = 10),
                     c(3, -2, 2.5, -3, 2, 1.5, -2, 3, -1.5, 2))
   } else {
-    x <- sqrt(0.9) * rnorm(100) + sqrt(0.1) * matrix(rnorm(100 * 50), 100, 50)
+    x <- sqrt(0.9) * stats::rnorm(100) + sqrt(0.1) * matrix(stats::rnorm(100 * 50), 100, 50)
     beta <- replace(numeric(50), c(3, 14, 25, 36, 47), c(2, -2, 1.5, 3, -1))
   }
-  y <- drop(x %*% beta + rnorm(nrow(x)))
+  y <- drop(x %*% beta + stats::rnorm(nrow(x)))
   list(X = scale(x, scale = FALSE), y = y - mean(y))
 }

@@ -9,7 +9,9 @@
 #' a \pkg{future} plan), and a continuation costs the sampling of the new
 #' draws only. The thinning and the kept latent variables are those of the
 #' fit; the diagnostics and the end-of-fit warning are those of all the
-#' draws.
+#' draws. The call of the result asks for the whole length
+#' (\code{nsamp} draws per chain in all), so that \code{update()} makes
+#' the continued fit again.
 #'
 #' The fit keeps, for each chain, what its next iteration reads (a few
 #' numbers per coefficient and its stream), in \code{fit$continuation}; the
@@ -35,6 +37,7 @@ bridge_continue <- function(fit, nsamp, cores = NULL, cl = NULL, verbose = FALSE
     fail("'fit' must be a fit from bridge_reg()")
   }
   fit <- continue_chains(fit, check_count(nsamp, "nsamp", lower = 1), cores, cl, verbose)
+  fit$call$nsamp <- fit$nsamp
   warn_convergence(fit, fit$diagnostics)
   fit
 }

@@ -181,7 +181,7 @@ print.cv_bridge_path <- function(x, digits = 4, ...) {
 #'   \code{tau} when given.
 #' @export
 coef.cv_bridge_path <- function(object, tau = c("tau_1se", "tau_min"), s = NULL, ...) {
-  coef(object$path)[, cv_point(object, tau, s)]
+  stats::coef(object$path)[, cv_point(object, tau, s)]
 }
 
 #' @rdname cv_bridge_path

@@ -63,20 +63,27 @@ ess_bulk <- function(draws) one_parameter(draws)[[1L, "ess_bulk"]]
 ess_tail <- function(draws) one_parameter(draws)[[1L, "ess_tail"]]
 
 # The warning at the end of a fit when a parameter's split R-hat is above
-# 1.01 or its bulk ESS below 100 per chain, naming the worst parameters
-# and what to try. Returns the table, invisibly.
+# 1.01 or its bulk ESS below 100 per chain, or when either cannot be
+# computed (NA: draws constant within every chain, or too few of them),
+# naming the worst parameters and what to try. Returns the table,
+# invisibly.
 warn_convergence <- function(fit, table = fit_convergence(fit)) {
   rhat <- table[, "Rhat"]
   ess <- table[, "ess_bulk"]
   high <- which(!is.na(rhat) & rhat > 1.01)
   low <- which(!is.na(ess) & ess < 100 * fit$chains)
-  if (length(high) + length(low) == 0L) return(invisible(table))
-  name_some <- function(which, values, fmt) {
-    which <- which[order(values[which], decreasing = fmt == "R-hat")]
+  unknown <- which(is.na(rhat) | is.na(ess))
+  if (length(high) + length(low) + length(unknown) == 0L) return(invisible(table))
+  name_some <- function(which, values = NULL, fmt = "") {
+    if (!is.null(values)) which <- which[order(values[which], decreasing = fmt == "R-hat")]
     shown <- utils::head(which, 5L)
-    text <- paste(sprintf("%s (%s)", names(values)[shown],
-                          formatC(values[shown], digits = if (fmt == "R-hat") 3 else 0,
-                                  format = "f")), collapse = ", ")
+    text <- if (is.null(values)) {
+      paste(rownames(table)[shown], collapse = ", ")
+    } else {
+      paste(sprintf("%s (%s)", names(values)[shown],
+                    formatC(values[shown], digits = if (fmt == "R-hat") 3 else 0,
+                            format = "f")), collapse = ", ")
+    }
     if (length(which) > length(shown)) {
       text <- sprintf("%s and %d more", text, length(which) - length(shown))
     }
@@ -84,7 +91,9 @@ warn_convergence <- function(fit, table = fit_convergence(fit)) {
   }
   parts <- c(if (length(high)) sprintf("split R-hat above 1.01: %s", name_some(high, rhat, "R-hat")),
              if (length(low)) sprintf("bulk ESS below %d (100 per chain): %s",
-                                      100L * fit$chains, name_some(low, ess, "ESS")))
+                                      100L * fit$chains, name_some(low, ess, "ESS")),
+             if (length(unknown)) sprintf("no R-hat or ESS (draws constant within each chain, or too few): %s",
+                                          name_some(unknown)))
   other <- setdiff(fit_family(fit)$methods, fit$method)
   advice <- sprintf("run longer chains (larger 'nsamp' and 'burn')%s, and look at summary() and plot(fit, type = \"trace\")",
                     if (length(other) == 1L) sprintf(", or try method = \"%s\"", other) else "")

@@ -24,15 +24,28 @@ available_memory <- function() {
   list(bytes = found[[k]], source = names(found)[k])
 }
 
+# The lines of a file of the kernel's, none where it cannot be read. Not
+# tryCatch(readLines(), error = ): a time limit landing there would be
+# taken for an unreadable file, and the fit would carry on past it. Nor
+# readLines(path), whose connection a condition landing between its
+# opening and the registration of its closing would leave open: the
+# connection is opened and its closing registered with interrupts held
+# off (bracket(), R/console.R).
+kernel_lines <- function(path, n = -1L) {
+  if (file.access(path, 4L) != 0L) return(character())
+  opened <- new.env()
+  bracket(function() opened$con <- file(path, open = "r"), close,
+          readLines(opened$con, n = n, warn = FALSE))
+}
+
 read_number <- function(path) {
-  if (!file.exists(path)) return(NA_real_)
-  text <- tryCatch(readLines(path, n = 1L, warn = FALSE), error = function(e) character())
+  text <- kernel_lines(path, n = 1L)
   value <- suppressWarnings(as.numeric(text))
   if (length(value) == 1L && is.finite(value)) value else NA_real_
 }
 
 meminfo_available <- function() {
-  lines <- tryCatch(readLines("/proc/meminfo", warn = FALSE), error = function(e) character())
+  lines <- kernel_lines("/proc/meminfo")
   line <- grep("^MemAvailable:", lines, value = TRUE)
   kb <- suppressWarnings(as.numeric(sub("^MemAvailable:\\s*([0-9]+) kB$", "\\1", line)))
   if (length(kb) == 1L && is.finite(kb)) c("MemAvailable of /proc/meminfo" = kb * 1024)
@@ -43,7 +56,7 @@ meminfo_available <- function() {
 # the group's path in /proc/self/cgroup and at the root of the mount, which
 # is the group itself inside a container.
 cgroup_available <- function() {
-  lines <- tryCatch(readLines("/proc/self/cgroup", warn = FALSE), error = function(e) character())
+  lines <- kernel_lines("/proc/self/cgroup")
   v2 <- sub("^0::", "", grep("^0::", lines, value = TRUE))
   v1 <- sub("^[0-9]+:[^:]*memory[^:]*:", "", grep("^[0-9]+:[^:]*memory[^:]*:", lines, value = TRUE))
   places <- rbind(

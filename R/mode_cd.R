@@ -137,7 +137,8 @@ cd_mode <- function(setup, tau) {
     for (round in 1:6) {
       if (duality_gap(setup, best$beta, tau) <= 1e-10 * abs(best$objective)) break
       tol <- tol / 1000
-      polish <- run_cd(modifyList(setup, list(tol = tol)), tau, start = best$beta, warn = FALSE)
+      polish <- run_cd(utils::modifyList(setup, list(tol = tol)), tau, start = best$beta,
+                       warn = FALSE)
       work <- best$work
       best <- last_point(polish)
       best$work <- best$work + work

@@ -27,11 +27,29 @@
 #' the Laplace approximation of its conditional, restricted so that no
 #' small coefficient crosses its split point; the acceptance ratio carries
 #' the data, the priors of \eqn{\alpha}{alpha}, \eqn{\tau}{tau} and the
-#' large coefficients, and the density of the reverse proposal. Each of its
-#' three proposals per iteration costs one gamma quantile per small
-#' coefficient and one product \eqn{X\beta}{X beta}; the collapsed step
-#' of this chain makes twenty alternating updates of \eqn{\tau}{tau} and
-#' \eqn{\sigma^2}{sigma^2} (each \eqn{O(N)}{O(N)}). The chain with the
+#' large coefficients, and the density of the reverse proposal. Each of
+#' its three proposals per iteration costs a few Newton steps on the gamma
+#' tail per small coefficient (from the Wilson-Hilferty image, to about
+#' \eqn{10^{-14}}{1e-14} relative) and one product \eqn{X\beta}{X beta};
+#' the collapsed step of this chain makes twenty alternating updates of
+#' \eqn{\tau}{tau} and \eqn{\sigma^2}{sigma^2} (each \eqn{O(N)}{O(N)}).
+#' The iteration ends with three sweeps over the coefficients, each drawn
+#' given the others with its mixing variable integrated out: a Metropolis
+#' step proposes from the Gaussian factor of its conditional,
+#' \eqn{N(\beta_j + x_j'r/|x_j|^2, \sigma^2/|x_j|^2)}{N(beta_j + x_j'r / |x_j|^2, sigma^2 / |x_j|^2)}
+#' for the residual \eqn{r}{r}, and accepts with the ratio of
+#' \eqn{\exp(-|\beta_j/\tau|^\alpha)}{exp(-|beta_j / tau|^alpha)}, so
+#' that a coefficient the data barely tell from zero moves between the
+#' spike at zero and the data's value in one step (given its mixing
+#' variable it moves there only slowly); each sweep costs
+#' \eqn{O(NP)}{O(NP)}. This chain starts from a sparse fit: the lasso path
+#' by coordinate descent, followed down from the largest
+#' \eqn{|x_j'y|}{|x_j'y|} until \eqn{N/4}{N/4} coefficients are non-zero,
+#' the other coefficients at a hundredth of their minimum-norm values. From
+#' the minimum-norm start, which spreads \eqn{y}{y} over every coefficient,
+#' the chains at N = 200, P = 20,000 had not found the sparse fits that the
+#' posterior holds (\eqn{\alpha}{alpha} near 0.1) in 2000 iterations; from
+#' the sparse start they are there at once. The chain with the
 #' earlier quantile move of \eqn{\alpha}{alpha} (every coefficient mapped
 #' by the Wilson-Hilferty approximation, tau kept for coefficients of the
 #' size of the largest univariate least-squares coefficient) stays
@@ -43,15 +61,14 @@
 #' design not declared orthogonal, the fit uses the mixture of normals with
 #' this step, and the mixture of triangles otherwise; \code{print()} and
 #' \code{summary()} say which was chosen and why, and the fit records the
-#' step in \code{collapsed}. On \code{bench/wide.R} (4 chains on 4 cores,
-#' on a machine loaded far beyond its cores), against the chain with the
-#' quantile move: at N = 100, P = 500 (3000 draws per chain after 1000)
-#' 2750 effective draws of \eqn{\alpha}{alpha} and 2600 of
-#' \eqn{\tau}{tau} against 390 and 380, 1850 of \eqn{\sigma^2}{sigma^2}
-#' against 1630, \eqn{\hat R}{R-hat} 1.00; at N = 200, P = 5000 (2500 after
-#' 500) 1460 and 1430 against 38, 416 of \eqn{\sigma^2}{sigma^2} against
-#' 413, \eqn{\hat R}{R-hat} 1.01 against 1.10, at 1.7 times the cost per
-#' iteration. Coefficients that
+#' step in \code{collapsed}. \code{bench/wide.R} measures these chains
+#' (effective draws per second of \eqn{\tau}{tau}, \eqn{\alpha}{alpha},
+#' \eqn{\sigma^2}{sigma^2} and the slowest coefficient, and the cost per
+#' iteration against one \eqn{XX'}{X X'} product) at P = 500, 5000 and
+#' 20,000. At N = 100, P = 500 the sweeps doubled the effective draws of
+#' the slowest coefficient (a spurious one, away from zero in 70\% of the
+#' draws), and at N = 200, P = 5000 the tail map cut the cost of the
+#' transport move from about 17 to 3 ms per iteration. Coefficients that
 #' the data barely separate from zero can mix more slowly than the scalars:
 #' check
 #' \eqn{\hat R}{R-hat} in \code{summary()}.
@@ -62,8 +79,8 @@ NULL
 # fewer with an intercept) and a design not declared orthogonal, the mixture
 # of normals, whose improved chain then draws tau and sigma^2 with the
 # coefficients integrated out (the collapsed scale step) and moves alpha
-# and tau with the small coefficients carried along (the transport move);
-# otherwise the mixture of triangles. bench/wide.R measures the choice (see
+# and tau with the small coefficients carried along (the transport move),
+# then sweeps the coefficients, from a sparse start; otherwise the mixture of triangles. bench/wide.R measures the choice (see
 # ?bridge_reg).
 # method is the one the family's default gives (check_family_choice()),
 # given whether the caller named it; families other than the linear model

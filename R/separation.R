@@ -71,6 +71,6 @@ find_separation <- function(x, successes, trials, intercept, max_cells = 2e6) {
                           const.rhs = c(rep(0, nrow(one_outcome)), rep(1, 2L * p + 1L)))
     complete <- margin$status == 0L && margin$objval > 1e-9
   }
-  list(predictors = colnames(x)[involved], direction = setNames(b / size, colnames(x)),
+  list(predictors = colnames(x)[involved], direction = stats::setNames(b / size, colnames(x)),
        complete = complete)
 }

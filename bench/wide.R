@@ -4,8 +4,9 @@
 # (tau and sig2 drawn with the coefficients integrated out, then the
 # coefficients, then the quantile move of alpha) and the transport chain
 # (the same with the transport move of alpha and tau, which carries the
-# small coefficients along, in place of the quantile move: the default when
-# P > N), on AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|:
+# small coefficients along, in place of the quantile move, then three
+# sweeps of the coefficients with their lambdas integrated out, from a
+# sparse lasso start: the default when P > N), on AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|:
 #   wide      N = 100, P = 500, ten non-zero (R/benchmark_designs.R)
 #   p5000     N = 200, P = 5000, twenty non-zero
 #   p20000    N = 200, P = 20000, twenty non-zero; only the collapsed and
@@ -19,8 +20,10 @@
 # chains, so per core), the slowest of the four per second of the fit's
 # wall time, and the largest rank-normalised split R-hat of the scalars.
 # Not a test.
-#   Rscript bench/wide.R [library] [designs] [chains]
-# designs: comma-separated names, by default all three. The script is one
+#   Rscript bench/wide.R [library] [designs] [chains] [schemes]
+# designs: comma-separated names, by default all three; schemes:
+# comma-separated words of the chains' names (e.g. transport), by default
+# all of them. The script is one
 # expression that ends by quitting, so that R has read all of it before it
 # runs: an edit of the file during a run (R reads a script as it goes)
 # cannot append a fragment of the new text to the old one.
@@ -30,6 +33,7 @@ local({
 args <- bench_start(one_thread = TRUE)
 design_names <- if (length(args) > 1) strsplit(args[[2]], ",")[[1]] else c("wide", "p5000", "p20000")
 chains <- if (length(args) > 2) as.integer(args[[3]]) else 4L
+schemes <- if (length(args) > 3) strsplit(args[[4]], ",")[[1]] else NULL
 options(width = 200)
 
 # Draw counts per design: the targets' runs for P = 500 and 5000.
@@ -55,7 +59,11 @@ all_chains <- list(
   list(name = "normals improved", mixture = "normals", chain = "improved"),
   list(name = "normals collapsed", mixture = "normals", chain = "collapsed"),
   list(name = "normals transport", mixture = "normals", chain = "transport"))
-chains_of <- function(name) if (name == "p20000") all_chains[3:4] else all_chains
+chains_of <- function(name) {
+  listed <- if (name == "p20000") all_chains[3:4] else all_chains
+  if (is.null(schemes)) return(listed)
+  Filter(function(s) any(vapply(schemes, grepl, TRUE, s$name, fixed = TRUE)), listed)
+}
 
 run_chain <- function(s, d, n, seed) {
   prior <- c(1, 1, 2, 2, 1, 1)
@@ -92,13 +100,15 @@ for (name in design_names) {
       ess_s_tau = ess[["tau"]] / sampling, ess_s_alpha = ess[["alpha"]] / sampling,
       ess_s_sig2 = ess[["sig2"]] / sampling, ess_s_beta = min(coef_ess) / sampling,
       slowest_per_wall_s = min(ess, coef_ess) / wall,
-      rhat_scalars = max(vapply(scalars, posterior::rhat, 0)))
+      rhat_scalars = max(vapply(scalars, posterior::rhat, 0)),
+      rhat_beta = max(vapply(seq_len(ncol(d$X)), function(j)
+        posterior::rhat(draws(function(r) r$beta[j, ])), 0)))
     cat(sprintf("done: %s, %s\n", name, s$name))
   }
 }
 table <- do.call(rbind, rows)
 cat(sprintf("\n%d chains each, one BLAS thread; per_floor: seconds per iteration over one X X' product\n",
             chains))
-print(format(table, digits = 3), row.names = FALSE)
+print(format(table, digits = 4), row.names = FALSE)
 quit(save = "no")
 })

@@ -29,7 +29,9 @@ chains run (one after the other, on forked processes, on a cluster or on
 a \pkg{future} plan), and a continuation costs the sampling of the new
 draws only. The thinning and the kept latent variables are those of the
 fit; the diagnostics and the end-of-fit warning are those of all the
-draws.
+draws. The call of the result asks for the whole length
+(\code{nsamp} draws per chain in all), so that \code{update()} makes
+the continued fit again.
 }
 \details{
 The fit keeps, for each chain, what its next iteration reads (a few

@@ -11,11 +11,12 @@
 // writing to their output arrays.
 extern "C" {
 
-// Test probes of the unwinding poll (entry/host_probe.cpp), built into the
-// library only for the tests (TARNWICK_PROBES).
+// Test probes of the polls (entry/host_probe.cpp), built into the library
+// only for the tests (TARNWICK_PROBES).
 void host_poll_probe(double* iterations);
 void host_probe_live(int* live);
 void host_plain_poll_probe(double* iterations);
+void host_arm_poll(double* polls, int* interrupt, char** message);
 
 // Gibbs sampler, mixture of triangles. Logical flags are read by their
 // first byte.

@@ -2,8 +2,10 @@
 // host: host_poll_probe polls in a loop while an owned object is alive,
 // host_probe_live reports how many such objects are still alive, and
 // host_plain_poll_probe polls plainly in a loop that owns nothing, the
-// yardstick of the poll's cost. Built into the library for the tests only
-// (entry/test_probes.h).
+// yardstick of the poll's cost; host_arm_poll arms the polls of every loop
+// of the library to raise an error or an interrupt at the n-th poll from
+// now (host/poll_probe.h) and reports the polls counted since the last
+// arming. Built into the library for the tests only (entry/test_probes.h).
 #include <Rinternals.h>
 
 #include "entry/entries.h"
@@ -11,6 +13,7 @@
 #include "entry/test_probes.h"
 #include "host/entry_guard.h"
 #include "host/interrupt.h"
+#include "host/poll_probe.h"
 
 namespace {
 int live_probes = 0;
@@ -38,13 +41,26 @@ extern "C" void host_plain_poll_probe(double* iterations)
     for (double i = 0; i < iterations[0]; ++i) poll_interrupt_plain();
 }
 
+// polls[0]: the poll to stop at (0 disarms); on return, the polls counted
+// since the last arming. interrupt[0]: an interrupt rather than an error
+// with the message.
+extern "C" void host_arm_poll(double* polls, int* interrupt, char** message)
+{
+    const double counted = probed_polls();
+    arm_poll_probe(polls[0], interrupt[0] ? ProbeCondition::interrupt : ProbeCondition::error,
+                   message[0]);
+    polls[0] = counted;
+}
+
 namespace {
 R_NativePrimitiveArgType probe_args[] = {REALSXP};
 R_NativePrimitiveArgType live_args[] = {INTSXP};
+R_NativePrimitiveArgType arm_args[] = {REALSXP, LGLSXP, STRSXP};
 }
 
 const R_CMethodDef probe_entries[] = {
     {"host_poll_probe", routine(host_poll_probe), 1, probe_args},
     {"host_probe_live", routine(host_probe_live), 1, live_args},
-    {"host_plain_poll_probe", routine(host_plain_poll_probe), 1, probe_args}};
-const int probe_entry_count = 3;
+    {"host_plain_poll_probe", routine(host_plain_poll_probe), 1, probe_args},
+    {"host_arm_poll", routine(host_arm_poll), 3, arm_args}};
+const int probe_entry_count = 4;

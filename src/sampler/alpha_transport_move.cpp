@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "linalg/linalg.h"
+#include "rng/gamma_tail_map.h"
 
 namespace {
 
@@ -152,8 +153,8 @@ AlphaTau alpha_transport_move(Frame<double> beta, double alpha, double tau, doub
     // The split, the small coefficients' tail probabilities (which the
     // transport keeps), and the residual of the large ones.
     std::vector<uint32_t> small;
-    std::vector<double> log_tail, log_threshold, log_abs_large;
-    std::vector<char> lower;
+    const GammaShape shape(1.0 / alpha);
+    std::vector<double> W_small, log_tail, log_threshold, log_abs_large;
     Block<double> residual(N, 1, 1), large(P, 1, 1);
     large.fill(0.0);
     for (uint32_t j = 0; j < P; ++j) {
@@ -167,10 +168,9 @@ AlphaTau alpha_transport_move(Frame<double> beta, double alpha, double tau, doub
         }
         const double W = std::exp(alpha * (std::log(b) - t0));
         if (!(W > 0.0) || !std::isfinite(W)) return {alpha, tau};
-        const bool low = W < 1.0 / alpha;
         small.push_back(j);
-        lower.push_back(low);
-        log_tail.push_back(RNG::log_gamma_tail(W, 1.0 / alpha, low));
+        W_small.push_back(W);
+        log_tail.push_back(log_gamma_tail(W, shape, W < shape.shape));
         log_threshold.push_back(std::log(threshold));
     }
     residual.copy(data.y);
@@ -185,13 +185,14 @@ AlphaTau alpha_transport_move(Frame<double> beta, double alpha, double tau, doub
         c.log_abs_u.resize(small.size());
         c.t_max = kInf;
         u.fill(0.0);
+        const GammaShape to(1.0 / alpha_c);
         for (size_t i = 0; i < small.size(); ++i) {
             const uint32_t j = small[i];
             double log_u;
             if (from_beta) {
                 log_u = std::log(std::fabs(beta(j))) - t0;
             } else {
-                const double W = RNG::gamma_tail_quantile(log_tail[i], 1.0 / alpha_c, lower[i]);
+                const double W = gamma_tail_transport(W_small[i], log_tail[i], shape, to);
                 if (!(W > 0.0) || !std::isfinite(W)) return false;
                 log_u = std::log(W) / alpha_c;
             }

@@ -21,8 +21,9 @@
 // own reverse), with the reverse proposal's density in the ratio.
 // The move leaves the posterior of (beta, tau, alpha) with the latent
 // variables integrated out invariant; a scheme then draws its latent
-// variables afresh. Each proposal costs one gamma quantile per small
-// coefficient and one product X beta', O(NP).
+// variables afresh. Each proposal costs a few Newton steps on the gamma
+// tail per small coefficient (rng/gamma_tail_map.h) and one product
+// X beta', O(NP).
 #include "matrix/block.h"
 #include "matrix/frame.h"
 #include "prior/alpha_tau_draw.h"

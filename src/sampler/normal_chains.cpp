@@ -8,6 +8,7 @@
 #include "sampler/normal_steps.h"
 #include "sampler/run_loop.h"
 #include "sampler/scale_steps.h"
+#include "sampler/sparse_start.h"
 #include "sampler/step_list.h"
 
 namespace {
@@ -21,7 +22,8 @@ const char* const kCollapsedTail =
 const char* const kTransportTail =
     "Using the fast Gaussian coefficient draw.\n"
     "Drawing tau and sig2 with the coefficients integrated out.\n"
-    "Moving alpha and tau with the small coefficients carried along.\n";
+    "Moving alpha and tau with the small coefficients carried along.\n"
+    "Sweeping the coefficients with the mixing variables integrated out.\n";
 // Proposals of the quantile move of alpha per iteration and their step on
 // ln alpha: about a quarter of the proposals were accepted at N = 100,
 // P = 500 (bench/wide.R), where smaller steps gave no more effective draws.
@@ -40,6 +42,12 @@ const TransportMoveSettings kTransport{3, 0.4, 3.0};
 // about a quarter more effective draws at N = 200, P = 5000 for O(N) each.
 const int kCollapsedRounds = 3;
 const int kTransportRounds = 20;
+// Sweeps of the coefficients with their lambdas integrated out at the end
+// of the transport chain's iteration: at N = 100, P = 500 three gave the
+// slowest coefficient (a spurious one, on in 70% of the draws) twice the
+// effective draws, ten no more than five; at N = 200, P = 5000 three gave
+// sig2 twice as many (bench/wide.R). Each costs O(NP).
+const int kTransportSweeps = 3;
 
 Trace normal_trace(Frame<double>& beta, Frame<double>& lambda, Frame<double>& sig2,
                    Frame<double>& tau, Frame<double>& alpha)
@@ -142,7 +150,8 @@ double bridge_regression_stable_fast(Frame<double>& beta, Frame<double>& lambda,
 // the lambdas (the precisions of z = beta / tau) as they are. With
 // collapsed or transport moves the collapsed scale step takes the place of
 // the middle three, and the iteration ends with the quantile or the
-// transport move of alpha.
+// transport move of alpha; the transport chain then sweeps the
+// coefficients with the lambdas integrated out.
 double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lambda,
                                          Frame<double>& sig2, Frame<double>& tau,
                                          Frame<double>& alpha, const Frame<double>& y,
@@ -171,12 +180,18 @@ double bridge_regression_stable_improved(Frame<double>& beta, Frame<double>& lam
     add<InterweaveTauStep>(s.iteration, likelihood, par);
     if (moves == GlobalMoves::collapsed)
         add<AlphaQuantileStep>(s.iteration, likelihood, par, kQuantileProposals, kQuantileStep);
-    if (moves == GlobalMoves::transport) add<AlphaTransportStep>(s.iteration, likelihood, par, kTransport);
+    if (moves == GlobalMoves::transport) {
+        add<AlphaTransportStep>(s.iteration, likelihood, par, kTransport);
+        add<CoefficientSweepStep>(s.iteration, likelihood, par, kTransportSweeps);
+    }
     const char* tail = moves == GlobalMoves::transport ? kTransportTail
                        : collapse                      ? kCollapsedTail
                        : fast                          ? kFastTail
                                                        : nullptr;
     const RunLayout layout{kImprovedTitle, ortho, tail, burn, uint64_t(burn) + 1};
     Trace trace = normal_trace(beta, lambda, sig2, tau, alpha);
-    return run_chain(s, trace, likelihood, nullptr, layout, par, control);
+    SchemeStart start;
+    if (moves == GlobalMoves::transport && model.has_rows() && X.cols > X.rows)
+        start = [&model](const ChainSlot& first) { sparse_start(first.beta, model.X, model.y); };
+    return run_chain(s, trace, likelihood, start, layout, par, control);
 }

@@ -6,6 +6,7 @@
 #include "prior/normal_mixture.h"
 #include "rng/rng.h"
 #include "sampler/alpha_quantile_move.h"
+#include "sampler/coefficient_sweep.h"
 #include "sampler/collapsed_scale.h"
 
 namespace {
@@ -102,4 +103,23 @@ void AlphaTransportStep::run(const ChainSlot&, const ChainSlot& next, RNG& r)
                                             settings_, r);
     next.alpha(0) = m.alpha;
     if (!par_.tau_known()) next.tau(0) = m.tau;
+}
+
+CoefficientSweepStep::CoefficientSweepStep(GaussianLikelihood& likelihood,
+                                           const GibbsParameters& par, int sweeps)
+    : likelihood_(likelihood), par_(par), sweeps_(sweeps)
+{
+    const BridgeRegression& model = likelihood_.model();
+    if (model.has_rows()) square_norms_ = column_square_norms(model.X);
+}
+
+void CoefficientSweepStep::run(const ChainSlot&, const ChainSlot& next, RNG& r)
+{
+    const BridgeRegression& model = likelihood_.model();
+    if (!model.has_rows()) throw std::runtime_error("the coefficient sweep needs the rows of X");
+    const double tau = par_.tau_known() ? par_.tau_true : next.tau(0);
+    const double alpha = par_.alpha_known() ? par_.alpha_true : next.alpha(0);
+    const double sig2 = par_.sig2_known() ? par_.sig2_true : next.sig2(0);
+    for (int k = 0; k < sweeps_; ++k)
+        marginal_coefficient_sweep(next.beta, model.X, model.y, square_norms_, tau, alpha, sig2, r);
 }

@@ -112,4 +112,19 @@ private:
     Block<double> inverse_norms_;
 };
 
+// `sweeps` sweeps of the coefficients with their mixing variables
+// integrated out (sampler/coefficient_sweep.h); the lambdas of the next
+// iteration, drawn afresh, follow them.
+class CoefficientSweepStep : public Step {
+public:
+    CoefficientSweepStep(GaussianLikelihood& likelihood, const GibbsParameters& par, int sweeps);
+    void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
+
+private:
+    GaussianLikelihood& likelihood_;
+    GibbsParameters par_;
+    int sweeps_;
+    Block<double> square_norms_;
+};
+
 #endif

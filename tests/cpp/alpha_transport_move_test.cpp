@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "matrix/block.h"
+#include "paired_moves.h"
 #include "seeded.h"
 #include "sampler/alpha_transport_move.h"
 
@@ -45,13 +46,7 @@ Draw exact_draw(const V& x, const V& y, double tau_held, RNG& r)
             const double W = r.gamma_rate(1.0 / d.alpha, 1.0);
             d.beta[j] = (r.unif() < 0.5 ? -1.0 : 1.0) * d.tau * std::pow(W, 1.0 / d.alpha);
         }
-        double rss = 0.0;
-        for (uint32_t i = 0; i < kN; ++i) {
-            double e = y[i];
-            for (uint32_t j = 0; j < kP; ++j) e -= x[j * kN + i] * d.beta[j];
-            rss += e * e;
-        }
-        if (std::log(r.unif()) < -rss / (2.0 * kSig2)) return d;
+        if (std::log(r.unif()) < -residual_ss(x, y, d.beta) / (2.0 * kSig2)) return d;
     }
 }
 
@@ -89,17 +84,13 @@ TEST(AlphaTransportMove, LeavesThePosteriorGivenSig2Invariant)
         EXPECT_LT(large, 2 * kDraws) << what;
         const char* names[] = {"alpha", "ln tau", "ln|beta_1|", "ln|beta_2|", "ln|beta_3|"};
         for (size_t q = 0; q < diffs.size(); ++q) {
-            double mean = 0.0, sq = 0.0;
-            for (double v : diffs[q]) mean += v;
-            mean /= kDraws;
-            for (double v : diffs[q]) sq += (v - mean) * (v - mean);
-            const double se = std::sqrt(sq / (kDraws - 1.0) / kDraws);
+            const PairedMean m = paired_mean(diffs[q]);
             if (q == 1 && tau_held > 0.0) {
-                EXPECT_EQ(mean, 0.0) << what;
+                EXPECT_EQ(m.mean, 0.0) << what;
                 continue;
             }
-            EXPECT_LT(std::fabs(mean), 5.0 * se)
-                << what << ", " << names[q] << ": mean change " << mean << ", se " << se;
+            EXPECT_TRUE(m.near_zero())
+                << what << ", " << names[q] << ": mean change " << m.mean << ", se " << m.se;
         }
     }
 }

@@ -1,15 +1,16 @@
-// Every loop that can run long asks the host whether to stop: with the host
-// past its time limit, each of them unwinds within a few polls, long before
-// it would have ended, and frees what it holds on the way.
+// Every loop that can run long asks the host whether to stop: with the
+// first poll armed to raise an error (host/poll_probe.h), each of them
+// unwinds at its first poll instead of running to its end, and frees what
+// it holds on the way.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include "host/interrupt.h"
+#include "host/poll_probe.h"
 #include "host/random_state.h"
 #include "linalg/linalg.h"
 #include "model/bridge_regression.h"
@@ -22,16 +23,6 @@ using F = Frame<double>;
 using V = std::vector<double>;
 
 namespace {
-
-// The host looks at its clock only now and then (about every 50 ms, and
-// every few polls): wait past that, so that the polls soon see the limit.
-void pass_time_limit()
-{
-    ASSERT_TRUE(r_eval("setTimeLimit(elapsed = 0.01)"));
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60)) {
-    }
-}
 
 struct LongLoop {
     const char* name;
@@ -71,8 +62,7 @@ TEST(LongLoops, EachUnwindsSoonAfterTheHostStops)
          }},
         {"fast Gaussian draws",
          [&](RNG& r) {
-             // Each draw polls twice; the host looks at its clock only
-             // every few polls.
+             // Each draw polls twice.
              V wbeta(wP);
              for (int draw = 0; draw < 1000; ++draw)
                  wide.sample_beta_stable_fast(F(wbeta.data(), wP), F(lambda.data(), wP), 0.5,
@@ -102,9 +92,8 @@ TEST(LongLoops, EachUnwindsSoonAfterTheHostStops)
          }},
     };
     for (const LongLoop& loop : loops) {
-        // Seeded first: R code run after the limit has passed would meet it.
         set_seed(1);
-        pass_time_limit();
+        arm_poll_probe(1, ProbeCondition::error, "stopped at the armed poll");
         bool unwound = false;
         try {
             RandomState state;
@@ -113,7 +102,7 @@ TEST(LongLoops, EachUnwindsSoonAfterTheHostStops)
         } catch (const HostUnwind&) {
             unwound = true;
         }
-        r_eval("setTimeLimit()");
+        arm_poll_probe(0, ProbeCondition::error, "");
         take_console();
         EXPECT_TRUE(unwound) << loop.name << " ran to its end without asking the host";
     }

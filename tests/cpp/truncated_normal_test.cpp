@@ -2,7 +2,6 @@
 // reaches directly: the optimal proposal rate, the two-argument form's
 // texts, the tail sampler, the rejection counter, and the bounds at which
 // a rejection loop could never accept.
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -12,6 +11,7 @@
 
 #include "distribution_check.h"
 #include "host/interrupt.h"
+#include "host/poll_probe.h"
 #include "host/random_state.h"
 #include "r_session.h"
 #include "seeded.h"
@@ -177,14 +177,10 @@ TEST(RejectionCount, PrintsPastTheLimitAndPollsEveryThousandTries)
     count.rejected();
     EXPECT_EQ(take_console(), "count: 5\n");
 
-    // With the host wanting to stop, only the tries whose count is a
-    // multiple of 1000 poll, and such a poll unwinds. (The host itself
-    // looks at its time limit only now and then.)
+    // Only the tries whose count is a multiple of 1000 poll, and such a
+    // poll unwinds: with the third poll armed, at the 3000th try.
     RejectionCount quiet(std::numeric_limits<int>::max(), "never: %i\n");
-    ASSERT_TRUE(r_eval("setTimeLimit(elapsed = 0.01)"));
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50)) {
-    }
+    arm_poll_probe(3, ProbeCondition::error, "stopped at the armed poll");
     long tries = 0;
     bool stopped = false;
     try {
@@ -192,8 +188,8 @@ TEST(RejectionCount, PrintsPastTheLimitAndPollsEveryThousandTries)
     } catch (const HostUnwind&) {
         stopped = true;
     }
-    r_eval("setTimeLimit()");
+    arm_poll_probe(0, ProbeCondition::error, "");
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(tries % 1000, 999);
+    EXPECT_EQ(tries, 2999);
     take_console();
 }

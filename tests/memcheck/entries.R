@@ -28,10 +28,22 @@ invisible(C("rrtgamma_rate", double(3), c(2, 2, 0.5), c(1, 1, 3), c(10, 1.5, 0.2
 invisible(C("retstable_LD", double(4), c(0.5, 0.5, 1, 0.5), c(1, 3, 2, 1), c(0, 1, 1, -1), 4L))
 invisible(C("rpolya_gamma", double(4), c(1, 2, 1.5, 1), c(0, -3, 1, Inf), 4L))
 C("mytest", 0L, 0)
-# A sampler interrupted inside its loop, and an entry between elements.
+# A sampler stopped inside its loop (its mixture sum, at the sum's second
+# poll), and an entry between elements (at its fifth), by the armed poll:
+# both would end within seconds.
+stopped_at_poll <- function(expr, poll) {
+  C("host_arm_poll", poll, FALSE, "stopped at the armed poll")
+  on.exit(C("host_arm_poll", 0, FALSE, ""))
+  tryCatch({
+    force(expr)
+    "no condition"
+  }, error = function(e) conditionMessage(e))
+}
 set.seed(27)
-stopifnot(interrupted(C("rrtgamma_rate", 0, 1e13, 1, 1e13, 1L)) == "time limit")
-stopifnot(interrupted(C("rrtgamma_rate", double(1e4), rep(1e8, 1e4), rep(1, 1e4), rep(1e8, 1e4), 10000L)) == "time limit")
+stopifnot(stopped_at_poll(C("rrtgamma_rate", 0, 5e13, 1, 5e13, 1L), 3) ==
+          "stopped at the armed poll")
+stopifnot(stopped_at_poll(C("rrtgamma_rate", double(10), rep(1e8, 10), rep(1, 10), rep(1e8, 10),
+                            10L), 5) == "stopped at the armed poll")
 # The posterior mode by both solvers, with a coefficient dropped on the way,
 # and the two models that cannot be built.
 set.seed(3)

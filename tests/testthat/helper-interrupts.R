@@ -44,3 +44,34 @@ stop_sender <- function(sender) {
   tools::pskill(sender$pid, tools::SIGKILL)
   invisible(parallel::mccollect(sender))
 }
+
+# The armed poll of a build with test probes (TARNWICK_PROBES=1, as
+# tools/test installs the package): the `poll`-th poll of the library from
+# now raises an interrupt or an error with `message`, from inside that poll,
+# as an interrupt or a time limit would there; then it disarms. It stops
+# finite work at a point fixed by the work itself, however fast the machine
+# runs it. Returns the polls counted since the last arming; arm_poll(0)
+# disarms.
+arm_poll <- function(poll, condition = c("error", "interrupt"),
+                     message = "stopped at the armed poll") {
+  condition <- match.arg(condition)
+  .C("host_arm_poll", as.double(poll), condition == "interrupt", message,
+     PACKAGE = "Tarnwick")[[1]]
+}
+
+skip_without_probes <- function() {
+  skip_if_not(is.loaded("host_arm_poll", PACKAGE = "Tarnwick"), "a build without test probes")
+}
+
+# The condition that `expr` ends in, with the `poll`-th poll armed to raise
+# `condition`: "interrupt", "error: <message>", or "no condition" when it
+# ends first (the probe is disarmed however it ends).
+stopped_at_poll <- function(expr, poll, condition = "error") {
+  arm_poll(poll, condition)
+  on.exit(arm_poll(0))
+  tryCatch({
+    force(expr)
+    "no condition"
+  }, error = function(e) paste("error:", conditionMessage(e)),
+  interrupt = function(e) "interrupt")
+}

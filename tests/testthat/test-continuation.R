@@ -1,9 +1,9 @@
 # bridge_continue(): a fit continued from the last state of its chains is
 # the fit of the whole length with the same seed, draw for draw, for every
 # scheme, chain and family, thinned or not, with or without its latent
-# variables, wherever its chains ran; it keeps the call and the formula of
-# the fit it continues, and holds per chain what the next iteration reads,
-# not the draws.
+# variables, wherever its chains ran; it keeps the formula of the fit it
+# continues, its call asks for the whole length, and it holds per chain
+# what the next iteration reads, not the draws.
 
 continued_and_once <- function(first, more, ...) {
   unconverged_ok({
@@ -56,6 +56,11 @@ test_that("a continued linear fit is the fit of the whole length, draw for draw"
   fits <- continued_and_once(10, 7, y ~ a + b, data = d$frame, burn = 5, chains = 1, seed = 6)
   expect_same_fit(fits, "formula")
   expect_identical(predict(fits$continued, d$frame[1:3, ]), predict(fits$once, d$frame[1:3, ]))
+  # update() makes the continued fit again, not the fit it continued
+  longer <- unconverged_ok(bridge_continue(
+    bridge_reg(y ~ a + b, data = d$frame, nsamp = 10, burn = 5, chains = 1, seed = 6), 7))
+  expect_equal(longer$call$nsamp, 17)
+  expect_identical(unconverged_ok(update(longer))$draws, longer$draws)
   twice <- unconverged_ok(bridge_continue(bridge_continue(
     bridge_reg(d$x, d$y, nsamp = 5, burn = 5, chains = 2, seed = 11), 4), 12))
   expect_identical(twice$draws, unconverged_ok(
@@ -105,6 +110,20 @@ test_that("chains continue alike on forked processes and on a future plan", {
     logit <- bridge_reg(type ~ ., data = pima, family = binomial(), nsamp = 8, burn = 5,
                         chains = 2, seed = 4)
     expect_identical(bridge_continue(logit, 12)$draws, logit_once$draws)
+  })
+})
+
+test_that("chains continue alike on a socket cluster", {
+  d <- small_data()
+  cl <- parallel::makePSOCKcluster(2)
+  on.exit(parallel::stopCluster(cl))
+  unconverged_ok({
+    once <- bridge_reg(d$x, d$y, nsamp = 20, burn = 5, chains = 3, seed = 4)
+    # the fit and its continuation on the cluster, or the continuation only
+    part <- bridge_reg(d$x, d$y, nsamp = 8, burn = 5, chains = 3, seed = 4, cl = cl)
+    expect_identical(bridge_continue(part, 12, cl = cl)$draws, once$draws)
+    part <- bridge_reg(d$x, d$y, nsamp = 8, burn = 5, chains = 3, seed = 4)
+    expect_identical(bridge_continue(part, 12, cl = cl)$draws, once$draws)
   })
 })
 

@@ -68,6 +68,15 @@ test_that("a fit that has not converged warns, naming the parameters; one that h
   apart <- fit
   apart$draws$beta[, 2, "a"] <- apart$draws$beta[, 2, "a"] + 1
   expect_warning(Tarnwick:::warn_convergence(apart), "split R-hat above 1.01: a \\(")
+  # Draws constant within each chain, and chains too short, have neither
+  # R-hat nor ESS: said, not passed over.
+  stuck <- fit
+  stuck$draws$beta[, 1, "b"] <- 1
+  stuck$draws$beta[, 2, "b"] <- 2
+  expect_warning(Tarnwick:::warn_convergence(stuck),
+                 "no R-hat or ESS (draws constant within each chain, or too few): b.", fixed = TRUE)
+  expect_warning(bridge_reg(d$x, d$y, nsamp = 2, burn = 0, chains = 2, seed = 1),
+                 "or too few): (Intercept), a, b, c, sig2 and 2 more.", fixed = TRUE)
 })
 
 test_that("the advice of the convergence warning offers only the family's own methods", {

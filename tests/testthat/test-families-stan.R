@@ -9,11 +9,6 @@ test_that("each family's posterior means agree with Stan's", {
   # Compiling the program takes a minute or more: once, in the testthat
   # run, not again under R CMD check.
   skip_if(nzchar(Sys.getenv("_R_CHECK_PACKAGE_NAME_")), "compiled in the testthat run")
-  boost <- system.file("include", package = "BH")
-  # Debian's BH keeps the Boost headers in /usr/include, not in the package.
-  if (!nzchar(boost)) boost <- "/usr/include"
-  model <- suppressMessages(rstan::stan_model(test_path("stan", "families.stan"),
-                                              boost_lib = boost))
   set.seed(310)
   N <- 60
   x <- matrix(rnorm(2 * N), N, 2, dimnames = list(NULL, c("a", "b")))
@@ -29,37 +24,50 @@ test_that("each family's posterior means agree with Stan's", {
     list(code = 4L, family = poisson(), offset = offset,
          y = rpois(N, exp(0.3 + eta + offset))))
   prior <- bridge_prior(sig2_shape = 2, sig2_scale = 2)
+  datas <- list()
+  gibbs <- list()
   for (case in cases) {
     fit <- bridge_reg(x, case$y, family = case$family, offset = case$offset,
                       standardize = FALSE, alpha = 0.7, prior = prior, nsamp = 4000,
                       burn = 500, chains = 2, seed = 32, verbose = FALSE)
-    gibbs <- cbind(b0 = c(fit$draws$intercept), a = c(fit$draws$beta[, , 1]),
-                   b = c(fit$draws$beta[, , 2]), tau = c(fit$draws$tau),
-                   sig2 = c(fit$draws$sig2), extra = c(fit$draws[[if (is.null(case$extra)) "none" else case$extra]]))
+    gibbs[[length(gibbs) + 1L]] <-
+      cbind(b0 = c(fit$draws$intercept), a = c(fit$draws$beta[, , 1]),
+            b = c(fit$draws$beta[, , 2]), tau = c(fit$draws$tau), sig2 = c(fit$draws$sig2),
+            extra = c(fit$draws[[if (is.null(case$extra)) "none" else case$extra]]))
     extra_prior <- if (is.null(case$extra_prior)) c(1, 1) else case$extra_prior
-    data <- list(family = case$code, N = N, P = 2L, X = x, y = as.double(case$y),
-                 counts = if (case$code >= 3L) as.integer(case$y) else integer(0),
-                 offset = if (is.null(case$offset)) rep(0, N) else case$offset,
-                 intercept = 1L, alpha_held = 0.7, alpha_a = 1, alpha_b = 1,
-                 nu_shape = prior$nu_shape, nu_rate = prior$nu_rate,
-                 sig2_shape = prior$sig2_shape, sig2_scale = prior$sig2_scale,
-                 extra_held = 0, extra_shape = extra_prior[1], extra_rate = extra_prior[2])
-    # NUTS meets the cusp of the bridge prior at 0 with a few divergent
-    # transitions; its means are compared all the same, within their errors.
-    stan <- suppressWarnings(rstan::sampling(model, data = data, chains = 2, iter = 4000,
-                                             seed = 33, refresh = 0,
-                                             control = list(adapt_delta = 0.95)))
-    s <- as.matrix(stan)
-    nuts <- cbind(b0 = s[, "b0[1]"], a = s[, "beta[1]"], b = s[, "beta[2]"], tau = s[, "tau"],
-                  sig2 = if ("sig2[1]" %in% colnames(s)) s[, "sig2[1]"],
-                  extra = if ("extra[1]" %in% colnames(s)) s[, "extra[1]"])
-    nuts_se <- rstan::summary(stan)$summary[, "se_mean"]
-    for (name in colnames(nuts)) {
-      stan_name <- switch(name, b0 = "b0[1]", a = "beta[1]", b = "beta[2]", tau = "tau",
-                          sig2 = "sig2[1]", extra = "extra[1]")
-      label <- paste(case$family$family, name)
-      se <- sqrt(mcse(gibbs[, name])^2 + nuts_se[[stan_name]]^2)
-      expect_lt(abs(mean(gibbs[, name]) - mean(nuts[, name])), 5 * se, label = label)
+    datas[[length(datas) + 1L]] <-
+      list(family = case$code, N = N, P = 2L, X = x, y = as.double(case$y),
+           counts = if (case$code >= 3L) as.integer(case$y) else integer(0),
+           offset = if (is.null(case$offset)) rep(0, N) else case$offset,
+           intercept = 1L, alpha_held = 0.7, alpha_a = 1, alpha_b = 1,
+           nu_shape = prior$nu_shape, nu_rate = prior$nu_rate,
+           sig2_shape = prior$sig2_shape, sig2_scale = prior$sig2_scale,
+           extra_held = 0, extra_shape = extra_prior[1], extra_rate = extra_prior[2])
+  }
+  # Stan in a process of its own (stan/nuts_means.R says why).
+  boost <- system.file("include", package = "BH")
+  # Debian's BH keeps the Boost headers in /usr/include, not in the package.
+  if (!nzchar(boost)) boost <- "/usr/include"
+  input <- tempfile(fileext = ".rds")
+  output <- tempfile(fileext = ".rds")
+  on.exit(unlink(c(input, output)))
+  saveRDS(datas, input)
+  status <- system2(file.path(R.home("bin"), "Rscript"),
+                    c(shQuote(test_path("stan", "nuts_means.R")),
+                      shQuote(test_path("stan", "families.stan")), shQuote(boost),
+                      shQuote(input), shQuote(output)))
+  expect_identical(status, 0L)
+  nuts <- readRDS(output)
+  stan_names <- c(b0 = "b0[1]", a = "beta[1]", b = "beta[2]", tau = "tau", sig2 = "sig2[1]",
+                  extra = "extra[1]")
+  for (k in seq_along(cases)) {
+    for (name in names(stan_names)) {
+      stan_name <- stan_names[[name]]
+      if (!stan_name %in% names(nuts[[k]]$mean)) next
+      label <- paste(cases[[k]]$family$family, name)
+      se <- sqrt(mcse(gibbs[[k]][, name])^2 + nuts[[k]]$se[[stan_name]]^2)
+      expect_lt(abs(mean(gibbs[[k]][, name]) - nuts[[k]]$mean[[stan_name]]), 5 * se,
+                label = label)
     }
   }
 })

@@ -515,9 +515,12 @@ test_that("the triangle sampler on an exactly collinear design places every draw
 })
 
 # Computations stopped from outside: a time limit, or an interrupt from
-# another process once the computation is under way. Each call would run
-# for hours, so that ending at all shows the stop landed; it must end with
-# the condition that stopped it (the time-limit error for a limit, which
+# another process once the computation is under way, and the same two
+# conditions raised by the armed poll. The chains would run for hours, so
+# that ending at all shows the stop landed; the mode and the path settle
+# after some seconds, so only the armed poll stops them at a point that
+# does not depend on the machine's speed. Each must end with the condition
+# that stopped it (the time-limit error for a limit, which
 # tryCatch(error = ) catches), and leave the console as it was.
 test_that("a time limit or an interrupt stops every long computation, as itself", {
   skip_without_proc()
@@ -544,25 +547,42 @@ test_that("a time limit or an interrupt stops every long computation, as itself"
                                                  burn = 2e9, prior = proper, seed = 1),
     "mode" = function() do.call(bridge_mode, c(list(xe, ye, tau = 1), unreachable)),
     "path" = function() do.call(bridge_path, c(list(xe, ye, ntau = 3), unreachable)))
+  unbounded <- names(long)[1:4]
+  # The armed poll is the 50th: well inside each loop, which polls every
+  # few iterations or sweeps.
+  arm <- function(condition) function() {
+    arm_poll(50, condition)
+    function() arm_poll(0)
+  }
   stops <- list(
-    "a time limit" = list(expected = "error: reached elapsed time limit", start = function() {
-      setTimeLimit(elapsed = 0.3, transient = TRUE)
-      NULL
+    "a time limit" = list(expected = "error: reached elapsed time limit", calls = unbounded,
+                          start = function() {
+                            setTimeLimit(elapsed = 0.3, transient = TRUE)
+                            NULL
+                          }),
+    "an interrupt" = list(expected = "interrupt", calls = unbounded[c(2, 4)], start = function() {
+      sender <- interrupt_when_busy(0.3)
+      function() stop_sender(sender)
     }),
-    "an interrupt" = list(expected = "interrupt", start = function() interrupt_when_busy(0.3)))
+    "an error at a poll" = list(expected = "error: stopped at the armed poll",
+                                calls = names(long), start = arm("error")),
+    "an interrupt at a poll" = list(expected = "interrupt", calls = names(long),
+                                    start = arm("interrupt")))
+  # The armed poll is in the build for the tests only.
+  if (!is.loaded("host_arm_poll", PACKAGE = "Tarnwick")) stops <- stops[1:2]
   sinks <- sink.number()
   for (stop_name in names(stops)) {
-    for (name in names(long)[if (stop_name == "an interrupt") c(2, 4, 5) else seq_along(long)]) {
+    for (name in stops[[stop_name]]$calls) {
       label <- sprintf("%s stopped by %s", name, stop_name)
-      sender <- NULL
+      finish <- NULL
       caught <- tryCatch({
-        sender <- stops[[stop_name]]$start()
+        finish <- stops[[stop_name]]$start()
         long[[name]]()
         "no condition"
       }, error = function(e) paste("error:", conditionMessage(e)),
       interrupt = function(e) "interrupt")
       setTimeLimit()
-      if (!is.null(sender)) stop_sender(sender)
+      if (!is.null(finish)) finish()
       expect(identical(caught, stops[[stop_name]]$expected),
              sprintf("%s ends in '%s'", label, caught))
       expect(sink.number() == sinks, sprintf("%s leaves the console diverted", label))
@@ -582,23 +602,49 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   # (Chains this short warn that they have not converged.)
   short <- function(...) suppressWarnings(bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3,
                                                      seed = 2, ...))
-  # The workers load the package in a first fit; then the master is
-  # interrupted while both run a chain of a few seconds.
+  # The workers load the package in a first fit.
   serial <- short()
   # The caller's stream is left as it was.
   set.seed(813)
   before <- .Random.seed
   expect_identical(short(cl = cl)$draws, serial$draws)
   expect_identical(.Random.seed, before)
-  # The interrupt is sent once both workers are computing.
+  # The master is interrupted while both workers hold a chain: each chain
+  # waits for a line on its own FIFO, and the chain sent last (to worker 2)
+  # interrupts the master as it starts. The test holds each FIFO open for
+  # reading and writing, so that neither side ever blocks on opening it
+  # and a line written stays there until its chain reads it.
+  streams <- Tarnwick:::chain_streams(1, 2)
+  release <- replicate(2, tempfile("release"))
+  ends <- lapply(release, fifo, open = "w+", blocking = TRUE)
+  let_go <- function() for (con in ends) writeLines("go", con)
+  # However the test ends, the chains are let go before the cluster stops;
+  # a chain that had not yet opened its FIFO would wait for ever once the
+  # test's ends are closed, so the workers are ended with them.
   workers <- unlist(parallel::clusterCall(cl, Sys.getpid))
-  sender <- interrupt_when_busy(0.3, busy = workers)
+  on.exit({
+    let_go()
+    parallel::stopCluster(cl)
+    tools::pskill(workers, tools::SIGKILL)
+    for (con in ends) close(con)
+    unlink(release)
+  })
+  held <- list(show = FALSE, master = Sys.getpid(), last = streams[[2]], releases = release,
+               sampler = function(job) {
+    chain <- if (identical(.Random.seed, job$last)) 2L else 1L
+    if (chain == 2L) tools::pskill(job$master, tools::SIGINT)
+    con <- fifo(job$releases[chain], open = "r", blocking = TRUE)
+    on.exit(close(con))
+    readLines(con, n = 1L)
+    list(runtime = 0)
+  })
+  environment(held$sampler) <- globalenv()
   caught <- tryCatch({
-    bridge_reg(x, y, nsamp = 2, burn = 1.5e5, chains = 2, cl = cl, seed = 1)
+    Tarnwick:::run_chains(streams, held, cores = 1, cl = cl)
     "no interrupt"
   }, interrupt = function(e) "interrupt")
-  stop_sender(sender)
   expect_identical(caught, "interrupt")
+  let_go()
   # The next fits on the same cluster give the draws of a serial run; the
   # first waits for the interrupted chains and discards their results.
   for (k in 1:2) {
@@ -611,7 +657,7 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
     if (k == 1) first <- said
   }
   expect_match(paste(first, collapse = ""),
-               "discarded [12] results? left by an earlier call that was interrupted")
+               "discarded 2 results left by an earlier call that was interrupted", fixed = TRUE)
   expect_identical(said, character(0))
 
   # A chain whose process is killed: forked, and on a socket cluster. On the
@@ -620,9 +666,11 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   streams <- Tarnwick:::chain_streams(1, 3)
   job <- list(show = FALSE, sampler = function(job) {
     if (identical(.Random.seed, job$doomed)) tools::pskill(Sys.getpid(), tools::SIGKILL)
-    if (!is.null(job$hold) && identical(.Random.seed, job$first)) {
-      while (!file.exists(job$hold$go)) Sys.sleep(0.05)
-      file.create(job$hold$done)
+    if (!is.null(job$release) && identical(.Random.seed, job$first)) {
+      con <- fifo(job$release, open = "r", blocking = TRUE)
+      on.exit(close(con))
+      readLines(con, n = 1L)
+      file.create(job$done)
     }
     list(runtime = 0)
   })
@@ -631,14 +679,21 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   job$first <- streams[[1]]
   expect_error(Tarnwick:::run_chains(streams, job, cores = 3, cl = NULL),
                "chain 2: the forked process ended without a result", fixed = TRUE)
-  job$hold <- list(go = tempfile("go"), done = tempfile("done"))
-  # Chain 1 waits for the go file however the test ends, so it is made
-  # before the cluster is stopped.
-  on.exit(file.create(job$hold$go), add = TRUE, after = FALSE)
+  job$release <- release[1]
+  job$done <- tempfile("done")
   expect_error(Tarnwick:::run_chains(streams, job, cores = 1, cl = cl),
                "chains 2, 3: worker 2 of 'cl' stopped answering", fixed = TRUE)
-  expect(!file.exists(job$hold$done), "the lost worker is reported only once chain 1 ends")
-  file.create(job$hold$go)
+  expect(!file.exists(job$done), "the lost worker is reported only once chain 1 ends")
+  # Let go, chain 1 ends; worker 1's next answer comes after its result.
+  let_go()
+  said <- character(0)
+  withCallingHandlers(Tarnwick:::cluster_ask(cl, 1L, Sys.getpid, function(i) list()),
+                      message = function(m) {
+                        said <<- c(said, conditionMessage(m))
+                        invokeRestart("muffleMessage")
+                      })
+  expect_match(paste(said, collapse = ""), "discarded 1 result left", fixed = TRUE)
+  expect_true(file.exists(job$done))
 })
 
 # A cluster without workers, and one that was stopped, are named as such.

@@ -52,13 +52,15 @@ test_that("a variate call reads n as a count or a length, and unwinds when inter
   expect_identical(rtnorm(2.9, mean = numeric(0)), c(NaN, NaN)) |> expect_warning("NAs produced")
   expect_error(rtnorm(2, mean = "a"), "'mean' must be numeric")
   expect_error(rtnorm(2, sd = factor(1)), "'sd' must be numeric")
-  # Many slow draws (about 0.3 ms each), interrupted between elements.
-  set.seed(27)
-  setTimeLimit(elapsed = 0.5)
-  got <- tryCatch(rrtgamma(1e5, 1e8, 1, 1e8),
-                  interrupt = function(e) "interrupt", error = function(e) conditionMessage(e))
-  setTimeLimit()
-  expect_identical(got, "reached elapsed time limit")
+  # Stopped between elements, where the call polls every 4096 of them: an
+  # error or an interrupt raised in its second poll reaches R as itself.
+  skip_without_probes()
+  for (condition in c("error", "interrupt")) {
+    set.seed(27)
+    got <- stopped_at_poll(rtnorm(10000), 2, condition)
+    expect_identical(got, if (condition == "error") "error: stopped at the armed poll"
+                          else "interrupt")
+  }
   set.seed(42)
   x <- rtnorm(3, left = 1)
   set.seed(42)

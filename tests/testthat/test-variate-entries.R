@@ -38,40 +38,32 @@ test_that("the entries are registered with their argument types", {
 })
 
 test_that("an entry stopped between elements hands control back to R", {
-  # The poll before each element is the host's own: under a time limit it
-  # raises the time-limit error. Each element here sums some 10^4 terms,
-  # too few to reach the sampler's own poll; the 20000 elements take about
-  # 4 s of processor time, far past the limit even on a fast machine; the
-  # limit counts processor time, which the R code before the entry barely
-  # spends however loaded the machine is.
-  setTimeLimit(cpu = 0.3)
-  cond <- tryCatch(draw_entry("rrtgamma_rate", 20000, 1e8, 1, 1e8),
-                   error = function(e) e)
-  setTimeLimit()
-  expect_s3_class(cond, "error")
-  expect_match(conditionMessage(cond), "time limit")
-  set.seed(33)
-  expect_length(draw_entry("rtnorm", 10, 0, 1, 0, 1), 10)
+  skip_without_probes()
+  # The poll before each element is the host's own, which jumps straight
+  # back to R: stopped at the 50th of 100 elements, as a time limit or an
+  # interrupt would stop it there.
+  for (condition in c("error", "interrupt")) {
+    set.seed(32)
+    got <- stopped_at_poll(draw_entry("rtnorm", 100, 0, 1, 0, 1), 50, condition)
+    expect_identical(got, if (condition == "error") "error: stopped at the armed poll"
+                          else "interrupt")
+    set.seed(33)
+    expect_length(draw_entry("rtnorm", 10, 0, 1, 0, 1), 10)
+  }
 })
 
 test_that("a sampler stopped inside its loop hands control back to R", {
+  skip_without_probes()
   # One element whose mixture sum runs to tens of millions of terms (the
   # seed's first uniform is 0.97): the sum polls every 100000 terms with
-  # the unwinding poll, which hands R the time-limit error, after its
-  # progress line. The sum takes 0.6-1.2 s of processor time, and its
-  # progress lines come every 1-3 ms. The limit is one of processor time,
-  # 0.15 s: a loaded machine spends elapsed time, not processor time, in
-  # the R code before the entry, and the limit comes well before the sum
-  # would end even on an idle machine.
+  # the unwinding poll, after its progress line. The first poll is the
+  # entry's own, before the element; the third is the sum's second.
   set.seed(27)
-  setTimeLimit(cpu = 0.15)
   text <- capture.output(
-    cond <- tryCatch(draw_entry("rrtgamma_rate", 1, 5e13, 1, 5e13),
-                     error = function(e) e, interrupt = function(e) e))
-  setTimeLimit()
-  expect_s3_class(cond, "error")
-  expect_match(conditionMessage(cond), "reached CPU time limit")
+    got <- stopped_at_poll(draw_entry("rrtgamma_rate", 1, 5e13, 1, 5e13), 3))
+  expect_identical(got, "error: stopped at the armed poll")
   expect_match(text[1], "^right_tgamma_beta \\(itr k=100000\\): a=5e\\+13, b=5e\\+13, u=0.97")
+  expect_match(text[2], "^right_tgamma_beta \\(itr k=200000\\)")
   set.seed(34)
   expect_length(draw_entry("rtnorm", 10, 0, 1, 0, 1), 10)
 })
