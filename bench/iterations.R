@@ -12,7 +12,8 @@
 #     X diag(1 / lambda) X' and its decomposition; twenty alternating slice
 #     updates of tau and sig2 on it; the fast Gaussian coefficient draw on
 #     the same kernel); the non-centred tau step; the transport move of
-#     alpha and tau (three proposals). Floor = one X X' product
+#     alpha and tau (three proposals); three sweeps of the coefficients
+#     with their lambdas integrated out. Floor = one X X' product
 #     (tcrossprod), the O(N^2 P) of the kernel.
 # AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|, ten non-zero coefficients,
 # y = X b + N(0, 1); sig2, tau and alpha all sampled. Times are processor
@@ -21,24 +22,27 @@
 # Not a test.
 #
 # The fast kernels over the floor (after_ratio), medians of 5 on a machine
-# loaded beyond its cores, the version before the tridiagonal kernel and
-# the angle bound of the tilted stable draws, and this one:
+# loaded beyond its cores: earlier = before the tridiagonal kernel and the
+# angle bound of the tilted stable draws (transport chain without the
+# coefficient sweeps); now = with them, and with the sweeps and the
+# transport move as they are now:
 #     N     P  chain     earlier  now  target
-#   200   100  triangles     5.1  5.5       6
-#  1000   400  triangles     5.5  6.0       6
-#  2000  1000  triangles     6.2  6.7       6   (the same code: load)
-#   100   500  normals      19.3 14.9       2
-#   100 20000  normals      11.2 10.9       2
-# Where the time goes (perf, fast kernels). Triangles at P = 1000: the
-# rotated sweep 60 % (its interval pass 37 %, the product z = tV beta
-# 17 %), the boxes 15 %; forming z row by row inside the sweep, so that
-# tV' is read once, measured no faster. Normals: the transport move is 62 %
-# of an iteration at P = 500 and 77 % at P = 20000, nearly all of it one
-# gamma quantile per small coefficient and proposal; the lambdas 19 % and
-# 14 %, the rest of the collapsed step 18 % and 7 %. The 2x target at
-# P > N was set before the transport move joined the default chain; by
-# these shares the rest of the iteration is about 5.7x its floor at
-# P = 500 and 2.5x at P = 20000.
+#   200   100  triangles     5.1  5.0       6
+#  1000   400  triangles     5.5  5.3       6
+#  2000  1000  triangles     6.2  5.6       6   (triangles: the same code)
+#   100   500  normals      19.3 12.5       2
+#   100 20000  normals      11.2  8.9       2
+# The tridiagonal kernel took the P = 500 iteration from 2.9 to 2.4 ms,
+# the angle bound (1.6 times faster lambdas at alpha = 0.155) to 2.1 ms,
+# the chain then as it was. Where the time goes (perf, fast kernels).
+# Triangles at P = 1000: the rotated sweep 60 % (its interval pass 37 %,
+# the product z = tV beta 17 %), the boxes 15 %; forming z row by row
+# inside the sweep, so that tV' is read once, measured no faster.
+# Normals at P = 500 / 20000: the collapsed step 42 / 27 % (of which the
+# lambdas 17 / 18 %), the transport move 29 / 37 % (one gamma quantile per
+# small coefficient and proposal), the coefficient sweeps 26 / 31 %. The 2x
+# target at P > N was set before the transport move and the sweeps joined
+# the default chain; the collapsed step alone is about 5x / 2.4x its floor.
 #   Rscript bench/iterations.R [library] [reps]
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
