@@ -1,15 +1,48 @@
-# Seconds per 1000 iterations of the default chain against the unavoidable
-# work of an iteration, with the kernels of the host entries (before) and
-# the fast kernels that bridge_reg() uses (after), measured in one process:
-#   triangles (P <= N, the improved chain): floor = one X'X b product and
-#     P truncated normal draws (rtnorm on (-1, 1), mean 0.3, sd 0.5);
-#   normals (P > N, the collapsed improved chain): floor = one X X'
-#     product (tcrossprod), the O(N^2 P) of the fast Gaussian draw.
+# Seconds per 1000 iterations of the chain that bridge_reg() runs by default
+# for the shape, against the unavoidable work of an iteration, with the
+# kernels of the host entries (before; options(tarnwick.kernels = "exact"))
+# and the fast kernels that bridge_reg() uses (after), in one process:
+#   triangles (P <= N, the improved chain): the joint alpha-tau draw, sig2,
+#     the boxes (u, omega), one sweep of the coefficients in their boxes
+#     coordinate by coordinate and one rotated, the non-centred tau step.
+#     Floor = one X'X b product and P truncated normal draws (rtnorm on
+#     (-1, 1), mean 0.3, sd 0.5);
+#   normals (P > N, the transport chain): the joint alpha-tau draw; the
+#     collapsed scale step (the P lambdas, tilted stable draws; the kernel
+#     X diag(1 / lambda) X' and its decomposition; twenty alternating slice
+#     updates of tau and sig2 on it; the fast Gaussian coefficient draw on
+#     the same kernel); the non-centred tau step; the transport move of
+#     alpha and tau (three proposals); three sweeps of the coefficients
+#     with their lambdas integrated out. Floor = one X X' product
+#     (tcrossprod), the O(N^2 P) of the kernel.
 # AR(1) designs, corr(x_j, x_k) = 0.5^|j - k|, ten non-zero coefficients,
 # y = X b + N(0, 1); sig2, tau and alpha all sampled. Times are processor
 # seconds on one BLAS thread: the chain's own clock of its sampling phase,
 # and proc.time() around the floor; medians over interleaved repetitions.
 # Not a test.
+#
+# The fast kernels over the floor (after_ratio), medians of 5 on a machine
+# loaded beyond its cores: earlier = before the tridiagonal kernel and the
+# angle bound of the tilted stable draws (transport chain without the
+# coefficient sweeps); now = with them, and with the sweeps and the
+# transport move as they are now:
+#     N     P  chain     earlier  now  target
+#   200   100  triangles     5.1  5.0       6
+#  1000   400  triangles     5.5  5.3       6
+#  2000  1000  triangles     6.2  5.6       6   (triangles: the same code)
+#   100   500  normals      19.3 12.5       2
+#   100 20000  normals      11.2  8.9       2
+# The tridiagonal kernel took the P = 500 iteration from 2.9 to 2.4 ms,
+# the angle bound (1.6 times faster lambdas at alpha = 0.155) to 2.1 ms,
+# the chain then as it was. Where the time goes (perf, fast kernels).
+# Triangles at P = 1000: the rotated sweep 60 % (its interval pass 37 %,
+# the product z = tV beta 17 %), the boxes 15 %; forming z row by row
+# inside the sweep, so that tV' is read once, measured no faster.
+# Normals at P = 500 / 20000: the collapsed step 42 / 27 % (of which the
+# lambdas 17 / 18 %), the transport move 29 / 37 % (one gamma quantile per
+# small coefficient and proposal), the coefficient sweeps 26 / 31 %. The 2x
+# target at P > N was set before the transport move and the sweeps joined
+# the default chain; the collapsed step alone is about 5x / 2.4x its floor.
 #   Rscript bench/iterations.R [library] [reps]
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) > 0 && nzchar(args[[1]])) library(Tarnwick, lib.loc = args[[1]]) else library(Tarnwick)
@@ -36,7 +69,7 @@ design <- function(N, P, seed) {
 chain_seconds <- function(d, nsamp, fast) {
   wide <- ncol(d$X) > nrow(d$X)
   settings <- list(family = "gaussian", mixture = if (wide) "normals" else "triangles",
-                   chain = if (wide) "collapsed" else "improved", prior = c(1, 1, 2, 2, 1, 1),
+                   chain = if (wide) "transport" else "improved", prior = c(1, 1, 2, 2, 1, 1),
                    known = c(0, 0, 0), nsamp = as.integer(nsamp), burn = 0L, ortho = FALSE,
                    niter = 0L, fast = FALSE, thin = 1L, keep_latent = FALSE,
                    build = if (wide) "wide" else "lean", fast_kernels = fast)

@@ -18,19 +18,33 @@
 #include "matrix/frame.h"
 #include "rng/rng.h"
 
+#include <vector>
+
+// How the kernel is held. The fast kernels reduce K to a tridiagonal
+// T = Q'KQ by Householder reflections (Q kept as its reflectors), about a
+// fifth of the eigen-decomposition's work; sig2 I + tau^2 T is then
+// factored as L D L' (L unit bidiagonal) for every (tau, sig2), which gives
+// the determinant and the quadratic form in O(N) as the eigenvalues do.
+enum class KernelForm { eigen, tridiagonal };
+
 struct PriorKernel {
-    Block<double> Q;  // N x N, the eigenvectors of K
-    Block<double> e;  // N, its eigenvalues, ascending, none below 0
+    KernelForm form = KernelForm::eigen;
+    Block<double> Q;  // N x N: the eigenvectors of K, or the reflectors
+    Block<double> e;  // N: the eigenvalues, ascending, none below 0; or T's diagonal
     Block<double> r;  // N, Q'y
+    std::vector<double> off;               // tridiagonal: T's off-diagonal, N - 1
+    std::vector<double> reflector_scales;  // tridiagonal: the reflectors' scales, N - 1
+    int solve_work = 1;                    // tridiagonal: workspace of applying Q
 };
 
 // K = X diag(1 / lambda) X' and its decomposition, from the rows of X
 // (N x P) and y (N), a block of columns at a time. Returns LAPACK's status
 // (0 on success).
 int prior_kernel(PriorKernel& k, const Frame<double>& X, const Frame<double>& y,
-                 const Frame<double>& lambda);
+                 const Frame<double>& lambda, KernelForm form = KernelForm::eigen);
 
-// ln N(y; 0, sig2 I + tau^2 K) + N/2 ln(2 pi).
+// ln N(y; 0, sig2 I + tau^2 K) + N/2 ln(2 pi); -inf where rounding leaves
+// the tridiagonal factor a pivot that is not positive.
 double log_marginal_likelihood(const PriorKernel& k, double tau, double sig2);
 
 // The priors of the scales: nu = tau^-alpha ~ Gamma(nu_shape, rate
@@ -70,6 +84,6 @@ struct ScaleKnown {
 Scales collapsed_scale_step(const Frame<double>& X, const Frame<double>& y,
                             const Frame<double>& lambda, Frame<double> beta, Scales s,
                             const ScaleKnown& known, const ScalePriors& prior, RNG& r,
-                            int rounds = 3);
+                            int rounds = 3, KernelForm form = KernelForm::eigen);
 
 #endif

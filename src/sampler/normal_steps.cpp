@@ -49,13 +49,14 @@ void CollapsedScaleStep::run(const ChainSlot& prev, const ChainSlot& next, RNG& 
     if (!par_.sig2_known() && !(prev.sig2(0) > 0.0))
         prev.sig2(0) = likelihood_.draw_scale(prev.beta, 0.0, sig2_prior, r);
     const double alpha = next.alpha(0);
-    draw_lambdas(batched_, prev, next, alpha, r);
+    draw_lambdas(fast_kernels_, prev, next, alpha, r);
     const ScalePriors priors{alpha, par_.nu_shape, par_.nu_rate, par_.sig2_shape,
                              par_.sig2_scale};
     const Scales s = collapsed_scale_step(model.X, model.y, next.lambda, next.beta,
                                           {next.tau(0), prev.sig2(0)},
                                           {par_.tau_known(), par_.sig2_known()}, priors, r,
-                                          rounds_);
+                                          rounds_,
+                                          fast_kernels_ ? KernelForm::tridiagonal : KernelForm::eigen);
     next.tau(0) = s.tau;
     next.sig2(0) = s.sig2;
 }

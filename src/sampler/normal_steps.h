@@ -61,12 +61,13 @@ private:
 
 // `rounds` alternating updates of tau and sig2 per step: each costs O(N)
 // per evaluation, nothing beside the kernel, and tau and sig2 trade off
-// against each other in the marginal likelihood.
+// against each other in the marginal likelihood. The fast kernels draw the
+// lambdas as a batch and hold the kernel in tridiagonal form.
 class CollapsedScaleStep : public Step {
 public:
     CollapsedScaleStep(GaussianLikelihood& likelihood, const GibbsParameters& par, int rounds,
-                       bool batched = false)
-        : likelihood_(likelihood), par_(par), rounds_(rounds), batched_(batched)
+                       bool fast_kernels = false)
+        : likelihood_(likelihood), par_(par), rounds_(rounds), fast_kernels_(fast_kernels)
     {
     }
     void run(const ChainSlot& prev, const ChainSlot& next, RNG& r) override;
@@ -75,7 +76,7 @@ private:
     GaussianLikelihood& likelihood_;
     GibbsParameters par_;
     int rounds_;
-    bool batched_;
+    bool fast_kernels_;
 };
 
 // The quantile move of alpha (sampler/alpha_quantile_move.h), which

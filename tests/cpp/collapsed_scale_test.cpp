@@ -21,20 +21,21 @@ using V = std::vector<double>;
 
 namespace {
 // A design, a response and fixed mixing variables, also as X, y and
-// lambda in R.
+// lambda in R, and the kernel in the form given.
 struct KernelCase {
     uint32_t N, P;
     V x, y, lambda;
     PriorKernel k;
 
-    KernelCase(uint32_t N_, uint32_t P_, unsigned seed)
+    KernelCase(uint32_t N_, uint32_t P_, unsigned seed, KernelForm form = KernelForm::eigen)
         : N(N_), P(P_), x(normal_values(N_ * P_, seed)), y(normal_values(N_, seed + 1, 1.5)),
           lambda(P_)
     {
         std::mt19937 gen(seed + 2);
         std::uniform_real_distribution<double> spread(-2.0, 2.0);
         for (double& l : lambda) l = std::exp(spread(gen));
-        EXPECT_EQ(prior_kernel(k, F(x.data(), N, P), F(y.data(), N), F(lambda.data(), P)), 0);
+        EXPECT_EQ(prior_kernel(k, F(x.data(), N, P), F(y.data(), N), F(lambda.data(), P), form),
+                  0);
         r_assign("X", x);
         r_eval("X <- matrix(X, " + std::to_string(N) + ")");
         r_assign("y", y);
@@ -53,35 +54,44 @@ double mean_z(const V& chain, const std::string& oracle_mean)
     return r_number("(mean(draws) - (" + oracle_mean +
                     ")) / (sd(draws) / sqrt(coda::effectiveSize(draws)))");
 }
+
+const struct {
+    KernelForm form;
+    const char* name;
+} kForms[] = {{KernelForm::eigen, "eigen"}, {KernelForm::tridiagonal, "tridiagonal"}};
 }
 
-// For wide and tall designs (N x P, the tall kernel singular) and scales
-// from small to large, the likelihood from the decomposition agrees with
-// the dense one to rounding, and so does the solve with (I + tau^2 K / sig2).
+// For both forms of the kernel, wide and tall designs (N x P, the tall
+// kernel singular) and scales from small to large, the likelihood from the
+// decomposition agrees with the dense one to rounding, and so does the
+// solve with (I + tau^2 K / sig2).
 TEST(CollapsedScale, MarginalLikelihoodAndSolveMatchTheDenseGaussian)
 {
-    const struct { uint32_t N, P; } designs[] = {{6, 15}, {9, 3}, {1, 4}};
+    const struct { uint32_t N, P; } designs[] = {{6, 15}, {9, 3}, {1, 4}, {2, 5}, {40, 90}};
     const struct { double tau, sig2; } scales[] = {{1.0, 1.0}, {0.01, 2.5}, {30.0, 0.05}};
     unsigned seed = 11;
-    for (const auto& d : designs) {
-        KernelCase c(d.N, d.P, seed++);
-        for (const auto& s : scales) {
-            const std::string what = std::to_string(d.N) + " x " + std::to_string(d.P) +
-                                     ", tau " + std::to_string(s.tau) + ", sig2 " +
-                                     std::to_string(s.sig2);
-            const double dense = r_number("lml(" + std::to_string(s.tau) + ", " +
-                                          std::to_string(s.sig2) + ")");
-            EXPECT_NEAR(log_marginal_likelihood(c.k, s.tau, s.sig2), dense,
-                        1e-9 * (1.0 + std::fabs(dense)))
-                << what;
-            V w = normal_values(d.N, seed);
-            r_assign("w", w);
-            kernel_solve(c.k, s.tau, s.sig2, F(w.data(), d.N));
-            r_assign("got", w);
-            EXPECT_LT(r_number("max(abs(got - solve(diag(nrow(K)) + " + std::to_string(s.tau) +
-                               "^2 / " + std::to_string(s.sig2) + " * K, w)))"),
-                      1e-9)
-                << what;
+    for (const auto& f : kForms) {
+        for (const auto& d : designs) {
+            KernelCase c(d.N, d.P, seed++, f.form);
+            for (const auto& s : scales) {
+                const std::string what = std::string(f.name) + ", " + std::to_string(d.N) + " x " +
+                                         std::to_string(d.P) +
+                                         ", tau " + std::to_string(s.tau) + ", sig2 " +
+                                         std::to_string(s.sig2);
+                const double dense = r_number("lml(" + std::to_string(s.tau) + ", " +
+                                              std::to_string(s.sig2) + ")");
+                EXPECT_NEAR(log_marginal_likelihood(c.k, s.tau, s.sig2), dense,
+                            1e-9 * (1.0 + std::fabs(dense)))
+                    << what;
+                V w = normal_values(d.N, seed);
+                r_assign("w", w);
+                kernel_solve(c.k, s.tau, s.sig2, F(w.data(), d.N));
+                r_assign("got", w);
+                EXPECT_LT(r_number("max(abs(got - solve(diag(nrow(K)) + " + std::to_string(s.tau) +
+                                   "^2 / " + std::to_string(s.sig2) + " * K, w)))"),
+                          1e-9)
+                    << what;
+            }
         }
     }
 }
@@ -118,30 +128,33 @@ TEST(CollapsedScale, SliceDrawsFollowTheirConditionals)
     EXPECT_LT(std::fabs(z_sig2), 5.0);
 }
 
-// With tau and sig2 known the step draws only the coefficients: the mean
-// and covariance of its draws within 5 standard errors of
-// N(A^-1 X'y, sig2 A^-1), A = X'X + (sig2 / tau^2) diag(lambda).
+// With tau and sig2 known the step draws only the coefficients, with
+// either form of the kernel: the mean and covariance of its draws within 5
+// standard errors of N(A^-1 X'y, sig2 A^-1), A = X'X + (sig2 / tau^2) diag(lambda).
 TEST(CollapsedScale, StepDrawsTheCoefficientsGivenTheScales)
 {
     KernelCase c(10, 30, 61);
-    const double tau = 0.8, sig2 = 0.6;
-    const uint32_t n = 20000;
-    V all(static_cast<size_t>(c.P) * n);
-    seeded(62, [&](RNG& r) {
-        for (uint32_t i = 0; i < n; ++i) {
-            const Scales s = collapsed_scale_step(
-                F(c.x.data(), c.N, c.P), F(c.y.data(), c.N), F(c.lambda.data(), c.P),
-                F(all.data() + static_cast<size_t>(i) * c.P, c.P), {tau, sig2}, {true, true},
-                {0.5, 2.0, 2.0, 1.0, 1.0}, r);
-            EXPECT_EQ(s.tau, tau);
-            EXPECT_EQ(s.sig2, sig2);
-        }
-    });
-    r_assign("D", all);
-    r_eval("D <- matrix(D, ncol = " + std::to_string(c.P) + ", byrow = TRUE)");
-    r_eval("A <- crossprod(X) + 0.6 / 0.8^2 * diag(lambda); m <- drop(solve(A, crossprod(X, y))); "
-           "S <- 0.6 * solve(A)");
-    EXPECT_LT(r_number("max(abs(colMeans(D) - m) / sqrt(diag(S) / nrow(D)))"), 5.0);
-    EXPECT_LT(r_number("max(abs(cov(D) - S) / sqrt((outer(diag(S), diag(S)) + S^2) / nrow(D)))"),
-              5.0);
+    for (const auto& f : kForms) {
+        const double tau = 0.8, sig2 = 0.6;
+        const uint32_t n = 20000;
+        V all(static_cast<size_t>(c.P) * n);
+        seeded(62, [&](RNG& r) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const Scales s = collapsed_scale_step(
+                    F(c.x.data(), c.N, c.P), F(c.y.data(), c.N), F(c.lambda.data(), c.P),
+                    F(all.data() + static_cast<size_t>(i) * c.P, c.P), {tau, sig2}, {true, true},
+                    {0.5, 2.0, 2.0, 1.0, 1.0}, r, 3, f.form);
+                EXPECT_EQ(s.tau, tau);
+                EXPECT_EQ(s.sig2, sig2);
+            }
+        });
+        r_assign("D", all);
+        r_eval("D <- matrix(D, ncol = " + std::to_string(c.P) + ", byrow = TRUE)");
+        r_eval("A <- crossprod(X) + 0.6 / 0.8^2 * diag(lambda); m <- drop(solve(A, crossprod(X, y))); "
+               "S <- 0.6 * solve(A)");
+        EXPECT_LT(r_number("max(abs(colMeans(D) - m) / sqrt(diag(S) / nrow(D)))"), 5.0) << f.name;
+        EXPECT_LT(r_number("max(abs(cov(D) - S) / sqrt((outer(diag(S), diag(S)) + S^2) / nrow(D)))"),
+                  5.0)
+            << f.name;
+    }
 }

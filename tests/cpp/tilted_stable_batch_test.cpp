@@ -68,3 +68,26 @@ TEST(TiltedStableBatch, IndexOneIsTheConstantOneAndDrawsNothing)
     EXPECT_EQ(x, 1.0);
     EXPECT_TRUE(stream_untouched(402));
 }
+
+// The early rejection of angles by the table of B only skips work: over
+// indices from small to near 1 and tilts through both angle envelopes (and
+// up to the normal limit), drawn in one batch as a chain draws them, every
+// draw is the one that the exact test of every angle gives.
+TEST(TiltedStableBatch, TheAngleBoundLeavesEveryDrawAsTheExactTestMakesIt)
+{
+    const double tilts[] = {0.0, 1e-3, 2.0, 16.0, 50.0, 1e3, 1e9, 1e20, 1e50};
+    int seed = 500;
+    for (double alpha : {0.02, 0.08, 0.25, 0.45, 0.9}) {
+        std::vector<double> with, without;
+        for (const bool bound : {true, false}) {
+            std::vector<double>& out = bound ? with : without;
+            seeded(seed, [&](RNG& r) {
+                TiltedStableBatch batch(alpha, bound);
+                for (int i = 0; i < 3000; ++i) out.push_back(batch.draw(tilts[i % 9], r));
+            });
+        }
+        ++seed;
+        for (size_t i = 0; i < with.size(); ++i)
+            ASSERT_EQ(with[i], without[i]) << "index " << alpha << ", tilt " << tilts[i % 9];
+    }
+}
