@@ -26,23 +26,20 @@
 # removed at the end); the multisession and serial fits are each timed
 # --reps times (3), interleaved, and their medians compared.
 
-args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default = NULL) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
-}
-script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[[1]]))
-lib <- option("lib", "")
-rows <- as.numeric(option("rows", "1e7"))
-cols <- as.integer(option("cols", "20"))
-chunk <- as.numeric(option("chunk", "1e5"))
-nsamp <- as.integer(option("nsamp", "10000"))
-reps <- as.integer(option("reps", "3"))
-task <- option("child")
-only <- strsplit(option("only", "read,csv,sqlite,chains,routes"), ",")[[1L]]
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+script <- bench_script()
+lib <- bench_option("lib", "")
+rows <- as.numeric(bench_option("rows", "1e7"))
+cols <- as.integer(bench_option("cols", "20"))
+chunk <- as.numeric(bench_option("chunk", "1e5"))
+nsamp <- as.integer(bench_option("nsamp", "10000"))
+reps <- as.integer(bench_option("reps", "3"))
+task <- bench_option("child")
+only <- strsplit(bench_option("only", "read,csv,sqlite,chains,routes"), ",")[[1L]]
 dims <- function(text) as.numeric(strsplit(text, "x", fixed = TRUE)[[1L]])
-table_dims <- dims(option("table", "4e5x20"))
-frame_dims <- dims(option("frame", "2e6x30"))
+table_dims <- dims(bench_option("table", "4e5x20"))
+frame_dims <- dims(bench_option("frame", "2e6x30"))
 
 load_build <- function(lib) {
   suppressPackageStartupMessages(
@@ -214,7 +211,7 @@ child <- function(task, dir) {
 }
 
 if (!is.null(task)) {
-  result <- child(task, option("dir"))
+  result <- child(task, bench_option("dir"))
   cat("RESULT", paste(names(result), result, sep = "=", collapse = "; "), "\n")
   quit(save = "no")
 }
@@ -286,7 +283,7 @@ if ("routes" %in% only) {
   only <- setdiff(only, "routes")
   if (length(only) == 0L) quit(save = "no")
 }
-dir <- option("dir")
+dir <- bench_option("dir")
 keep <- !is.null(dir)
 if (!keep) dir <- tempfile("bigdata")
 dir.create(dir, showWarnings = FALSE, recursive = TRUE)

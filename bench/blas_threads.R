@@ -49,15 +49,7 @@ for (name in if (setup_only) character() else names(designs)) {
 # A fit whose chains each build their model, as before the set-up was
 # shared: chain_setup() gives none, and the chain entry builds it.
 without_shared_setup <- function(expr) {
-  ns <- asNamespace("Tarnwick")
-  shared <- get("chain_setup", envir = ns)
-  unlockBinding("chain_setup", ns)
-  assign("chain_setup", function(job, family) NULL, envir = ns)
-  on.exit({
-    assign("chain_setup", shared, envir = ns)
-    lockBinding("chain_setup", ns)
-  })
-  expr
+  with_replaced("chain_setup", function(job, family) NULL, expr)
 }
 
 whole_fit <- function(X, y, method, chain, shared) {

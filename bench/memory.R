@@ -18,12 +18,10 @@
 #   git archive <commit> | tar -x -C /tmp/before-src
 #   R CMD INSTALL -l /tmp/before-lib /tmp/before-src
 
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
 args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default = NULL) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
-}
-script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[[1]]))
+script <- bench_script()
 
 cases <- list(
   "triangles N=1e6 P=50" = list(kind = "fit", method = "triangles", N = 1e6, P = 50, nsamp = 1000),
@@ -55,9 +53,9 @@ reset_peak <- function() {
 
 # ---- What a child process does ----------------------------------------
 
-child <- option("child")
+child <- bench_option("child")
 if (!is.null(child)) {
-  lib <- option("lib", "")
+  lib <- bench_option("lib", "")
   suppressPackageStartupMessages(
     if (identical(lib, "")) library(Tarnwick) else library(Tarnwick, lib.loc = lib))
   case <- cases[[child]]
@@ -81,7 +79,7 @@ if (!is.null(child)) {
     base <- peak_mb()
     settings <- list(method = case$method, nsamp = case$nsamp, burn = 50, chains = 1, seed = 1,
                      prior = bridge_prior(sig2_shape = 1, sig2_scale = 1),
-                     chain = option("chain", "improved"), keep_latent = isTRUE(case$keep_latent))
+                     chain = bench_option("chain", "improved"), keep_latent = isTRUE(case$keep_latent))
     fit <- if (isTRUE(case$formula)) {
       do.call(bridge_reg, c(list(y ~ ., data = X), settings))
     } else {
@@ -105,19 +103,19 @@ if (!is.null(child)) {
 measure <- function(name, lib) {
   out <- system2(file.path(R.home("bin"), "Rscript"),
                  c("--vanilla", shQuote(script), shQuote(paste0("--child=", name)), paste0("--lib=", lib),
-                   paste0("--chain=", option("chain", "improved"))),
+                   paste0("--chain=", bench_option("chain", "improved"))),
                  stdout = TRUE, stderr = FALSE)
   as.numeric(strsplit(tail(out, 1), " ")[[1]])
 }
 
 chosen <- setdiff(args, grep("^--", args, value = TRUE))
 if (length(chosen) == 0) chosen <- names(cases)
-lib <- option("lib", "")
-before <- option("before")
-skip_before <- strsplit(option("skip-before", ""), ",")[[1]]
+lib <- bench_option("lib", "")
+before <- bench_option("before")
+skip_before <- strsplit(bench_option("skip-before", ""), ",")[[1]]
 
 cat(sprintf("Peak resident memory added by the call (MB), in a fresh process per case; chain = \"%s\"\n\n",
-            option("chain", "improved")))
+            bench_option("chain", "improved")))
 cat(sprintf("%-28s %8s %8s %9s %7s %9s %7s\n", "case", "data", "outputs", "added",
             "ratio", "before", "ratio"))
 results <- list()

@@ -11,14 +11,9 @@
 
 source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
                  "preamble.R"))
-args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default = NULL) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
-}
-lib <- option("lib", "")
-polls <- as.numeric(option("polls", "2e7"))
-reps <- as.integer(option("reps", "9"))
+lib <- bench_option("lib", "")
+polls <- as.numeric(bench_option("polls", "2e7"))
+reps <- as.integer(bench_option("reps", "9"))
 load_tarnwick(lib)
 if (!is.loaded("host_poll_probe", PACKAGE = "Tarnwick"))
   stop("this Tarnwick was built without its test entries: install it with TARNWICK_PROBES=1")

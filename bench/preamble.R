@@ -8,6 +8,27 @@ bench_script <- function() {
   normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[[1L]]))
 }
 
+# The value of the script's argument --name=value, or default when it has
+# none.
+bench_option <- function(name, default = NULL) {
+  hit <- grep(paste0("^--", name, "="), commandArgs(trailingOnly = TRUE), value = TRUE)
+  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
+}
+
+# Evaluates expr with the package's function 'name' replaced by 'value',
+# and puts the package's own back afterwards, however expr ends.
+with_replaced <- function(name, value, expr) {
+  ns <- asNamespace("Tarnwick")
+  real <- get(name, envir = ns)
+  unlockBinding(name, ns)
+  assign(name, value, envir = ns)
+  on.exit({
+    assign(name, real, envir = ns)
+    lockBinding(name, ns)
+  })
+  expr
+}
+
 # Runs the script again with the BLAS and OpenMP on one thread, unless it
 # already runs so, and ends with that run's exit status. The BLAS reads
 # its thread count when it loads, so the count cannot be set later.

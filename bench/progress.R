@@ -15,14 +15,11 @@
 # the median of the rounds' ratios of none to off and of bar and bar_every
 # to bar_off. Not a test.
 #   Rscript bench/progress.R [--lib=DIR] [--reps=R] [--rows=N]
-args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default = NULL) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
-}
-lib <- option("lib", "")
-reps <- as.integer(option("reps", "7"))
-rows <- as.integer(option("rows", "2000"))
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
+lib <- bench_option("lib", "")
+reps <- as.integer(bench_option("reps", "7"))
+rows <- as.integer(bench_option("rows", "2000"))
 if (nzchar(lib)) library(Tarnwick, lib.loc = lib) else library(Tarnwick)
 if (!requireNamespace("progressr", quietly = TRUE)) stop("bench/progress.R needs progressr")
 options(progressr.enable = TRUE)
@@ -36,16 +33,8 @@ designs <- list(
   logistic = function() bridge_reg(x, yb, family = binomial(), nsamp = 2000, burn = 500,
                                    chains = 2, seed = 1))
 
-ns <- asNamespace("Tarnwick")
 with_progress_off <- function(expr) {
-  real <- get("new_progress", envir = ns)
-  unlockBinding("new_progress", ns)
-  assign("new_progress", function(steps, envir) NULL, envir = ns)
-  on.exit({
-    assign("new_progress", real, envir = ns)
-    lockBinding("new_progress", ns)
-  })
-  expr
+  with_replaced("new_progress", function(steps, envir) NULL, expr)
 }
 sink_file <- file(nullfile(), open = "w")
 with_bar <- function(expr) {

@@ -17,13 +17,11 @@
 #   git archive <commit> | tar -x -C /tmp/before-src
 #   R CMD INSTALL -l /tmp/before-lib /tmp/before-src
 
+source(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                 "preamble.R"))
 args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default = NULL) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit) == 0) default else sub(paste0("^--", name, "="), "", hit[[1]])
-}
-script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[[1]]))
-child_task <- option("child")
+script <- bench_script()
+child_task <- bench_option("child")
 
 # ---- What a child process does ----------------------------------------
 
@@ -110,7 +108,7 @@ peak_memory <- function(driver, d, nsamp) {
 }
 
 if (!is.null(child_task)) {
-  load_build(option("lib", ""))
+  load_build(bench_option("lib", ""))
   task <- eval(parse(text = child_task))
   d <- design(task$N, task$P)
   value <- switch(task$what,
@@ -124,9 +122,9 @@ if (!is.null(child_task)) {
 
 # ---- The parent: tasks in children, tables ----------------------------
 
-lib <- option("lib", "")
-before <- option("before")
-reps <- as.integer(option("reps", "3"))
+lib <- bench_option("lib", "")
+before <- bench_option("before")
+reps <- as.integer(bench_option("reps", "3"))
 sections <- grep("^--", args, value = TRUE, invert = TRUE)
 if (length(sections) == 0) sections <- c("iterations", "fast", "startup", "memory")
 
