@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "linalg/blas_lapack.h"
+#include "linalg/tridiagonal.h"
 
 int32_t spectral_projection(double* a, uint32_t n_, double* c, std::vector<double>& values,
                             std::vector<double>& coords)
@@ -12,24 +13,18 @@ int32_t spectral_projection(double* a, uint32_t n_, double* c, std::vector<doubl
     coords.assign(n_, 0.0);
     if (n == 0) return 0;
     std::vector<double> d(n_), e(std::max(n_, 1u)), tau(std::max(n_, 1u));
-    int info = 0;
-    double size = 0.0;
-    // A = Q T Q', with Q kept as reflectors in a.
-    rsytrd('L', n, a, n, d.data(), e.data(), tau.data(), &size, -1, &info);
-    std::vector<double> work(std::max(1, static_cast<int>(size)));
-    rsytrd('L', n, a, n, d.data(), e.data(), tau.data(), work.data(),
-           static_cast<int>(work.size()), &info);
+    // A = Q T Q', with Q kept as reflectors in a; then c <- Q'c.
+    int info = tridiagonal_reduction('L', n_, a, d.data(), e.data(), tau.data());
     if (info != 0) return info;
-    // c <- Q'c.
-    rormtr('L', 'L', 'T', n, 1, a, n, tau.data(), c, n, &size, -1, &info);
-    work.resize(std::max(work.size(), static_cast<size_t>(size)));
-    rormtr('L', 'L', 'T', n, 1, a, n, tau.data(), c, n, work.data(),
-           static_cast<int>(work.size()), &info);
+    std::vector<double> work(tridiagonal_q_work('L', n_, a, tau.data()));
+    info = apply_tridiagonal_q('L', 'T', n_, a, tau.data(), c, work.data(),
+                               static_cast<int>(work.size()));
     if (info != 0) return info;
     // T = W diag(values) W', then coords = W'Q'c.
     std::vector<double> W(size_t(n_) * n_);
     std::vector<int> support(2 * n_);
     int found = 0, isize = 0;
+    double size = 0.0;
     rstevr('V', 'A', n, d.data(), e.data(), 0.0, 0.0, 0, 0, 0.0, &found, values.data(),
            W.data(), n, support.data(), &size, -1, &isize, -1, &info);
     work.resize(std::max(work.size(), static_cast<size_t>(size)));

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "host/interrupt.h"
-#include "linalg/blas_lapack.h"
 #include "linalg/linalg.h"
+#include "linalg/tridiagonal.h"
 #include "model/gaussian_coefficients.h"
 #include "prior/univariate_slice.h"
 
@@ -22,13 +22,10 @@ const double kLogWidth = 1.0;
 // c = Q'c ('T') or Qc ('N') for the reflectors of a tridiagonal kernel.
 int apply_reflectors(const PriorKernel& k, char trans, double* c)
 {
-    const int n = static_cast<int>(k.e.size());
-    if (n < 2) return 0;
     std::vector<double> work(k.solve_work);
-    int info = 0;
-    rormtr('L', 'U', trans, n, 1, k.Q.data, n, const_cast<double*>(k.reflector_scales.data()), c,
-           n, work.data(), k.solve_work, &info);
-    return info;
+    return apply_tridiagonal_q('U', trans, k.e.size(), const_cast<double*>(k.Q.data),
+                               const_cast<double*>(k.reflector_scales.data()), c, work.data(),
+                               k.solve_work);
 }
 
 // The reduction of K, formed in k.Q (upper triangle; overwritten by the
@@ -48,18 +45,10 @@ int tridiagonal_kernel(PriorKernel& k, const Frame<double>& y)
     // fourth argument.
     for (size_t i = 0; i < K.size(); ++i)
         if (!std::isfinite(K.data[i])) return -4;
-    int info = 0;
-    double size = 0.0;
-    rsytrd('U', n, K.data, n, k.e.data, k.off.data(), k.reflector_scales.data(), &size, -1, &info);
-    std::vector<double> work(std::max(1, static_cast<int>(size)));
-    rsytrd('U', n, K.data, n, k.e.data, k.off.data(), k.reflector_scales.data(), work.data(),
-           static_cast<int>(work.size()), &info);
+    const int info =
+        tridiagonal_reduction('U', K.rows, K.data, k.e.data, k.off.data(), k.reflector_scales.data());
     if (info != 0) return info;
-    if (n > 1) {
-        rormtr('L', 'U', 'T', n, 1, k.Q.data, n, k.reflector_scales.data(), k.r.data, n, &size,
-               -1, &info);
-        k.solve_work = std::max(1, static_cast<int>(size));
-    }
+    k.solve_work = tridiagonal_q_work('U', K.rows, K.data, k.reflector_scales.data());
     return apply_reflectors(k, 'T', k.r.data);
 }
 
