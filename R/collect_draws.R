@@ -57,7 +57,6 @@ collect_draws <- function(runs, arrays, latent, design, intercept, scalars) {
   n <- length(runs[[1L]]$tau)  # every chain draws tau (or holds it), once per stored draw
   rows <- dim(beta)[1L] - n + seq_len(n)
   names <- names(design$x_scale)
-  P <- length(names)
   per_draw <- function() {
     matrix(NA_real_, n, chains, dimnames = list(NULL, paste0("chain", seq_len(chains))))
   }
