@@ -75,6 +75,16 @@ double log_tail_at(double x, double log_x, const GammaShape& s, bool lower, doub
     return lower ? log_complement(log_q) : log_q;
 }
 
+// The Wilson-Hilferty image under shape `to` of W under shape `from`: the
+// value of the same approximate standard score, or 0 where that score has
+// none, a start for gamma_tail_quantile.
+double wilson_hilferty_image(double W, double from, double to)
+{
+    const double z = (std::cbrt(W / from) - 1.0 + 1.0 / (9.0 * from)) * 3.0 * std::sqrt(from);
+    const double base = 1.0 - 1.0 / (9.0 * to) + z / (3.0 * std::sqrt(to));
+    return base > 0.0 ? to * base * base * base : 0.0;
+}
+
 }
 
 GammaShape::GammaShape(double shape_) : shape(shape_), log_gamma(std::lgamma(shape_)) {}
@@ -108,13 +118,6 @@ double gamma_tail_quantile(double log_p, const GammaShape& s, bool lower, double
         if (std::fabs(dy) < 1e-8) return std::exp(y);
     }
     return BasicRNG::gamma_tail_quantile(log_p, k, lower);
-}
-
-double wilson_hilferty_image(double W, double from, double to)
-{
-    const double z = (std::cbrt(W / from) - 1.0 + 1.0 / (9.0 * from)) * 3.0 * std::sqrt(from);
-    const double base = 1.0 - 1.0 / (9.0 * to) + z / (3.0 * std::sqrt(to));
-    return base > 0.0 ? to * base * base * base : 0.0;
 }
 
 double gamma_tail_transport(double W, double log_tail, const GammaShape& from,

@@ -24,11 +24,6 @@ double log_gamma_tail(double x, const GammaShape& s, bool lower);
 // (any positive value; the closer, the fewer steps).
 double gamma_tail_quantile(double log_p, const GammaShape& s, bool lower, double start);
 
-// The Wilson-Hilferty image under shape `to` of W under shape `from`: the
-// value of the same approximate standard score, or 0 where that score has
-// none, a start for gamma_tail_quantile.
-double wilson_hilferty_image(double W, double from, double to);
-
 // W under Gamma(from) to the W' of the same tail probability under
 // Gamma(to), given ln of that probability (the tail that is the lower one
 // where W < from).
