@@ -168,7 +168,10 @@ auto_length_line <- function(auto) {
   if (isTRUE(auto$cut) && auto$stopped == "converged") {
     why <- paste0(why, ", in a last round cut to end by the time cap; another machine may stop at another length")
   }
-  sprintf("Automatic length: %d round%s in %.1f s, stopped because %s\n", auto$rounds,
-          if (auto$rounds > 1L) "s" else "", auto$seconds, why)
+  continued <- if (!is.null(auto$continued)) {
+    sprintf("; then continued by %d draws per chain (bridge_continue())", as.integer(auto$continued))
+  } else ""
+  sprintf("Automatic length: %d round%s in %.1f s, stopped because %s%s\n", auto$rounds,
+          if (auto$rounds > 1L) "s" else "", auto$seconds, why, continued)
 }
 

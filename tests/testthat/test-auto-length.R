@@ -57,6 +57,15 @@ test_that("more rounds when the first falls short, and the caps stop them", {
   expect_match(warned, "the automatic length stopped at the cap of 130 draws per chain after [0-9]+ rounds \\(130 draws per chain", all = FALSE)
   expect_gte(capped$nsamp, 130)
   expect_output(print(capped), "the cap of 130 draws per chain was reached before the targets")
+  # a continued fit's account says what was added after the rounds
+  longer <- unconverged_ok(bridge_continue(capped, 70))
+  expect_output(print(longer), "was reached before the targets .*; then continued by 70 draws per chain")
+  # a last round cut by the clock says so even when the targets were met
+  cut <- list(rule = unclass(auto_length())[c("ess", "rhat", "first", "max_nsamp", "max_seconds")],
+              rounds = 2L, seconds = 600, stopped = "converged", cut = TRUE)
+  expect_match(Tarnwick:::auto_length_line(cut),
+               "R-hat < 1.01, in a last round cut to end by the time cap; another machine may stop at another length",
+               fixed = TRUE)
   timed <- unconverged_ok(bridge_reg(d$x, d$y, seed = 5, chains = 2,
                                      nsamp = auto_length(ess = 1e7, first = 40, max_seconds = 1e-9)))
   expect_identical(timed$auto[c("rounds", "stopped")], list(rounds = 1L, stopped = "max_seconds"))
