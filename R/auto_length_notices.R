@@ -54,8 +54,10 @@ long_wait <- function(rule, args, start) {
     }
     past <- seconds + left > rule$max_seconds
     message(sprintf(paste0("The automatic length: after a first round of %d draws per chain ",
-                           "(%s), %s; about %d draws per chain are needed, about %s more%s.%s"),
-                    fit$nsamp, duration(seconds), short, as.integer(draws), duration(left),
+                           "(%s), %s; %s %d draws per chain are needed, about %s more%s.%s"),
+                    fit$nsamp, duration(seconds), short,
+                    if (draws >= rule$max_nsamp) "more than the cap of" else "about",
+                    as.integer(draws), duration(left),
                     if (past) sprintf(", past %s, which will stop the rounds first", cap) else "",
                     hint()))
   }

@@ -94,7 +94,7 @@ test_that("a long wait is told early, and the time cap cuts the round that would
   expect_length(messages, 2L)
   expect_match(messages[1L], "its first round will take about [0-9.]+ (s|min) more; further rounds may follow, up to the time cap of 1000 s")
   expect_match(messages[1L], "The 2 chains run one after another; cores = 2 runs them at once")
-  expect_match(messages[2L], "after a first round of 40 draws per chain .* the smallest bulk or tail ESS is [0-9]+ of 1e\\+07; about [0-9]+ draws per chain are needed")
+  expect_match(messages[2L], "after a first round of 40 draws per chain .* the smallest bulk or tail ESS is [0-9]+ of 1e\\+07; more than the cap of 100000 draws per chain are needed")
   expect_match(messages[2L], "past the time cap of 1000 s .* which will stop the rounds first")
   expect_identical(fit$auto[c("stopped", "cut")], list(stopped = "max_seconds", cut = TRUE))
   # the cut round ended the rounds near the cap, short of the draws the
