@@ -25,9 +25,9 @@
 #'   defines them; for the linear model the three are the same.
 #' @param newdata a data frame (formula fits) or a matrix with the
 #'   predictors' columns; the data of the fit when missing.
-#' @param interval \code{"none"}, \code{"credible"} or \code{"prediction"};
-#'   \code{"confidence"}, as \code{\link[stats]{predict.lm}} names it, is
-#'   the credible interval.
+#' @param interval \code{"none"}, \code{"credible"} (the interval of the
+#'   mean, which \code{\link[stats]{predict.lm}} calls \code{"confidence"})
+#'   or \code{"prediction"}.
 #' @param level the probability of the interval.
 #' @param offset for a fit with an offset from the matrix interface, the
 #'   offset of the rows of \code{newdata}; a formula fit computes it from

@@ -94,10 +94,14 @@ check_level <- function(level) {
   level
 }
 
-# The interval of predict(): "confidence", as predict.lm() names the
-# interval of the mean, is the credible interval.
+# The interval of predict(). "confidence", as predict.lm() names the
+# interval of the mean, is refused with the name of its counterpart here:
+# a posterior interval is not a confidence interval.
 check_interval <- function(interval, choices) {
-  if (identical(interval, "confidence")) interval <- "credible"
+  if (identical(interval, "confidence")) {
+    fail("'interval' must be one of %s, not \"confidence\": the interval of the mean is interval = \"credible\"",
+         paste0('"', choices, '"', collapse = ", "))
+  }
   check_choice(interval, choices, "interval")
 }
 

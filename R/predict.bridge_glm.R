@@ -22,8 +22,8 @@
 #'   predictors' columns; the data of the fit when missing.
 #' @param type \code{"link"} or \code{"response"}; for \code{residuals},
 #'   \code{"response"} (the default), \code{"pearson"} or \code{"deviance"}.
-#' @param interval \code{"none"} or \code{"credible"} (\code{"confidence"},
-#'   as \code{\link[stats]{predict.lm}} names it, is the same); for
+#' @param interval \code{"none"} or \code{"credible"} (the interval that
+#'   \code{\link[stats]{predict.lm}} calls \code{"confidence"}); for
 #'   intervals of new observations see \code{\link{posterior_predict}}.
 #' @param level the probability of the interval.
 #' @param offset the offset of the rows of \code{newdata} for a matrix fit

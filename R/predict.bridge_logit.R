@@ -18,8 +18,8 @@
 #' @param type \code{"link"} (log-odds) or \code{"response"}
 #'   (probabilities); for \code{residuals}, \code{"response"} (the
 #'   default), \code{"pearson"} or \code{"deviance"}.
-#' @param interval \code{"none"} or \code{"credible"} (\code{"confidence"},
-#'   as \code{\link[stats]{predict.lm}} names it, is the same).
+#' @param interval \code{"none"} or \code{"credible"} (the interval that
+#'   \code{\link[stats]{predict.lm}} calls \code{"confidence"}).
 #' @param level the probability of the interval.
 #' @param ... not used.
 #' @return A vector, or with \code{interval = "credible"} a matrix with the

@@ -42,9 +42,9 @@ defines them; for the linear model the three are the same.}
 \item{newdata}{a data frame (formula fits) or a matrix with the
 predictors' columns; the data of the fit when missing.}
 
-\item{interval}{\code{"none"}, \code{"credible"} or \code{"prediction"};
-\code{"confidence"}, as \code{\link[stats]{predict.lm}} names it, is
-the credible interval.}
+\item{interval}{\code{"none"}, \code{"credible"} (the interval of the
+mean, which \code{\link[stats]{predict.lm}} calls \code{"confidence"})
+or \code{"prediction"}.}
 
 \item{level}{the probability of the interval.}
 

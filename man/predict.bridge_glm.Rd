@@ -29,8 +29,8 @@ predictors' columns; the data of the fit when missing.}
 \item{type}{\code{"link"} or \code{"response"}; for \code{residuals},
 \code{"response"} (the default), \code{"pearson"} or \code{"deviance"}.}
 
-\item{interval}{\code{"none"} or \code{"credible"} (\code{"confidence"},
-as \code{\link[stats]{predict.lm}} names it, is the same); for
+\item{interval}{\code{"none"} or \code{"credible"} (the interval that
+\code{\link[stats]{predict.lm}} calls \code{"confidence"}); for
 intervals of new observations see \code{\link{posterior_predict}}.}
 
 \item{level}{the probability of the interval.}

@@ -29,8 +29,8 @@ predictors' columns; the data of the fit when missing.}
 (probabilities); for \code{residuals}, \code{"response"} (the
 default), \code{"pearson"} or \code{"deviance"}.}
 
-\item{interval}{\code{"none"} or \code{"credible"} (\code{"confidence"},
-as \code{\link[stats]{predict.lm}} names it, is the same).}
+\item{interval}{\code{"none"} or \code{"credible"} (the interval that
+\code{\link[stats]{predict.lm}} calls \code{"confidence"}).}
 
 \item{level}{the probability of the interval.}
 
