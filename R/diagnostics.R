@@ -95,6 +95,12 @@ warn_convergence <- function(fit, table = fit_convergence(fit)) {
              if (length(unknown)) sprintf("no R-hat or ESS (draws constant within each chain, or too few): %s",
                                           name_some(unknown)))
   other <- setdiff(fit_family(fit)$methods, fit$method)
+  # With more predictors than rows the triangles mix far worse than the
+  # normals' collapsed chain: no advice to switch to them there.
+  rows <- fit$nobs - isTRUE(fit$intercept)
+  if (is.numeric(rows) && length(rows) == 1L && dim(fit$draws$beta)[3L] > rows) {
+    other <- setdiff(other, "triangles")
+  }
   advice <- sprintf("run longer chains (larger 'nsamp' and 'burn')%s, and look at summary() and plot(fit, type = \"trace\")",
                     if (length(other) == 1L) sprintf(", or try method = \"%s\"", other) else "")
   warning(sprintf("the chains may not have converged; %s. Try: %s.",

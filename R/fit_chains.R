@@ -18,7 +18,7 @@ fit_chains <- function(family, args, call) {
   family$check_data(data)
   P <- data$P
   scheme <- choose_method(method, isTRUE(args$method_given), family, data$N - data$intercept, P,
-                          check_flag(args$ortho, "ortho"))
+                          check_flag(args$ortho, "ortho"), intercept = data$intercept > 0)
   method <- scheme$method
   counts <- check_draw_counts(args$nsamp, args$burn, P)
   job <- list(method = method, chain = chain, P = P, N = data$N,

@@ -76,7 +76,7 @@ NULL
 
 # The scheme of a linear-model fit whose method the caller left to
 # bridge_reg(): with more predictors than the rows the sampler sees (N, one
-# fewer with an intercept) and a design not declared orthogonal, the mixture
+# fewer with an intercept, as 'intercept' says) and a design not declared orthogonal, the mixture
 # of normals, whose improved chain then draws tau and sigma^2 with the
 # coefficients integrated out (the collapsed scale step) and moves alpha
 # and tau with the small coefficients carried along (the transport move),
@@ -86,16 +86,19 @@ NULL
 # given whether the caller named it; families other than the linear model
 # keep theirs. Returns the method and the line that print() shows for a
 # default choice (NULL when the caller chose).
-choose_method <- function(method, given, family, N, P, ortho) {
+choose_method <- function(method, given, family, N, P, ortho, intercept = FALSE) {
   if (given || !identical(family$name, "gaussian")) return(list(method = method, note = NULL))
+  # The note names the rows the sampler sees as print() counts them: the
+  # observations, less one for the intercept.
+  rows <- if (intercept) sprintf("N - 1 = %d", N) else sprintf("N = %d", N)
   if (!ortho && P > N) {
     return(list(method = "normals", note = sprintf(
-      "Method chosen for P = %d > N = %d: normals, tau and sigma^2 drawn with the coefficients integrated out, alpha and tau moved with the small coefficients carried along (triangles when P <= N)",
-      P, N)))
+      "Method chosen for P = %d > %s: normals, tau and sigma^2 drawn with the coefficients integrated out, alpha and tau moved with the small coefficients carried along (triangles when P <= N)",
+      P, rows)))
   }
   list(method = "triangles", note = sprintf(
-    "Method chosen for P = %d <= N = %d: triangles (normals, with the collapsed scale step, when P > N)",
-    P, N))
+    "Method chosen for P = %d <= %s: triangles (normals, with the collapsed scale step, when P > N)",
+    P, rows))
 }
 
 # Whether the improved normal chain of a job takes the collapsed scale

@@ -114,9 +114,9 @@ test_that("bridge_reg chooses the collapsed normal chain for P > N when no metho
   proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
   cases <- list(
     list(x = x, args = list(), method = "normals", collapsed = TRUE,
-         note = "Method chosen for P = 20 > N = 7: normals"),
+         note = "Method chosen for P = 20 > N - 1 = 7: normals"),
     list(x = x[, 1:5], args = list(), method = "triangles", collapsed = FALSE,
-         note = "Method chosen for P = 5 <= N = 7: triangles"),
+         note = "Method chosen for P = 5 <= N - 1 = 7: triangles"),
     list(x = x, args = list(method = "triangles"), method = "triangles", collapsed = FALSE,
          note = NULL),
     list(x = x, args = list(method = "normals", chain = "original"), method = "normals",

@@ -82,7 +82,17 @@ test_that("a fit that has not converged warns, naming the parameters; one that h
 test_that("the advice of the convergence warning offers only the family's own methods", {
   d <- small_data()
   binary <- as.double(d$y > median(d$y))
+  # more predictors than rows: the normals' collapsed chain is the one to
+  # offer, never the triangles
+  set.seed(8)
+  wide <- matrix(rnorm(10 * 14), 10, 14)
+  wide_y <- wide[, 1] + rnorm(10)
+  proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
   cases <- list(
+    list(fit = function() bridge_reg(wide, wide_y, prior = proper, nsamp = 30, burn = 5, seed = 1),
+         other = NULL),
+    list(fit = function() bridge_reg(wide, wide_y, method = "triangles", prior = proper, nsamp = 30,
+                                     burn = 5, seed = 1), other = "normals"),
     list(fit = function() bridge_reg(d$x, d$y, nsamp = 30, burn = 5, seed = 1),
          other = "normals"),
     list(fit = function() bridge_reg(d$x, d$y, method = "normals", nsamp = 30, burn = 5, seed = 1),
