@@ -115,3 +115,51 @@ test_that("weights are refused with what to do instead, also when they name a co
                  info = name)
   }
 })
+
+test_that("pp_check plots the response against replicated data, as rstanarm's does", {
+  skip_if_not_installed("bayesplot")
+  cases <- list(
+    gaussian = list(fit = quick_fit(mpg ~ wt + hp, data = mtcars), y = mtcars$mpg),
+    binomial = list(fit = quick_fit(type ~ glu + bmi, data = MASS::Pima.tr, family = binomial()),
+                    y = as.numeric(MASS::Pima.tr$type == "Yes")))
+  for (name in names(cases)) {
+    fit <- cases[[name]]$fit
+    got <- bayesplot::pp_check(fit, nreps = 20, seed = 3)
+    want <- bayesplot::ppc_dens_overlay(cases[[name]]$y, posterior_predict(fit, draws = 20, seed = 3))
+    expect_equal(got$data, want$data, info = name)
+  }
+  got <- bayesplot::pp_check(fit, plotfun = "ppc_stat", stat = "mean", nreps = 20, seed = 3)
+  want <- bayesplot::ppc_stat(cases$binomial$y, posterior_predict(fit, draws = 20, seed = 3),
+                              stat = "mean")
+  expect_equal(got$data, want$data)
+  expect_error(bayesplot::pp_check(fit, plotfun = "nothing"), "no function ppc_nothing")
+})
+
+test_that("rhat and neff_ratio give the split R-hat and the bulk ESS per draw of posterior", {
+  skip_if_not_installed("bayesplot")
+  skip_if_not_installed("posterior")
+  fit <- quick_fit(mpg ~ wt + hp, data = mtcars)
+  draws <- as.array(fit)
+  want_rhat <- apply(draws, 3L, posterior::rhat)
+  want_ratio <- apply(draws, 3L, posterior::ess_bulk) / 400
+  expect_equal(bayesplot::rhat(fit), want_rhat, tolerance = 1e-6)
+  expect_equal(bayesplot::neff_ratio(fit), want_ratio, tolerance = 1e-6)
+  expect_equal(bayesplot::rhat(fit, pars = c("wt", "sig2")), want_rhat[c("wt", "sig2")],
+               tolerance = 1e-6)
+  expect_s3_class(bayesplot::mcmc_rhat(bayesplot::rhat(fit)), "ggplot")
+  expect_error(bayesplot::neff_ratio(fit, pars = "nothing"), "'pars' must name parameters")
+})
+
+test_that("predictive_interval gives the quantiles of the replicated data, within Monte Carlo error of the exact interval", {
+  fit <- unconverged_ok(bridge_reg(mpg ~ wt + hp, data = mtcars, nsamp = 2000, burn = 50,
+                                   chains = 2, seed = 1))
+  got <- predictive_interval(fit, newdata = mtcars[1:3, ], prob = 0.8, seed = 2)
+  expect_identical(dimnames(got), list(rownames(mtcars)[1:3], c("10%", "90%")))
+  exact <- predict(fit, mtcars[1:3, ], interval = "prediction", level = 0.8)
+  # the Monte Carlo error of a 10% quantile of 4000 draws: sqrt(0.1 * 0.9 / 4000)
+  # over the normal density there, 0.175 / sigma
+  se <- sqrt(0.1 * 0.9 / 4000) / 0.175 * sigma(fit)
+  expect_lt(max(abs(got - exact[, c("lwr", "upr")])), 5 * se)
+  robust <- quick_fit(stack.loss ~ ., data = stackloss, family = student_t())
+  expect_identical(dim(predictive_interval(robust, seed = 1)), c(21L, 2L))
+})
