@@ -95,12 +95,18 @@ check_level <- function(level) {
 }
 
 # The interval of predict(). "confidence", as predict.lm() names the
-# interval of the mean, is refused with the name of its counterpart here:
-# a posterior interval is not a confidence interval.
+# interval of the mean, is refused with the name of its counterpart here (a
+# posterior interval is not a confidence interval), and "prediction" of a
+# family without the exact interval with where its intervals are.
 check_interval <- function(interval, choices) {
-  if (identical(interval, "confidence")) {
-    fail("'interval' must be one of %s, not \"confidence\": the interval of the mean is interval = \"credible\"",
-         paste0('"', choices, '"', collapse = ", "))
+  hint <- if (identical(interval, "confidence")) {
+    "the interval of the mean is interval = \"credible\""
+  } else if (identical(interval, "prediction") && !"prediction" %in% choices) {
+    "predictive_interval() gives the intervals of new observations of this family"
+  }
+  if (!is.null(hint)) {
+    fail("'interval' must be one of %s, not \"%s\": %s",
+         paste0('"', choices, '"', collapse = ", "), interval, hint)
   }
   check_choice(interval, choices, "interval")
 }

@@ -77,16 +77,27 @@ test_that("residuals of glm's types are glm's at the posterior mean, and padded 
                ignore_attr = TRUE)
 })
 
-test_that("interval = \"confidence\", as predict.lm names it, is refused with the name of its counterpart", {
-  cases <- list(
+test_that("intervals of lm's names that a fit has not are refused with the name of their counterpart", {
+  fits <- list(
     gaussian = quick_fit(mpg ~ wt + hp, data = mtcars),
     binomial = quick_fit(type ~ glu + bmi, data = MASS::Pima.tr, family = binomial()),
     poisson = quick_fit(breaks ~ wool + tension, data = warpbreaks, family = poisson()))
-  for (name in names(cases)) {
-    expect_error(predict(cases[[name]], interval = "confidence"),
-                 "not \"confidence\": the interval of the mean is interval = \"credible\"",
-                 fixed = TRUE, info = name)
+  mean_hint <- "not \"confidence\": the interval of the mean is interval = \"credible\""
+  new_hint <- "not \"prediction\": predictive_interval() gives the intervals of new observations"
+  cases <- list(list("gaussian", "confidence", mean_hint), list("binomial", "confidence", mean_hint),
+                list("poisson", "confidence", mean_hint), list("binomial", "prediction", new_hint),
+                list("poisson", "prediction", new_hint))
+  for (case in cases) {
+    expect_error(predict(fits[[case[[1]]]], interval = case[[2]]), case[[3]], fixed = TRUE,
+                 info = paste(case[[1]], case[[2]]))
   }
+  expect_identical(dim(predict(fits$gaussian, mtcars[1:2, ], interval = "prediction")), c(2L, 3L))
+})
+
+test_that("a fit of one predictor prints it in the singular, and a formula of none says what to do", {
+  fit <- quick_fit(mpg ~ wt, data = mtcars)
+  expect_true("N = 32 observations, P = 1 predictor and an intercept" %in% capture.output(print(fit)))
+  expect_error(bridge_reg(mpg ~ 1, data = mtcars), "'formula' has no predictors.*lm\\(y ~ 1\\)")
 })
 
 test_that("contrasts = codes factors as lm does, and predict codes new data with them", {
