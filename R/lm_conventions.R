@@ -11,7 +11,8 @@
 #' \code{\link[stats]{confint}}.
 #'
 #' @param object a fit from \code{\link{bridge_reg}} (for \code{nobs} also
-#'   from \code{\link{bridge_mode}} or \code{\link{bridge_path}}).
+#'   from \code{\link{bridge_mode}}, \code{\link{bridge_path}} or
+#'   \code{\link{cv_bridge_path}}).
 #' @param parm names of the parameters (see
 #'   \code{\link{as.array.bridge_reg}}), or their positions among them (as
 #'   \code{\link[stats]{confint}} takes for \code{lm}: the intercept first,
@@ -44,6 +45,10 @@ nobs.bridge_mode <- function(object, ...) object$nobs
 #' @rdname bridge_conventions
 #' @export
 nobs.bridge_path <- function(object, ...) object$nobs
+
+#' @rdname bridge_conventions
+#' @export
+nobs.cv_bridge_path <- function(object, ...) object$path$nobs
 
 #' @rdname bridge_conventions
 #' @export

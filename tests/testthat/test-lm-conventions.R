@@ -174,3 +174,30 @@ test_that("predictive_interval gives the quantiles of the replicated data, withi
   robust <- quick_fit(stack.loss ~ ., data = stackloss, family = student_t())
   expect_identical(dim(predictive_interval(robust, seed = 1)), c(21L, 2L))
 })
+
+test_that("coef and predict of a path take values of its grid, as glmnet's take s, and refuse others", {
+  path <- bridge_path(mpg ~ wt + hp + qsec, data = mtcars, alpha = 0.5, ntau = 6)
+  all_coef <- coef(path)
+  all_fit <- predict(path, mtcars[1:4, ])
+  for (k in list(3L, c(2L, 5L))) {
+    expect_identical(coef(path, tau = path$tau[k]), all_coef[, k, drop = FALSE])
+    expect_identical(coef(path, s = path$tau[k]), all_coef[, k, drop = FALSE])
+    expect_identical(predict(path, mtcars[1:4, ], tau = path$tau[k]), all_fit[, k, drop = FALSE])
+  }
+  for (bad in list(path$tau[3] * 1.01, "tau_min")) {
+    expect_error(coef(path, tau = bad), "values of the path's grid")
+  }
+  expect_error(coef(path, lambda = 1), "unknown argument: lambda")
+})
+
+test_that("a cross-validated path takes glmnet's names of its two points and counts its observations", {
+  set.seed(4)
+  cv <- cv_bridge_path(mpg ~ wt + hp + qsec, data = mtcars, alpha = 0.5, ntau = 8, nfolds = 4)
+  cases <- list(c("lambda.min", "tau_min"), c("lambda.1se", "tau_1se"))
+  for (case in cases) {
+    expect_identical(coef(cv, s = case[1]), coef(cv, tau = case[2]), info = case[1])
+    expect_identical(predict(cv, mtcars[1:3, ], s = case[1]),
+                     predict(cv, mtcars[1:3, ], tau = case[2]), info = case[1])
+  }
+  expect_identical(nobs(cv), 32L)
+})
