@@ -116,6 +116,19 @@ check_interval <- function(interval, choices) {
   check_choice(interval, choices, "interval")
 }
 
+# What predict() returns: the predictions 'out' (a vector, or a matrix with
+# the interval's limits), padded by 'pad'; with se.fit, as predict.lm()
+# gives it, a list of them and the posterior standard deviation of each
+# ('values': the draws of the predictions, one column each), and the
+# residual scale when the family has one.
+prediction_result <- function(out, values, se_fit, pad, residual_scale = NULL) {
+  if (!check_flag(se_fit, "se.fit")) return(pad(out))
+  se <- apply(values, 2L, stats::sd)
+  names(se) <- if (is.matrix(out)) rownames(out) else names(out)
+  c(list(fit = pad(out), se.fit = pad(se)),
+    if (!is.null(residual_scale)) list(residual.scale = residual_scale))
+}
+
 # Residuals of the types of residuals.glm(), at the posterior mean mu of
 # each observation: "response" y - mu, "pearson" that over the root of the
 # family's variance function, "deviance" the signed root of the unit

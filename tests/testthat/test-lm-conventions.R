@@ -201,3 +201,31 @@ test_that("a cross-validated path takes glmnet's names of its two points and cou
   }
   expect_identical(nobs(cv), 32L)
 })
+
+test_that("predict(se.fit = TRUE) gives the posterior sd of each prediction in predict.lm's layout", {
+  gaussian <- quick_fit(mpg ~ wt + hp, data = mtcars, tau = 1e3, alpha = 1)
+  reference <- predict(lm(mpg ~ wt + hp, data = mtcars), mtcars[1:4, ], se.fit = TRUE)
+  got <- predict(gaussian, mtcars[1:4, ], se.fit = TRUE)
+  expect_identical(names(got), c("fit", "se.fit", "residual.scale"))
+  expect_identical(names(got$se.fit), rownames(mtcars)[1:4])
+  # under a nearly flat prior, lm's standard errors within Monte Carlo error
+  # (and the posterior's t tails, a few per cent wider)
+  expect_lt(max(abs(got$se.fit / reference$se.fit - 1)), 0.2)
+  expect_equal(got$residual.scale, sigma(gaussian))
+  with_interval <- predict(gaussian, mtcars[1:4, ], se.fit = TRUE, interval = "credible")
+  expect_identical(with_interval$se.fit, got$se.fit)
+  expect_identical(colnames(with_interval$fit), c("fit", "lwr", "upr"))
+  cases <- list(
+    binomial = list(fit = quick_fit(type ~ glu + bmi, data = MASS::Pima.tr, family = binomial()),
+                    rows = MASS::Pima.te[1:3, ]),
+    poisson = list(fit = quick_fit(breaks ~ wool + tension, data = warpbreaks, family = poisson()),
+                   rows = warpbreaks[c(1, 10, 30), ]))
+  for (name in names(cases)) {
+    fit <- cases[[name]]$fit
+    got <- predict(fit, cases[[name]]$rows, type = "response", se.fit = TRUE)
+    want <- apply(posterior_epred(fit, newdata = cases[[name]]$rows), 2L, sd)
+    expect_equal(unname(got$se.fit), unname(want), info = name)
+    expect_identical(got$fit, predict(fit, cases[[name]]$rows, type = "response"), info = name)
+  }
+  expect_error(predict(cases$binomial$fit, MASS::Pima.te[1:3, ], offset = 1), "unknown argument")
+})
