@@ -83,7 +83,7 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                                 verbose = FALSE, offset = NULL,
                                 solver = c("cd", "em"), family = stats::gaussian(), ...) {
   reject_unknown(...)
-  binomial <- resolve_family(family)$name == "binomial"
+  binomial <- mode_is_logistic(family, "bridge_path")
   if (binomial) {
     if (!is.null(sig2)) fail("'sig2' has no place in a logistic model")
     if (!identical(solver, c("cd", "em")) && !identical(solver, "cd")) {

@@ -229,3 +229,18 @@ test_that("predict(se.fit = TRUE) gives the posterior sd of each prediction in p
   }
   expect_error(predict(cases$binomial$fit, MASS::Pima.te[1:3, ], offset = 1), "unknown argument")
 })
+
+test_that("the modes refuse the families they have no mode for instead of fitting the linear model", {
+  cases <- list(
+    mode_poisson = function() bridge_mode(breaks ~ ., data = warpbreaks, tau = 1, family = poisson()),
+    mode_t = function() bridge_mode(stack.loss ~ ., data = stackloss, tau = 1, family = student_t()),
+    path_laplace = function() bridge_path(stack.loss ~ ., data = stackloss, family = laplace()),
+    path_matrix = function() bridge_path(as.matrix(stackloss[1:3]), stackloss$stack.loss,
+                                         family = "poisson"),
+    cv_negbin = function() cv_bridge_path(breaks ~ ., data = warpbreaks,
+                                          family = negative_binomial()))
+  for (name in names(cases)) {
+    expect_error(cases[[name]](), "finds the modes of gaussian\\(\\) and binomial\\(\\) only.*bridge_reg\\(\\) samples",
+                 info = name)
+  }
+})
