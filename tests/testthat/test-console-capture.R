@@ -17,7 +17,7 @@ short_calls <- local({
     # warning is muffled inside the call, so that the test runner's own
     # handler (which may catch what lands in it) never runs under the limit.
     fit = list(trials = 10, call = function()
-      suppressWarnings(bridge_reg(d$x, d$y, nsamp = 2, burn = 0, chains = 8, seed = 1))),
+      unconverged_ok(bridge_reg(d$x, d$y, nsamp = 2, burn = 0, chains = 8, seed = 1))),
     mode = list(trials = 10, call = function() bridge_mode(d$x, d$y, tau = 1, sig2 = 4)),
     path = list(trials = 20, call = function() bridge_path(d$x, d$y, ntau = 40, sig2 = 4)))
 })
