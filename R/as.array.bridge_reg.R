@@ -1,10 +1,13 @@
-# The draws of a fit as an array and as coda chains.
+# The draws of a fit as an array, a matrix, a data frame and coda chains.
 
-#' Draws of a bridge regression as an array or as coda chains
+#' Draws of a bridge regression as an array, a matrix or coda chains
 #'
 #' \code{as.array} gives the draws as an iterations x chains x parameters
 #' array, the layout that \pkg{bayesplot} and \pkg{posterior} read;
-#' \code{as.mcmc.list} gives one \code{\link[coda]{mcmc}} object per chain.
+#' \code{as.matrix} and \code{as.data.frame} give them as one row per draw
+#' (the chains one after the other) and one column per parameter, as
+#' \pkg{rstanarm} does; \code{as.mcmc.list} gives one
+#' \code{\link[coda]{mcmc}} object per chain.
 #' The parameters are the intercept (when fitted), the coefficients on the
 #' original scale, and those of \code{sig2}, \code{tau} and \code{alpha}
 #' that were sampled (and \code{df} or \code{size} of the families
@@ -13,13 +16,17 @@
 #' \code{\link{make.unique}} gives it (\code{sig2.1}).
 #'
 #' @param x a fit from \code{\link{bridge_reg}}.
+#' @param row.names,optional not used; there for the generic.
 #' @param ... not used.
 #' @return A numeric array with dimnames \code{iteration}, \code{chain} and
-#'   \code{variable}; or a \code{\link[coda]{mcmc.list}}.
+#'   \code{variable}; a matrix or a data frame of draws x parameters; or a
+#'   \code{\link[coda]{mcmc.list}}.
 #' @examples
 #' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 100,
 #'                   burn = 20, chains = 2, seed = 1)
 #' dim(as.array(fit))
+#' colMeans(as.matrix(fit))
+#' head(as.data.frame(fit))
 #' coda::effectiveSize(as.mcmc.list(fit))
 #' @export
 as.array.bridge_reg <- function(x, ...) {
@@ -37,6 +44,22 @@ as.array.bridge_reg <- function(x, ...) {
   dimnames(out) <- list(iteration = NULL, chain = seq_len(x$chains),
                         variable = names)
   out
+}
+
+#' @rdname as.array.bridge_reg
+#' @export
+as.matrix.bridge_reg <- function(x, ...) {
+  reject_unknown(...)
+  draws <- as.array(x)
+  matrix(draws, ncol = dim(draws)[3L], dimnames = list(NULL, dimnames(draws)$variable))
+}
+
+#' @rdname as.array.bridge_reg
+#' @export
+as.data.frame.bridge_reg <- function(x, row.names = NULL, optional = FALSE, ...) {
+  reject_unknown(...)
+  # the names stay as the parameters' ("(Intercept)"), as in as.matrix()
+  as.data.frame(as.matrix(x), row.names = row.names, optional = optional)
 }
 
 #' @rdname as.array.bridge_reg

@@ -137,8 +137,9 @@ bridge_mode <- function(x, ...) UseMethod("bridge_mode")
 
 #' @rdname bridge_mode
 #' @export
-bridge_mode.formula <- function(formula, data, subset, na.action, offset, ...) {
-  reject_intercept_argument(...)
+bridge_mode.formula <- function(formula, data, subset, na.action, offset,
+                                contrasts = NULL, ...) {
+  reject_formula_arguments(...)
   family <- requested_family(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame(), family = family)
   if (family$name == "binomial") design$y <- design$response$counts

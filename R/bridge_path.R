@@ -61,8 +61,9 @@ bridge_path <- function(x, ...) UseMethod("bridge_path")
 
 #' @rdname bridge_path
 #' @export
-bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
-  reject_intercept_argument(...)
+bridge_path.formula <- function(formula, data, subset, na.action, offset,
+                                contrasts = NULL, ...) {
+  reject_formula_arguments(...)
   family <- requested_family(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame(), family = family)
   if (family$name == "binomial") design$y <- design$response$counts

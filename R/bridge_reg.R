@@ -187,6 +187,10 @@
 #' @param data,subset,na.action as in \code{\link[stats]{lm}}: where the
 #'   variables of the formula are found, which rows to use, and what to do
 #'   with missing values (by default \code{getOption("na.action")}).
+#' @param contrasts \code{NULL}, or a list of the contrasts of factor
+#'   predictors, as in \code{\link[stats]{lm}}
+#'   (\code{list(Species = "contr.sum")}); \code{predict} codes new data with
+#'   them.
 #' @param method \code{"triangles"} or \code{"normals"}; when not given,
 #'   \code{"normals"} for more predictors than observations and
 #'   \code{"triangles"} otherwise (see the sections on more predictors than
@@ -343,8 +347,9 @@ bridge_reg <- function(x, ...) UseMethod("bridge_reg")
 
 #' @rdname bridge_reg
 #' @export
-bridge_reg.formula <- function(formula, data, subset, na.action, offset, ...) {
-  reject_intercept_argument(...)
+bridge_reg.formula <- function(formula, data, subset, na.action, offset,
+                               contrasts = NULL, ...) {
+  reject_formula_arguments(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame(),
                            requested_family(...), scan_x = FALSE)
   # The checked rows go on as 'x', so that they are not checked again.

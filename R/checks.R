@@ -220,6 +220,7 @@ reject_unknown <- function(...) {
     extra <- names(list(...))
     if (is.null(extra)) extra <- character(n)
     extra[extra == ""] <- "(unnamed)"
+    if ("weights" %in% extra) reject_weights()
     fail("unknown argument%s: %s", if (length(extra) > 1L) "s" else "",
          paste(extra, collapse = ", "))
   }

@@ -19,10 +19,15 @@
 #' @param type \code{"link"} or \code{"response"}: the scale of the
 #'   prediction; the two are the same for the linear model, and a logistic
 #'   fit gives probabilities on the response scale
-#'   (\code{\link{predict.bridge_logit}}).
+#'   (\code{\link{predict.bridge_logit}}). For \code{residuals},
+#'   \code{"response"} (the default, as in \pkg{rstanarm}),
+#'   \code{"pearson"} or \code{"deviance"}, as \code{\link[stats]{glm}}
+#'   defines them; for the linear model the three are the same.
 #' @param newdata a data frame (formula fits) or a matrix with the
 #'   predictors' columns; the data of the fit when missing.
-#' @param interval \code{"none"}, \code{"credible"} or \code{"prediction"}.
+#' @param interval \code{"none"}, \code{"credible"} (the interval of the
+#'   mean, which \code{\link[stats]{predict.lm}} calls \code{"confidence"})
+#'   or \code{"prediction"}.
 #' @param level the probability of the interval.
 #' @param offset for a fit with an offset from the matrix interface, the
 #'   offset of the rows of \code{newdata}; a formula fit computes it from
@@ -60,10 +65,11 @@ fitted.bridge_reg <- function(object, ...) {
 
 #' @rdname coef.bridge_reg
 #' @export
-residuals.bridge_reg <- function(object, ...) {
+residuals.bridge_reg <- function(object, type = c("response", "pearson", "deviance"), ...) {
+  reject_unknown(...)
   x <- fit_rows(object, "residuals")
   eta <- colMeans(linear_predictor_draws(object, x)) +
     prediction_offset(object, NULL, NULL, nrow(x))
-  stats::naresid(object$na.action, object$y - eta)
+  stats::naresid(object$na.action, glm_residuals(object, object$y, eta, type))
 }
 

@@ -57,10 +57,11 @@
 cv_bridge_path <- function(x, ...) UseMethod("cv_bridge_path")
 
 #' @rdname cv_bridge_path
-#' @param formula,data,subset,na.action as in \code{\link{bridge_reg}}.
+#' @param formula,data,subset,na.action,contrasts as in \code{\link{bridge_reg}}.
 #' @export
-cv_bridge_path.formula <- function(formula, data, subset, na.action, offset, ...) {
-  reject_intercept_argument(...)
+cv_bridge_path.formula <- function(formula, data, subset, na.action, offset,
+                                   contrasts = NULL, ...) {
+  reject_formula_arguments(...)
   family <- requested_family(...)
   design <- formula_design(match.call(expand.dots = FALSE), parent.frame(), family = family)
   if (family$name == "binomial") design$y <- design$response$counts

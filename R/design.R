@@ -14,7 +14,8 @@ formula_frame <- function(call, env) {
 }
 
 # Builds the design of a formula call. 'call' is the caller's matched call;
-# its formula, data, subset and na.action go to model.frame() as lm() does.
+# its formula, data, subset and na.action go to model.frame() as lm() does,
+# its contrasts to model.matrix().
 # 'family' is the family object that reads the response (the linear
 # model's when NULL). The result is checked once here (class
 # "formula_rows"): bridge_reg.default() takes it as 'x' without checking
@@ -32,7 +33,7 @@ formula_design <- function(call, env, family = NULL, scan_x = TRUE) {
   # that the default method takes as well.
   response <- family$response(y, what)
   if (!is.numeric(response$y) || is.object(response$y)) fail("%s must be numeric", what)
-  mm <- predictor_matrix(terms, mf)
+  mm <- predictor_matrix(terms, mf, eval(call$contrasts, env))
   checked <- check_xy(mm$x, response$y, scan_x)
   structure(list(x = checked$x, y = checked$y, response = response,
                  intercept = attr(terms, "intercept") == 1L, terms = terms,
@@ -127,9 +128,18 @@ new_design <- function(object, newdata) {
   x
 }
 
-# Arguments that the formula methods take from the formula itself.
-reject_intercept_argument <- function(...) {
-  if ("intercept" %in% names(list(...))) {
+# Arguments of lm() that the formula methods refuse: 'intercept', which
+# the formula says, and 'weights', which no fit takes. Read by name before
+# '...' is evaluated, so that weights = w, w a column of 'data', is refused
+# as such rather than as an object not found.
+reject_formula_arguments <- function(...) {
+  given <- names(substitute(list(...)))
+  if ("intercept" %in% given) {
     fail("'intercept': with a formula the intercept follows the formula (write y ~ x - 1 to leave it out)")
   }
+  if ("weights" %in% given) reject_weights()
+}
+
+reject_weights <- function() {
+  fail("'weights' are not taken: every observation counts once; give binomial trials as the response cbind(successes, failures), or repeat a row as many times as it should count")
 }

@@ -93,3 +93,33 @@ check_level <- function(level) {
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1), not %s", format(level))
   level
 }
+
+# The interval of predict(). "confidence", as predict.lm() names the
+# interval of the mean, is refused with the name of its counterpart here:
+# a posterior interval is not a confidence interval.
+check_interval <- function(interval, choices) {
+  if (identical(interval, "confidence")) {
+    fail("'interval' must be one of %s, not \"confidence\": the interval of the mean is interval = \"credible\"",
+         paste0('"', choices, '"', collapse = ", "))
+  }
+  check_choice(interval, choices, "interval")
+}
+
+# Residuals of the types of residuals.glm(), at the posterior mean mu of
+# each observation: "response" y - mu, "pearson" that over the root of the
+# family's variance function, "deviance" the signed root of the unit
+# deviance. For binomial, y is the proportion of successes and wt the trials.
+glm_residuals <- function(object, y, mu, type, wt = 1) {
+  type <- check_choice(type, c("response", "pearson", "deviance"), "type")
+  if (type == "response") return(y - mu)
+  # the families of stats, whose variance and deviance glm() reads; the
+  # others have parameters of their own and no such functions
+  name <- stats::family(object)$family
+  if (!name %in% c("gaussian", "binomial", "poisson")) {
+    fail("residuals of type \"%s\" are those of glm()'s families; for the %s family type = \"response\" gives the responses less the fitted means",
+         type, name)
+  }
+  family <- get(name, envir = asNamespace("stats"), mode = "function")()
+  if (type == "pearson") return((y - mu) * sqrt(wt / family$variance(mu)))
+  sign(y - mu) * sqrt(pmax(family$dev.resids(y, mu, wt), 0))
+}

@@ -8,15 +8,23 @@
 #' itself for t and Laplace errors, its exponential for counts) at new data,
 #' offset included, with an equal-tailed credible interval of either.
 #' \code{fitted} gives the posterior mean responses on the data of the fit,
-#' and \code{residuals} the responses less them. For replicated responses
+#' and \code{residuals} the responses less them, or with \code{type =
+#' "pearson"} or \code{"deviance"} the residuals of those types that
+#' \code{\link[stats]{glm}} gives, at the posterior means (Poisson counts;
+#' the other families have no variance function of their own). On the data
+#' of the fit, rows that \code{na.action = na.exclude} left out come back
+#' as \code{NA}, as \code{glm}'s do. For replicated responses
 #' and their log densities see \code{\link{posterior_predict}} and
 #' \code{\link{log_lik}}.
 #'
 #' @param object a fit of one of these families from \code{\link{bridge_reg}}.
 #' @param newdata a data frame (formula fits) or a matrix with the
 #'   predictors' columns; the data of the fit when missing.
-#' @param type \code{"link"} or \code{"response"}.
-#' @param interval \code{"none"} or \code{"credible"}.
+#' @param type \code{"link"} or \code{"response"}; for \code{residuals},
+#'   \code{"response"} (the default), \code{"pearson"} or \code{"deviance"}.
+#' @param interval \code{"none"} or \code{"credible"} (the interval that
+#'   \code{\link[stats]{predict.lm}} calls \code{"confidence"}); for
+#'   intervals of new observations see \code{\link{posterior_predict}}.
 #' @param level the probability of the interval.
 #' @param offset the offset of the rows of \code{newdata} for a matrix fit
 #'   (the log exposure of a count fit), as in \code{\link{predict.bridge_reg}}.
@@ -34,17 +42,19 @@ predict.bridge_glm <- function(object, newdata = NULL, type = c("link", "respons
                                interval = c("none", "credible"), level = 0.95, offset = NULL,
                                ...) {
   type <- check_choice(type, c("link", "response"), "type")
-  interval <- check_choice(interval, c("none", "credible"), "interval")
+  interval <- check_interval(interval, c("none", "credible"))
   level <- check_real(level, "level")
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
   reject_unknown(...)
   eta <- linear_predictor(object, newdata, draw_rows(object, NULL), offset)
   values <- if (type == "link") eta else inverse_link(object, eta)
   fit <- colMeans(values)
-  if (interval == "none") return(fit)
+  # the fit's own rows padded with NA where na.exclude dropped them
+  pad <- function(value) if (is.null(newdata)) stats::napredict(object$na.action, value) else value
+  if (interval == "none") return(pad(fit))
   probs <- c((1 - level) / 2, (1 + level) / 2)
   limits <- t(apply(values, 2L, stats::quantile, probs = probs, names = FALSE))
-  cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
+  pad(cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L]))
 }
 
 #' @rdname predict.bridge_glm
@@ -56,7 +66,8 @@ fitted.bridge_glm <- function(object, ...) {
 
 #' @rdname predict.bridge_glm
 #' @export
-residuals.bridge_glm <- function(object, ...) {
+residuals.bridge_glm <- function(object, type = c("response", "pearson", "deviance"), ...) {
   reject_unknown(...)
-  object$y - stats::fitted(object)
+  mu <- colMeans(inverse_link(object, linear_predictor(object, NULL, draw_rows(object, NULL), NULL)))
+  stats::naresid(object$na.action, glm_residuals(object, object$y, mu, type))
 }

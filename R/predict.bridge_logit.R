@@ -6,16 +6,20 @@
 #' (\code{type = "response"}) at new data, with an equal-tailed credible
 #' interval of either. \code{fitted} gives the posterior mean probabilities
 #' on the data of the fit, and \code{residuals} the observed proportions of
-#' successes less them. On the data of the fit, rows that
-#' \code{na.action = na.exclude} left out come back as \code{NA}, as
-#' \code{\link[stats]{glm}}'s do.
+#' successes less them, or with \code{type = "pearson"} or
+#' \code{"deviance"} the residuals of those types that
+#' \code{\link[stats]{glm}} gives, at the posterior mean probabilities. On
+#' the data of the fit, rows that \code{na.action = na.exclude} left out
+#' come back as \code{NA}, as \code{\link[stats]{glm}}'s do.
 #'
 #' @param object a binomial fit from \code{\link{bridge_reg}}.
 #' @param newdata a data frame (formula fits) or a matrix with the
 #'   predictors' columns; the data of the fit when missing.
 #' @param type \code{"link"} (log-odds) or \code{"response"}
-#'   (probabilities).
-#' @param interval \code{"none"} or \code{"credible"}.
+#'   (probabilities); for \code{residuals}, \code{"response"} (the
+#'   default), \code{"pearson"} or \code{"deviance"}.
+#' @param interval \code{"none"} or \code{"credible"} (the interval that
+#'   \code{\link[stats]{predict.lm}} calls \code{"confidence"}).
 #' @param level the probability of the interval.
 #' @param ... not used.
 #' @return A vector, or with \code{interval = "credible"} a matrix with the
@@ -30,7 +34,7 @@
 predict.bridge_logit <- function(object, newdata, type = c("link", "response"),
                                  interval = c("none", "credible"), level = 0.95, ...) {
   type <- check_choice(type, c("link", "response"), "type")
-  interval <- check_choice(interval, c("none", "credible"), "interval")
+  interval <- check_interval(interval, c("none", "credible"))
   level <- check_real(level, "level")
   if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
   own <- missing(newdata) || is.null(newdata)
@@ -59,7 +63,9 @@ fitted.bridge_logit <- function(object, ...) {
 
 #' @rdname predict.bridge_logit
 #' @export
-residuals.bridge_logit <- function(object, ...) {
+residuals.bridge_logit <- function(object, type = c("response", "pearson", "deviance"), ...) {
+  reject_unknown(...)
   fitted <- colMeans(stats::plogis(linear_predictor_draws(object, object$x)))
-  stats::naresid(object$na.action, object$y / object$trials - fitted)
+  stats::naresid(object$na.action, glm_residuals(object, object$y / object$trials, fitted,
+                                                 type, object$trials))
 }

@@ -26,7 +26,7 @@ predict.bridge_reg <- function(object, newdata,
                                ...) {
   # the identity link: both scales are the response's
   check_choice(type, c("link", "response"), "type")
-  interval <- check_choice(interval, c("none", "credible", "prediction"), "interval")
+  interval <- check_interval(interval, c("none", "credible", "prediction"))
   level <- check_level(level)
   reject_unknown(...)
   own <- missing(newdata) || is.null(newdata)

@@ -86,9 +86,7 @@ header <- function(x) {
 #' @export
 print.bridge_reg <- function(x, digits = 3, ...) {
   header(fit_description(x))
-  draws <- as.array(x)
-  pooled <- matrix(draws, ncol = dim(draws)[3L],
-                   dimnames = list(NULL, dimnames(draws)$variable))
+  pooled <- as.matrix(x)
   table <- cbind(mean = colMeans(pooled),
                  t(apply(pooled, 2L, stats::quantile, probs = c(0.5, 0.025, 0.975))))
   colnames(table)[2L] <- "median"

@@ -17,14 +17,17 @@
 #' that the chains have not converged; \code{\link{bridge_reg}} warns of it
 #' when it ends.
 #'
-#' @param object a fit from \code{\link{bridge_reg}}.
+#' @param object a fit from \code{\link{bridge_reg}}; for \code{coef}, its
+#'   summary.
 #' @param x a summary.
 #' @param digits significant digits to print.
 #' @param ... not used.
 #' @return An object of class \code{"summary.bridge_reg"} whose element
 #'   \code{table} is a data frame with one row per parameter and the
 #'   columns \code{mean}, \code{sd}, \code{2.5\%}, \code{50\%},
-#'   \code{97.5\%}, \code{ess_bulk}, \code{ess_tail} and \code{Rhat}.
+#'   \code{97.5\%}, \code{ess_bulk}, \code{ess_tail} and \code{Rhat};
+#'   \code{coef} of it gives that table as a matrix, as \code{coef} of the
+#'   summary of an \code{lm} does.
 #' @references Vehtari, A., Gelman, A., Simpson, D., Carpenter, B. and
 #'   Buerkner, P.-C. (2021). Rank-normalization, folding, and localization:
 #'   an improved R-hat for assessing convergence of MCMC. Bayesian Analysis
@@ -35,11 +38,11 @@
 #' s <- summary(fit)
 #' s
 #' s$table[, c("ess_bulk", "Rhat")]
+#' coef(s)["bmi", c("mean", "sd")]
 #' @export
 summary.bridge_reg <- function(object, ...) {
   draws <- as.array(object)
-  pooled <- matrix(draws, ncol = dim(draws)[3L],
-                   dimnames = list(NULL, dimnames(draws)$variable))
+  pooled <- as.matrix(object)
   quantiles <- t(apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.5, 0.975)))
   table <- data.frame(mean = colMeans(pooled), sd = apply(pooled, 2L, stats::sd),
                       quantiles, check.names = FALSE)
@@ -76,3 +79,9 @@ print.summary.bridge_reg <- function(x, digits = 3, ...) {
   invisible(x)
 }
 
+#' @rdname summary.bridge_reg
+#' @export
+coef.summary.bridge_reg <- function(object, ...) {
+  reject_unknown(...)
+  as.matrix(object$table)
+}

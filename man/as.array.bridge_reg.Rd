@@ -2,10 +2,16 @@
 % Please edit documentation in R/as.array.bridge_reg.R
 \name{as.array.bridge_reg}
 \alias{as.array.bridge_reg}
+\alias{as.matrix.bridge_reg}
+\alias{as.data.frame.bridge_reg}
 \alias{as.mcmc.list.bridge_reg}
-\title{Draws of a bridge regression as an array or as coda chains}
+\title{Draws of a bridge regression as an array, a matrix or coda chains}
 \usage{
 \method{as.array}{bridge_reg}(x, ...)
+
+\method{as.matrix}{bridge_reg}(x, ...)
+
+\method{as.data.frame}{bridge_reg}(x, row.names = NULL, optional = FALSE, ...)
 
 \method{as.mcmc.list}{bridge_reg}(x, ...)
 }
@@ -13,15 +19,21 @@
 \item{x}{a fit from \code{\link{bridge_reg}}.}
 
 \item{...}{not used.}
+
+\item{row.names, optional}{not used; there for the generic.}
 }
 \value{
 A numeric array with dimnames \code{iteration}, \code{chain} and
-  \code{variable}; or a \code{\link[coda]{mcmc.list}}.
+  \code{variable}; a matrix or a data frame of draws x parameters; or a
+  \code{\link[coda]{mcmc.list}}.
 }
 \description{
 \code{as.array} gives the draws as an iterations x chains x parameters
 array, the layout that \pkg{bayesplot} and \pkg{posterior} read;
-\code{as.mcmc.list} gives one \code{\link[coda]{mcmc}} object per chain.
+\code{as.matrix} and \code{as.data.frame} give them as one row per draw
+(the chains one after the other) and one column per parameter, as
+\pkg{rstanarm} does; \code{as.mcmc.list} gives one
+\code{\link[coda]{mcmc}} object per chain.
 The parameters are the intercept (when fitted), the coefficients on the
 original scale, and those of \code{sig2}, \code{tau} and \code{alpha}
 that were sampled (and \code{df} or \code{size} of the families
@@ -33,5 +45,7 @@ predictor named like another one or like a parameter gets a suffix, as
 fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 100,
                   burn = 20, chains = 2, seed = 1)
 dim(as.array(fit))
+colMeans(as.matrix(fit))
+head(as.data.frame(fit))
 coda::effectiveSize(as.mcmc.list(fit))
 }

@@ -9,7 +9,7 @@
 \usage{
 bridge_mode(x, ...)
 
-\method{bridge_mode}{formula}(formula, data, subset, na.action, offset, ...)
+\method{bridge_mode}{formula}(formula, data, subset, na.action, offset, contrasts = NULL, ...)
 
 \method{bridge_mode}{default}(
   x,
@@ -54,6 +54,11 @@ fitted to the response less the offset, and \code{fitted} and
 \code{predict} add it back. With a formula, \code{offset()} terms add
 to it; it is evaluated in \code{data}. Not with sufficient statistics,
 whose response can be taken less the offset before they are formed.}
+
+\item{contrasts}{\code{NULL}, or a list of the contrasts of factor
+predictors, as in \code{\link[stats]{lm}}
+(\code{list(Species = "contr.sum")}); \code{predict} codes new data with
+them.}
 
 \item{y}{the numeric response, one value per row of \code{x}.}
 

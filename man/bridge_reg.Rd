@@ -10,7 +10,7 @@
 \usage{
 bridge_reg(x, ...)
 
-\method{bridge_reg}{formula}(formula, data, subset, na.action, offset, ...)
+\method{bridge_reg}{formula}(formula, data, subset, na.action, offset, contrasts = NULL, ...)
 
 \method{bridge_reg}{default}(
   x,
@@ -64,6 +64,11 @@ fitted to the response less the offset, and \code{fitted} and
 \code{predict} add it back. With a formula, \code{offset()} terms add
 to it; it is evaluated in \code{data}. Not with sufficient statistics,
 whose response can be taken less the offset before they are formed.}
+
+\item{contrasts}{\code{NULL}, or a list of the contrasts of factor
+predictors, as in \code{\link[stats]{lm}}
+(\code{list(Species = "contr.sum")}); \code{predict} codes new data with
+them.}
 
 \item{y}{the numeric response, one value per row of \code{x}.}
 
@@ -396,7 +401,10 @@ at least 400, over all chains, and a split \eqn{\hat R}{R-hat} below
 1.01: a first round of 1,000 draws per chain after the burn-in, then
 continuations of the same chains, each as long as the smallest
 effective sample size says is still needed. The rounds stop at 100,000
-draws per chain, or when a round ends after 600 seconds;
+draws per chain, or at 600 seconds (the round that would pass them is
+cut to end there), and the fit then warns that they stopped short of
+the targets; a message tells early when the wait will be longer than a
+minute;
 \code{nsamp = auto_length(...)} sets other targets and caps (see
 \code{\link{auto_length}}). Each round continues the chains from where
 the last stopped, so the rounds cost the sampling of the length reached

@@ -11,7 +11,7 @@
 
 \method{fitted}{bridge_reg}(object, ...)
 
-\method{residuals}{bridge_reg}(object, ...)
+\method{residuals}{bridge_reg}(object, type = c("response", "pearson", "deviance"), ...)
 
 \method{predict}{bridge_reg}(
   object,
@@ -31,21 +31,26 @@
 
 \item{...}{not used (anything given is an error).}
 
+\item{type}{\code{"link"} or \code{"response"}: the scale of the
+prediction; the two are the same for the linear model, and a logistic
+fit gives probabilities on the response scale
+(\code{\link{predict.bridge_logit}}). For \code{residuals},
+\code{"response"} (the default, as in \pkg{rstanarm}),
+\code{"pearson"} or \code{"deviance"}, as \code{\link[stats]{glm}}
+defines them; for the linear model the three are the same.}
+
 \item{newdata}{a data frame (formula fits) or a matrix with the
 predictors' columns; the data of the fit when missing.}
 
-\item{interval}{\code{"none"}, \code{"credible"} or \code{"prediction"}.}
+\item{interval}{\code{"none"}, \code{"credible"} (the interval of the
+mean, which \code{\link[stats]{predict.lm}} calls \code{"confidence"})
+or \code{"prediction"}.}
 
 \item{level}{the probability of the interval.}
 
 \item{offset}{for a fit with an offset from the matrix interface, the
 offset of the rows of \code{newdata}; a formula fit computes it from
 \code{newdata}, as \code{\link[stats]{predict.lm}} does.}
-
-\item{type}{\code{"link"} or \code{"response"}: the scale of the
-prediction; the two are the same for the linear model, and a logistic
-fit gives probabilities on the response scale
-(\code{\link{predict.bridge_logit}}).}
 }
 \value{
 \code{coef}: a named vector. \code{fitted}, \code{residuals} and

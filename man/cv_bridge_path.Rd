@@ -11,7 +11,7 @@
 \usage{
 cv_bridge_path(x, ...)
 
-\method{cv_bridge_path}{formula}(formula, data, subset, na.action, offset, ...)
+\method{cv_bridge_path}{formula}(formula, data, subset, na.action, offset, contrasts = NULL, ...)
 
 \method{cv_bridge_path}{default}(
   x,
@@ -48,7 +48,7 @@ cv_bridge_path(x, ...)
 \code{tol}, ...); for the formula method, also those of the default
 method other than \code{x}, \code{y} and \code{intercept}.}
 
-\item{formula, data, subset, na.action}{as in \code{\link{bridge_reg}}.}
+\item{formula, data, subset, na.action, contrasts}{as in \code{\link{bridge_reg}}.}
 
 \item{offset}{for the fit, as in \code{\link{bridge_path}}, the offset of
 the left-out observations added to their predictions; for

@@ -18,7 +18,7 @@
 
 \method{fitted}{bridge_glm}(object, ...)
 
-\method{residuals}{bridge_glm}(object, ...)
+\method{residuals}{bridge_glm}(object, type = c("response", "pearson", "deviance"), ...)
 }
 \arguments{
 \item{object}{a fit of one of these families from \code{\link{bridge_reg}}.}
@@ -26,9 +26,12 @@
 \item{newdata}{a data frame (formula fits) or a matrix with the
 predictors' columns; the data of the fit when missing.}
 
-\item{type}{\code{"link"} or \code{"response"}.}
+\item{type}{\code{"link"} or \code{"response"}; for \code{residuals},
+\code{"response"} (the default), \code{"pearson"} or \code{"deviance"}.}
 
-\item{interval}{\code{"none"} or \code{"credible"}.}
+\item{interval}{\code{"none"} or \code{"credible"} (the interval that
+\code{\link[stats]{predict.lm}} calls \code{"confidence"}); for
+intervals of new observations see \code{\link{posterior_predict}}.}
 
 \item{level}{the probability of the interval.}
 
@@ -50,7 +53,12 @@ or of the mean response (\code{type = "response"}: the linear predictor
 itself for t and Laplace errors, its exponential for counts) at new data,
 offset included, with an equal-tailed credible interval of either.
 \code{fitted} gives the posterior mean responses on the data of the fit,
-and \code{residuals} the responses less them. For replicated responses
+and \code{residuals} the responses less them, or with \code{type =
+"pearson"} or \code{"deviance"} the residuals of those types that
+\code{\link[stats]{glm}} gives, at the posterior means (Poisson counts;
+the other families have no variance function of their own). On the data
+of the fit, rows that \code{na.action = na.exclude} left out come back
+as \code{NA}, as \code{glm}'s do. For replicated responses
 and their log densities see \code{\link{posterior_predict}} and
 \code{\link{log_lik}}.
 }

@@ -17,7 +17,7 @@
 
 \method{fitted}{bridge_logit}(object, ...)
 
-\method{residuals}{bridge_logit}(object, ...)
+\method{residuals}{bridge_logit}(object, type = c("response", "pearson", "deviance"), ...)
 }
 \arguments{
 \item{object}{a binomial fit from \code{\link{bridge_reg}}.}
@@ -26,9 +26,11 @@
 predictors' columns; the data of the fit when missing.}
 
 \item{type}{\code{"link"} (log-odds) or \code{"response"}
-(probabilities).}
+(probabilities); for \code{residuals}, \code{"response"} (the
+default), \code{"pearson"} or \code{"deviance"}.}
 
-\item{interval}{\code{"none"} or \code{"credible"}.}
+\item{interval}{\code{"none"} or \code{"credible"} (the interval that
+\code{\link[stats]{predict.lm}} calls \code{"confidence"}).}
 
 \item{level}{the probability of the interval.}
 
@@ -45,9 +47,11 @@ For a fit of \code{\link{bridge_reg}} with \code{family = binomial()}:
 (\code{type = "response"}) at new data, with an equal-tailed credible
 interval of either. \code{fitted} gives the posterior mean probabilities
 on the data of the fit, and \code{residuals} the observed proportions of
-successes less them. On the data of the fit, rows that
-\code{na.action = na.exclude} left out come back as \code{NA}, as
-\code{\link[stats]{glm}}'s do.
+successes less them, or with \code{type = "pearson"} or
+\code{"deviance"} the residuals of those types that
+\code{\link[stats]{glm}} gives, at the posterior mean probabilities. On
+the data of the fit, rows that \code{na.action = na.exclude} left out
+come back as \code{NA}, as \code{\link[stats]{glm}}'s do.
 }
 \examples{
 if (requireNamespace("MASS", quietly = TRUE)) {

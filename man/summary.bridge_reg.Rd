@@ -3,14 +3,18 @@
 \name{summary.bridge_reg}
 \alias{summary.bridge_reg}
 \alias{print.summary.bridge_reg}
+\alias{coef.summary.bridge_reg}
 \title{Summary of a bridge regression}
 \usage{
 \method{summary}{bridge_reg}(object, ...)
 
 \method{print}{summary.bridge_reg}(x, digits = 3, ...)
+
+\method{coef}{summary.bridge_reg}(object, ...)
 }
 \arguments{
-\item{object}{a fit from \code{\link{bridge_reg}}.}
+\item{object}{a fit from \code{\link{bridge_reg}}; for \code{coef}, its
+summary.}
 
 \item{...}{not used.}
 
@@ -22,7 +26,9 @@
 An object of class \code{"summary.bridge_reg"} whose element
   \code{table} is a data frame with one row per parameter and the
   columns \code{mean}, \code{sd}, \code{2.5\%}, \code{50\%},
-  \code{97.5\%}, \code{ess_bulk}, \code{ess_tail} and \code{Rhat}.
+  \code{97.5\%}, \code{ess_bulk}, \code{ess_tail} and \code{Rhat};
+  \code{coef} of it gives that table as a matrix, as \code{coef} of the
+  summary of an \code{lm} does.
 }
 \description{
 Posterior mean, standard deviation and 2.5, 50 and 97.5 \% quantiles of
@@ -46,6 +52,7 @@ fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 1000,
 s <- summary(fit)
 s
 s$table[, c("ess_bulk", "Rhat")]
+coef(s)["bmi", c("mean", "sd")]
 }
 \references{
 Vehtari, A., Gelman, A., Simpson, D., Carpenter, B. and
