@@ -36,7 +36,10 @@ bridge_continue <- function(fit, nsamp, cores = NULL, cl = NULL, verbose = FALSE
   if (!inherits(fit, "bridge_reg") || is.null(fit$continuation)) {
     fail("'fit' must be a fit from bridge_reg()")
   }
+  before <- fit$nsamp
   fit <- continue_chains(fit, check_count(nsamp, "nsamp", lower = 1), cores, cl, verbose)
+  # the printed account of an automatic length says what was added after it
+  if (!is.null(fit$auto)) fit$auto$continued <- sum(fit$auto$continued, fit$nsamp - before)
   fit$call$nsamp <- fit$nsamp
   warn_convergence(fit, fit$diagnostics)
   fit

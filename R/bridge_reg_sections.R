@@ -36,7 +36,10 @@
 #' 1.01: a first round of 1,000 draws per chain after the burn-in, then
 #' continuations of the same chains, each as long as the smallest
 #' effective sample size says is still needed. The rounds stop at 100,000
-#' draws per chain, or when a round ends after 600 seconds;
+#' draws per chain, or at 600 seconds (the round that would pass them is
+#' cut to end there), and the fit then warns that they stopped short of
+#' the targets; a message tells early when the wait will be longer than a
+#' minute;
 #' \code{nsamp = auto_length(...)} sets other targets and caps (see
 #' \code{\link{auto_length}}). Each round continues the chains from where
 #' the last stopped, so the rounds cost the sampling of the length reached

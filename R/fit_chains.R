@@ -51,7 +51,9 @@ fit_chains <- function(family, args, call) {
   job$setup <- setup
   if (!is.null(family$check_setup)) family$check_setup(job, data, design)
   streams <- chain_streams(run$seed, run$chains)
-  job$progress <- fit_progress(run$chains, chain_iterations(job))
+  # an automatic length's first round is watched for a long wait
+  job$progress <- watched_progress(fit_progress(run$chains, chain_iterations(job)),
+                                   args$progress_watch, run$chains * chain_iterations(job))
   chains <- run_chains_into_arrays(streams, job, run$cores, args$cl, latent, design)
   job$progress <- NULL
   free_chain_setup(setup)

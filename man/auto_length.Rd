@@ -23,8 +23,9 @@ below.}
 
 \item{max_nsamp}{the most draws per chain.}
 
-\item{max_seconds}{the elapsed seconds after which no further round
-starts.}
+\item{max_seconds}{the elapsed seconds by which the rounds stop: no round
+starts after them, and the one that would pass them is cut to end
+there.}
 }
 \value{
 An object of class \code{"bridge_auto_length"}, for the
@@ -43,12 +44,26 @@ Each round continues the chains from where the last stopped, as
 the length reached, and their draws are those of one run of that
 length with the same seed. They stop when
 every sampled parameter meets the targets, when the draws per chain
-reach \code{max_nsamp}, or when a round ends after \code{max_seconds} of
-elapsed time. The lengths of the rounds depend on the draws alone, so a
-seed gives the same draws on any machine, except when the time cap
-stops the rounds, which the fit reports. The printed fit says how many
-rounds ran, for how long, and why they stopped; the fit keeps it in
-\code{auto}.
+reach \code{max_nsamp}, or when \code{max_seconds} of elapsed time have
+passed: a round that would end past the cap, at the pace of the round
+before it, is cut to end there and is the last. The lengths of the
+rounds depend on the draws alone, so a seed gives the same draws on any
+machine, except when the time cap stops the rounds or cuts the last
+one, which the fit reports. The printed fit says how many rounds ran,
+for how long, and why they stopped; the fit keeps it in \code{auto}.
+When a cap stops the rounds short of the targets, the fit warns, naming
+the parameters that fall short.
+}
+\details{
+A long wait is told as soon as it can be foreseen: a message while the
+first round runs when, from the chains' progress so far, more than a
+minute of it is still to come, and one after it when the rounds that
+the smallest effective sample size asks for will take more than a
+minute, saying whether the time cap will stop them first (and, for
+chains run one after another, that \code{cores} runs them at once).
+With more predictors than observations every coefficient must reach
+the targets: at N = 200, P = 5000 a first round of 4 chains one after
+another takes minutes, and the time cap may bind (\code{bench/defaults.R}).
 }
 \examples{
 fit <- bridge_reg(y ~ ., data = diabetes, seed = 1)
