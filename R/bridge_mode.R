@@ -157,7 +157,7 @@ bridge_mode.default <- function(x, y, tau, alpha = 0.5, sig2 = NULL,
                                 solver = c("cd", "em"), family = stats::gaussian(), ...) {
   reject_unknown(...)
   if (missing(tau)) fail("'tau' is missing; give the scale of the prior")
-  if (resolve_family(family)$name == "binomial") {
+  if (mode_is_logistic(family, "bridge_mode")) {
     if (!is.null(sig2)) fail("'sig2' has no place in a logistic model")
     if (!identical(solver, c("cd", "em")) && !identical(solver, "cd")) {
       fail("the logistic mode is found by coordinate descent only (solver = \"cd\")")

@@ -40,7 +40,9 @@
 #'   \code{sig2}, \code{objective} (one value per \code{tau}, as in
 #'   \code{\link{bridge_mode}}), \code{solver} and \code{work} (per
 #'   \code{tau}); methods \code{print}, \code{coef}, \code{predict} (one
-#'   column per value of \code{tau}), \code{nobs} and \code{plot}.
+#'   column per value of \code{tau}, or with their argument \code{tau} (or
+#'   \code{s}, \pkg{glmnet}'s name) for those of its values, which must be
+#'   on the grid), \code{nobs} and \code{plot}.
 #' @seealso \code{\link{bridge_mode}}, \code{\link{cv_bridge_path}}
 #' @examples
 #' path <- bridge_path(y ~ ., data = diabetes, alpha = 0.5, sig2 = 3000)
@@ -81,7 +83,7 @@ bridge_path.default <- function(x, y, tau = NULL, alpha = 0.5, ntau = 50,
                                 verbose = FALSE, offset = NULL,
                                 solver = c("cd", "em"), family = stats::gaussian(), ...) {
   reject_unknown(...)
-  binomial <- resolve_family(family)$name == "binomial"
+  binomial <- mode_is_logistic(family, "bridge_path")
   if (binomial) {
     if (!is.null(sig2)) fail("'sig2' has no place in a logistic model")
     if (!identical(solver, c("cd", "em")) && !identical(solver, "cd")) {
@@ -164,9 +166,24 @@ print.bridge_path <- function(x, ...) {
 }
 
 #' @export
-coef.bridge_path <- function(object, ...) {
+coef.bridge_path <- function(object, tau = NULL, s = NULL, ...) {
+  reject_unknown(...)
   beta <- object$beta
   if (!is.null(object$intercept)) beta <- rbind("(Intercept)" = object$intercept, beta)
   colnames(beta) <- format(signif(object$tau, 4))
-  beta
+  beta[, path_columns(object, tau, s), drop = FALSE]
+}
+
+# The columns of a path at the values 'tau' of its grid ('s' under
+# glmnet's name), all of them when neither is given. Values off the grid
+# are an error rather than interpolated: the modes of alpha < 1 need not
+# vary smoothly between two values of the grid.
+path_columns <- function(object, tau, s) {
+  if (!is.null(s)) tau <- s
+  if (is.null(tau)) return(seq_along(object$tau))
+  k <- if (is.numeric(tau)) match(tau, object$tau)
+  if (length(k) == 0L || anyNA(k)) {
+    fail("'tau' must be values of the path's grid ($tau); bridge_mode() gives the mode at another value")
+  }
+  k
 }

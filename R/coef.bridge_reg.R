@@ -32,10 +32,16 @@
 #' @param offset for a fit with an offset from the matrix interface, the
 #'   offset of the rows of \code{newdata}; a formula fit computes it from
 #'   \code{newdata}, as \code{\link[stats]{predict.lm}} does.
+#' @param se.fit \code{TRUE} also gives the posterior standard deviation of
+#'   every prediction, as \code{\link[stats]{predict.lm}} gives its
+#'   standard errors: a list of \code{fit}, \code{se.fit} and
+#'   \code{residual.scale} (\code{\link{sigma.bridge_reg}}).
 #' @param ... not used (anything given is an error).
 #' @return \code{coef}: a named vector. \code{fitted}, \code{residuals} and
 #'   \code{predict} with \code{interval = "none"}: a vector; otherwise a
-#'   matrix with the columns \code{fit}, \code{lwr} and \code{upr}.
+#'   matrix with the columns \code{fit}, \code{lwr} and \code{upr}; with
+#'   \code{se.fit}, a list of that, \code{se.fit} and
+#'   \code{residual.scale}.
 #' @examples
 #' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 200,
 #'                   burn = 50, seed = 1)

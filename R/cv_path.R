@@ -179,7 +179,8 @@ print.cv_bridge_path <- function(x, digits = 4, ...) {
 #' @rdname cv_bridge_path
 #' @param object a fit from \code{cv_bridge_path}.
 #' @param s the same as \code{tau}, under \pkg{glmnet}'s name; it overrides
-#'   \code{tau} when given.
+#'   \code{tau} when given, and takes \code{"lambda.min"} and
+#'   \code{"lambda.1se"} for \code{"tau_min"} and \code{"tau_1se"}.
 #' @export
 coef.cv_bridge_path <- function(object, tau = c("tau_1se", "tau_min"), s = NULL, ...) {
   stats::coef(object$path)[, cv_point(object, tau, s)]
@@ -213,7 +214,11 @@ fold_error <- function(y, predicted, type_measure) {
 
 # The index on the path of the tau a method asks for.
 cv_point <- function(object, tau, s) {
-  if (!is.null(s)) tau <- s
+  if (!is.null(s)) {
+    # glmnet's names of the two points
+    glmnet_names <- c(lambda.min = "tau_min", lambda.1se = "tau_1se")
+    tau <- if (is.character(s) && length(s) == 1L && s %in% names(glmnet_names)) glmnet_names[[s]] else s
+  }
   if (is.numeric(tau)) {
     k <- which(object$tau == tau)
     if (length(tau) != 1L || length(k) != 1L) {

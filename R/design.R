@@ -34,6 +34,9 @@ formula_design <- function(call, env, family = NULL, scan_x = TRUE) {
   response <- family$response(y, what)
   if (!is.numeric(response$y) || is.object(response$y)) fail("%s must be numeric", what)
   mm <- predictor_matrix(terms, mf, eval(call$contrasts, env))
+  if (ncol(mm$x) == 0L) {
+    fail("'formula' has no predictors: the bridge prior is on coefficients, so give at least one (the mean alone is lm(y ~ 1))")
+  }
   checked <- check_xy(mm$x, response$y, scan_x)
   structure(list(x = checked$x, y = checked$y, response = response,
                  intercept = attr(terms, "intercept") == 1L, terms = terms,

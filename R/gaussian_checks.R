@@ -24,9 +24,11 @@ check_proper <- function(job, dof, P) {
 check_residuals <- function(job, y) {
   if (job$sig2 != 0 || job$prior$sig2_scale != 0) return(invisible())
   # The residual sum of squares of the least-squares fit and the size of
-  # the terms it comes from, without a copy of the design.
-  fit <- .Call("residual_check_call", job$y, job$X,
-               if (identical(job$build, "lean")) job$setup, PACKAGE = "Tarnwick")
+  # the terms it comes from, without a copy of the design. What the fit
+  # prints (that X'X is singular) the chains print too, in verbose fits.
+  fit <- with_console(.Call("residual_check_call", job$y, job$X,
+                            if (identical(job$build, "lean")) job$setup, PACKAGE = "Tarnwick"),
+                      show = FALSE)$value
   level <- max(abs(y)) + fit[2L]
   if (sqrt(fit[1L] / length(job$y)) <= 1e4 * .Machine$double.eps * level) {
     fail("the predictors fit the response exactly (the residuals of the least-squares fit are zero up to rounding), so a prior on sigma^2 with scale 0 gives a posterior of sigma^2 collapsed at 0; check the response, use a proper prior such as bridge_prior(sig2_shape = 1, sig2_scale = 1), or fix 'sig2'")

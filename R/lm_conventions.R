@@ -11,7 +11,8 @@
 #' \code{\link[stats]{confint}}.
 #'
 #' @param object a fit from \code{\link{bridge_reg}} (for \code{nobs} also
-#'   from \code{\link{bridge_mode}} or \code{\link{bridge_path}}).
+#'   from \code{\link{bridge_mode}}, \code{\link{bridge_path}} or
+#'   \code{\link{cv_bridge_path}}).
 #' @param parm names of the parameters (see
 #'   \code{\link{as.array.bridge_reg}}), or their positions among them (as
 #'   \code{\link[stats]{confint}} takes for \code{lm}: the intercept first,
@@ -44,6 +45,10 @@ nobs.bridge_mode <- function(object, ...) object$nobs
 #' @rdname bridge_conventions
 #' @export
 nobs.bridge_path <- function(object, ...) object$nobs
+
+#' @rdname bridge_conventions
+#' @export
+nobs.cv_bridge_path <- function(object, ...) object$path$nobs
 
 #' @rdname bridge_conventions
 #' @export
@@ -95,14 +100,33 @@ check_level <- function(level) {
 }
 
 # The interval of predict(). "confidence", as predict.lm() names the
-# interval of the mean, is refused with the name of its counterpart here:
-# a posterior interval is not a confidence interval.
+# interval of the mean, is refused with the name of its counterpart here (a
+# posterior interval is not a confidence interval), and "prediction" of a
+# family without the exact interval with where its intervals are.
 check_interval <- function(interval, choices) {
-  if (identical(interval, "confidence")) {
-    fail("'interval' must be one of %s, not \"confidence\": the interval of the mean is interval = \"credible\"",
-         paste0('"', choices, '"', collapse = ", "))
+  hint <- if (identical(interval, "confidence")) {
+    "the interval of the mean is interval = \"credible\""
+  } else if (identical(interval, "prediction") && !"prediction" %in% choices) {
+    "predictive_interval() gives the intervals of new observations of this family"
+  }
+  if (!is.null(hint)) {
+    fail("'interval' must be one of %s, not \"%s\": %s",
+         paste0('"', choices, '"', collapse = ", "), interval, hint)
   }
   check_choice(interval, choices, "interval")
+}
+
+# What predict() returns: the predictions 'out' (a vector, or a matrix with
+# the interval's limits), padded by 'pad'; with se.fit, as predict.lm()
+# gives it, a list of them and the posterior standard deviation of each
+# ('values': the draws of the predictions, one column each), and the
+# residual scale when the family has one.
+prediction_result <- function(out, values, se_fit, pad, residual_scale = NULL) {
+  if (!check_flag(se_fit, "se.fit")) return(pad(out))
+  se <- apply(values, 2L, stats::sd)
+  names(se) <- if (is.matrix(out)) rownames(out) else names(out)
+  c(list(fit = pad(out), se.fit = pad(se)),
+    if (!is.null(residual_scale)) list(residual.scale = residual_scale))
 }
 
 # Residuals of the types of residuals.glm(), at the posterior mean mu of

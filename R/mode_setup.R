@@ -99,3 +99,15 @@ ridge_sig2 <- function(X, Y, n) {
   }
   estimate
 }
+
+# Whether the mode asked for is the logistic one. The modes are those of
+# the linear and the logistic model; another family is refused rather than
+# fitted as the linear model.
+mode_is_logistic <- function(family, caller) {
+  family <- resolve_family(family)
+  if (!family$name %in% c("gaussian", "binomial")) {
+    fail("%s() finds the modes of gaussian() and binomial() only; for family = %s, bridge_reg() samples the posterior",
+         caller, family$label)
+  }
+  family$name == "binomial"
+}

@@ -14,6 +14,10 @@
 #' linear predictor (intercept included) in the same layout, and
 #' \code{posterior_epred} those of the expected response, which with
 #' normal errors is the same.
+#' \code{predictive_interval} gives the equal-tailed intervals of the
+#' replicated data of every observation, as \pkg{rstanarm} does: those of
+#' new observations for the families without the exact prediction interval
+#' of \code{\link{predict.bridge_reg}}.
 #' \code{log_lik} gives the pointwise log-likelihood, the
 #' \eqn{S \times N}{S x N} matrix of \eqn{\log p(y_i \mid \beta_s, \sigma_s^2)}{log
 #' p(y_i | b_s, sigma_s^2)}. \code{loo} and \code{waic} (methods of the
@@ -45,6 +49,8 @@
 #'   replicated data are drawn.
 #' @param offset for new data of a matrix fit with an offset: the offset of
 #'   its rows (see \code{\link{predict.bridge_reg}}).
+#' @param prob for \code{predictive_interval}: the probability of the
+#'   intervals.
 #' @param transform for \code{posterior_linpred}: the linear predictor
 #'   after the inverse link; with normal errors the same.
 #' @param r_eff for \code{loo}: \code{TRUE} estimates the relative
@@ -54,12 +60,14 @@
 #'   of \pkg{loo}; otherwise not used (anything given is an error).
 #' @return \code{posterior_predict}, \code{posterior_linpred} and
 #'   \code{log_lik}: a matrix with one row per draw and one column per
-#'   observation. \code{loo} and \code{waic}: objects of \pkg{loo}'s classes.
+#'   observation. \code{predictive_interval}: a matrix with one row per
+#'   observation and columns for the lower and upper limits. \code{loo} and \code{waic}: objects of \pkg{loo}'s classes.
 #' @examples
 #' fit <- bridge_reg(y ~ ., data = diabetes, method = "normals", nsamp = 1000,
 #'                   chains = 2, seed = 1)
 #' yrep <- posterior_predict(fit, draws = 50, seed = 2)
 #' dim(yrep)
+#' predictive_interval(fit, newdata = diabetes[1:3, ], prob = 0.5, seed = 2)
 #' ll <- log_lik(fit)
 #' if (requireNamespace("loo", quietly = TRUE)) {
 #'   lasso <- update(fit, alpha = 1)
@@ -86,6 +94,10 @@ rstantools::log_lik
 #' @importFrom rstantools posterior_epred
 #' @export
 rstantools::posterior_epred
+
+#' @importFrom rstantools predictive_interval
+#' @export
+rstantools::predictive_interval
 
 # The rows of the pooled draws to use: all, or 'draws' evenly spaced.
 draw_rows <- function(object, draws) {
@@ -149,6 +161,17 @@ posterior_predict.bridge_reg <- function(object, newdata = NULL, draws = NULL,
   dim(out) <- dim(eta)
   dimnames(out) <- dimnames(eta)
   out
+}
+
+#' @rdname model_checking
+#' @method predictive_interval bridge_reg
+#' @export
+predictive_interval.bridge_reg <- function(object, prob = 0.9, newdata = NULL, draws = NULL,
+                                           seed = NULL, offset = NULL, ...) {
+  reject_unknown(...)
+  yrep <- posterior_predict(object, newdata = newdata, draws = draws, seed = seed,
+                            offset = offset)
+  rstantools::predictive_interval(yrep, prob = prob)
 }
 
 # The response of new data: from the model frame of a formula fit, or 'y'.

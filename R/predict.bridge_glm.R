@@ -28,6 +28,10 @@
 #' @param level the probability of the interval.
 #' @param offset the offset of the rows of \code{newdata} for a matrix fit
 #'   (the log exposure of a count fit), as in \code{\link{predict.bridge_reg}}.
+#' @param se.fit \code{TRUE} also gives the posterior standard deviation of
+#'   every prediction, as \code{\link[stats]{predict.lm}} gives its
+#'   standard errors: a list of \code{fit}, \code{se.fit} and, for t and
+#'   Laplace errors, \code{residual.scale} (\code{\link{sigma.bridge_reg}}).
 #' @param ... not used.
 #' @return A vector, or with \code{interval = "credible"} a matrix with the
 #'   columns \code{fit}, \code{lwr} and \code{upr}.
@@ -40,7 +44,7 @@
 #' @export
 predict.bridge_glm <- function(object, newdata = NULL, type = c("link", "response"),
                                interval = c("none", "credible"), level = 0.95, offset = NULL,
-                               ...) {
+                               se.fit = FALSE, ...) {
   type <- check_choice(type, c("link", "response"), "type")
   interval <- check_interval(interval, c("none", "credible"))
   level <- check_real(level, "level")
@@ -51,10 +55,12 @@ predict.bridge_glm <- function(object, newdata = NULL, type = c("link", "respons
   fit <- colMeans(values)
   # the fit's own rows padded with NA where na.exclude dropped them
   pad <- function(value) if (is.null(newdata)) stats::napredict(object$na.action, value) else value
-  if (interval == "none") return(pad(fit))
+  scale <- if (fit_family(object)$name %in% robust_families) stats::sigma(object)
+  if (interval == "none") return(prediction_result(fit, values, se.fit, pad, scale))
   probs <- c((1 - level) / 2, (1 + level) / 2)
   limits <- t(apply(values, 2L, stats::quantile, probs = probs, names = FALSE))
-  pad(cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L]))
+  prediction_result(cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L]), values, se.fit,
+                    pad, scale)
 }
 
 #' @rdname predict.bridge_glm

@@ -21,6 +21,9 @@
 #' @param interval \code{"none"} or \code{"credible"} (the interval that
 #'   \code{\link[stats]{predict.lm}} calls \code{"confidence"}).
 #' @param level the probability of the interval.
+#' @param se.fit \code{TRUE} also gives the posterior standard deviation of
+#'   every prediction, as \code{\link[stats]{predict.lm}} gives its
+#'   standard errors: a list of \code{fit} and \code{se.fit}.
 #' @param ... not used.
 #' @return A vector, or with \code{interval = "credible"} a matrix with the
 #'   columns \code{fit}, \code{lwr} and \code{upr}.
@@ -32,7 +35,9 @@
 #' }
 #' @export
 predict.bridge_logit <- function(object, newdata, type = c("link", "response"),
-                                 interval = c("none", "credible"), level = 0.95, ...) {
+                                 interval = c("none", "credible"), level = 0.95,
+                                 se.fit = FALSE, ...) {
+  reject_unknown(...)
   type <- check_choice(type, c("link", "response"), "type")
   interval <- check_interval(interval, c("none", "credible"))
   level <- check_real(level, "level")
@@ -41,18 +46,19 @@ predict.bridge_logit <- function(object, newdata, type = c("link", "response"),
   x <- if (own) object$x else new_design(object, newdata)
   eta <- linear_predictor_draws(object, x)
   scale <- if (type == "link") identity else stats::plogis
-  fit <- colMeans(scale(eta))
+  values <- scale(eta)
+  fit <- colMeans(values)
   names(fit) <- rownames(x)
   # the fit's own rows padded with NA where na.exclude dropped them
   pad <- function(value) if (own) stats::napredict(object$na.action, value) else value
-  if (interval == "none") return(pad(fit))
+  if (interval == "none") return(prediction_result(fit, values, se.fit, pad))
   probs <- c((1 - level) / 2, (1 + level) / 2)
   # Quantiles commute with the increasing map to probabilities.
   limits <- scale(t(apply(eta, 2L, stats::quantile, probs = probs, names = FALSE, na.rm = TRUE)))
   limits[is.na(fit), ] <- NA
   out <- cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
   rownames(out) <- rownames(x)
-  pad(out)
+  prediction_result(out, values, se.fit, pad)
 }
 
 #' @rdname predict.bridge_logit

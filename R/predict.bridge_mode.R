@@ -37,7 +37,7 @@ residuals.bridge_mode <- function(object, ...) {
 
 #' @export
 predict.bridge_path <- function(object, newdata, offset = NULL, type = c("link", "response"),
-                                ...) {
+                                tau = NULL, s = NULL, ...) {
   reject_intervals(...)
   type <- check_choice(type, c("link", "response"), "type")
   own <- missing(newdata) || is.null(newdata)
@@ -46,6 +46,7 @@ predict.bridge_path <- function(object, newdata, offset = NULL, type = c("link",
   if (!is.null(object$intercept)) fit <- sweep(fit, 2L, object$intercept, "+")
   if (type == "response") fit <- inverse_link(object, fit)
   dimnames(fit) <- list(rownames(x), format(signif(object$tau, 4)))
+  fit <- fit[, path_columns(object, tau, s), drop = FALSE]
   if (own) stats::napredict(object$na.action, fit) else fit
 }
 

@@ -23,7 +23,7 @@ mixture_quantile <- function(p, mean, sd) {
 predict.bridge_reg <- function(object, newdata,
                                interval = c("none", "credible", "prediction"),
                                level = 0.95, offset = NULL, type = c("link", "response"),
-                               ...) {
+                               se.fit = FALSE, ...) {
   # the identity link: both scales are the response's
   check_choice(type, c("link", "response"), "type")
   interval <- check_interval(interval, c("none", "credible", "prediction"))
@@ -37,7 +37,8 @@ predict.bridge_reg <- function(object, newdata,
   names(fit) <- rownames(x)
   # the fit's own rows padded with NA where na.exclude dropped them
   pad <- function(value) if (own) stats::napredict(object$na.action, value) else value
-  if (interval == "none") return(pad(fit))
+  scale <- stats::sigma(object)
+  if (interval == "none") return(prediction_result(fit, eta, se.fit, pad, scale))
   probs <- c((1 - level) / 2, (1 + level) / 2)
   if (interval == "credible") {
     limits <- t(apply(eta, 2L, stats::quantile, probs = probs, names = FALSE))
@@ -49,5 +50,5 @@ predict.bridge_reg <- function(object, newdata,
   }
   out <- cbind(fit = fit, lwr = limits[, 1L], upr = limits[, 2L])
   rownames(out) <- rownames(x)
-  pad(out)
+  prediction_result(out, eta, se.fit, pad, scale)
 }

@@ -68,9 +68,10 @@ header <- function(x) {
     cat(sprintf("Bayesian bridge regression (%s%s)\n", method_label(x$method),
                 if (identical(x$chain, "original")) ", original chain" else ""))
   }
-  cat(sprintf("N = %d observations%s, P = %d predictors%s\n", x$nobs,
+  cat(sprintf("N = %d observations%s, P = %d predictor%s%s\n", x$nobs,
               if (x$dropped) sprintf(" (%d dropped for missing values)", x$dropped) else "",
-              x$P, if (isTRUE(x$intercept)) " and an intercept" else ", no intercept"))
+              x$P, if (x$P == 1L) "" else "s",
+              if (isTRUE(x$intercept)) " and an intercept" else ", no intercept"))
   thin <- if (!is.null(x$thin) && x$thin > 1L) {
     sprintf(", every %s iteration,", ordinal(x$thin))
   } else ""

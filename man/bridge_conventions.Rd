@@ -5,6 +5,7 @@
 \alias{nobs.bridge_reg}
 \alias{nobs.bridge_mode}
 \alias{nobs.bridge_path}
+\alias{nobs.cv_bridge_path}
 \alias{vcov.bridge_reg}
 \alias{confint.bridge_reg}
 \title{Number of observations, posterior covariance and credible intervals}
@@ -15,13 +16,16 @@
 
 \method{nobs}{bridge_path}(object, ...)
 
+\method{nobs}{cv_bridge_path}(object, ...)
+
 \method{vcov}{bridge_reg}(object, ...)
 
 \method{confint}{bridge_reg}(object, parm, level = 0.95, ...)
 }
 \arguments{
 \item{object}{a fit from \code{\link{bridge_reg}} (for \code{nobs} also
-from \code{\link{bridge_mode}} or \code{\link{bridge_path}}).}
+from \code{\link{bridge_mode}}, \code{\link{bridge_path}} or
+\code{\link{cv_bridge_path}}).}
 
 \item{...}{not used.}
 

@@ -126,7 +126,9 @@ An object of class \code{"bridge_path"} with \code{tau} (sorted
   \code{sig2}, \code{objective} (one value per \code{tau}, as in
   \code{\link{bridge_mode}}), \code{solver} and \code{work} (per
   \code{tau}); methods \code{print}, \code{coef}, \code{predict} (one
-  column per value of \code{tau}), \code{nobs} and \code{plot}.
+  column per value of \code{tau}, or with their argument \code{tau} (or
+  \code{s}, \pkg{glmnet}'s name) for those of its values, which must be
+  on the grid), \code{nobs} and \code{plot}.
 }
 \description{
 Computes the posterior mode (\code{\link{bridge_mode}}) at every value of

@@ -166,12 +166,15 @@ An object of class \code{"bridge_reg"}, a list with, among
   \item{seed}{the seed of the chains' streams.}
   Methods: \code{print}, \code{summary}, \code{coef}, \code{fitted},
   \code{residuals}, \code{predict}, \code{nobs}, \code{vcov},
-  \code{confint}, \code{update}, \code{plot}, \code{as.array},
+  \code{confint}, \code{formula}, \code{update}, \code{plot},
+  \code{as.array}, \code{as.matrix}, \code{as.data.frame},
   \code{as.mcmc.list}, \code{as.mcmc} (one chain); for model checking
-  \code{posterior_predict}, \code{posterior_linpred}, \code{log_lik},
-  and with \pkg{loo} installed \code{loo} and \code{waic}; with
-  \pkg{posterior} installed \code{as_draws}, \code{as_draws_array} and
-  \code{as_draws_df}.
+  \code{posterior_predict}, \code{posterior_linpred},
+  \code{predictive_interval}, \code{log_lik}, and with \pkg{loo}
+  installed \code{loo} and \code{waic}; with \pkg{posterior} installed
+  \code{as_draws}, \code{as_draws_array} and \code{as_draws_df}; with
+  \pkg{bayesplot} installed \code{pp_check}, \code{rhat} and
+  \code{neff_ratio} (\code{\link{bayesplot_methods}}).
 }
 \description{
 Samples the posterior of the linear model \eqn{y = X\beta + \epsilon}{y =

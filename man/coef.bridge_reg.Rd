@@ -20,6 +20,7 @@
   level = 0.95,
   offset = NULL,
   type = c("link", "response"),
+  se.fit = FALSE,
   ...
 )
 }
@@ -51,11 +52,18 @@ or \code{"prediction"}.}
 \item{offset}{for a fit with an offset from the matrix interface, the
 offset of the rows of \code{newdata}; a formula fit computes it from
 \code{newdata}, as \code{\link[stats]{predict.lm}} does.}
+
+\item{se.fit}{\code{TRUE} also gives the posterior standard deviation of
+every prediction, as \code{\link[stats]{predict.lm}} gives its
+standard errors: a list of \code{fit}, \code{se.fit} and
+\code{residual.scale} (\code{\link{sigma.bridge_reg}}).}
 }
 \value{
 \code{coef}: a named vector. \code{fitted}, \code{residuals} and
   \code{predict} with \code{interval = "none"}: a vector; otherwise a
-  matrix with the columns \code{fit}, \code{lwr} and \code{upr}.
+  matrix with the columns \code{fit}, \code{lwr} and \code{upr}; with
+  \code{se.fit}, a list of that, \code{se.fit} and
+  \code{residual.scale}.
 }
 \description{
 \code{coef} gives the posterior means (or, with \code{stat = "median"},

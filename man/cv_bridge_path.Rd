@@ -79,7 +79,8 @@ rate at probability 1/2; binomial only), as \pkg{glmnet}'s
 \item{object}{a fit from \code{cv_bridge_path}.}
 
 \item{s}{the same as \code{tau}, under \pkg{glmnet}'s name; it overrides
-\code{tau} when given.}
+\code{tau} when given, and takes \code{"lambda.min"} and
+\code{"lambda.1se"} for \code{"tau_min"} and \code{"tau_1se"}.}
 
 \item{newdata}{as in \code{predict()} of \code{\link{bridge_path}}.}
 }

@@ -5,6 +5,7 @@
 \alias{posterior_linpred.bridge_reg}
 \alias{posterior_epred.bridge_reg}
 \alias{posterior_predict.bridge_reg}
+\alias{predictive_interval.bridge_reg}
 \alias{log_lik.bridge_reg}
 \alias{loo.bridge_reg}
 \alias{waic.bridge_reg}
@@ -23,6 +24,16 @@
 
 \method{posterior_predict}{bridge_reg}(
   object,
+  newdata = NULL,
+  draws = NULL,
+  seed = NULL,
+  offset = NULL,
+  ...
+)
+
+\method{predictive_interval}{bridge_reg}(
+  object,
+  prob = 0.9,
   newdata = NULL,
   draws = NULL,
   seed = NULL,
@@ -58,6 +69,9 @@ of \pkg{loo}; otherwise not used (anything given is an error).}
 \item{seed}{\code{NULL}, or a seed for \code{\link{set.seed}} before the
 replicated data are drawn.}
 
+\item{prob}{for \code{predictive_interval}: the probability of the
+intervals.}
+
 \item{y}{for \code{log_lik} of a matrix fit with \code{newdata}: the
 responses of the new rows.}
 
@@ -68,7 +82,8 @@ efficiencies of the draws from the chains (\code{loo::relative_eff}),
 \value{
 \code{posterior_predict}, \code{posterior_linpred} and
   \code{log_lik}: a matrix with one row per draw and one column per
-  observation. \code{loo} and \code{waic}: objects of \pkg{loo}'s classes.
+  observation. \code{predictive_interval}: a matrix with one row per
+  observation and columns for the lower and upper limits. \code{loo} and \code{waic}: objects of \pkg{loo}'s classes.
 }
 \description{
 \code{posterior_predict} draws replicated data from the posterior
@@ -80,6 +95,10 @@ take as \code{yrep}). \code{posterior_linpred} gives the draws of the
 linear predictor (intercept included) in the same layout, and
 \code{posterior_epred} those of the expected response, which with
 normal errors is the same.
+\code{predictive_interval} gives the equal-tailed intervals of the
+replicated data of every observation, as \pkg{rstanarm} does: those of
+new observations for the families without the exact prediction interval
+of \code{\link{predict.bridge_reg}}.
 \code{log_lik} gives the pointwise log-likelihood, the
 \eqn{S \times N}{S x N} matrix of \eqn{\log p(y_i \mid \beta_s, \sigma_s^2)}{log
 p(y_i | b_s, sigma_s^2)}. \code{loo} and \code{waic} (methods of the
@@ -105,6 +124,7 @@ fit <- bridge_reg(y ~ ., data = diabetes, method = "normals", nsamp = 1000,
                   chains = 2, seed = 1)
 yrep <- posterior_predict(fit, draws = 50, seed = 2)
 dim(yrep)
+predictive_interval(fit, newdata = diabetes[1:3, ], prob = 0.5, seed = 2)
 ll <- log_lik(fit)
 if (requireNamespace("loo", quietly = TRUE)) {
   lasso <- update(fit, alpha = 1)

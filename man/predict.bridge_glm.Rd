@@ -13,6 +13,7 @@
   interval = c("none", "credible"),
   level = 0.95,
   offset = NULL,
+  se.fit = FALSE,
   ...
 )
 
@@ -37,6 +38,11 @@ intervals of new observations see \code{\link{posterior_predict}}.}
 
 \item{offset}{the offset of the rows of \code{newdata} for a matrix fit
 (the log exposure of a count fit), as in \code{\link{predict.bridge_reg}}.}
+
+\item{se.fit}{\code{TRUE} also gives the posterior standard deviation of
+every prediction, as \code{\link[stats]{predict.lm}} gives its
+standard errors: a list of \code{fit}, \code{se.fit} and, for t and
+Laplace errors, \code{residual.scale} (\code{\link{sigma.bridge_reg}}).}
 
 \item{...}{not used.}
 }

@@ -12,6 +12,7 @@
   type = c("link", "response"),
   interval = c("none", "credible"),
   level = 0.95,
+  se.fit = FALSE,
   ...
 )
 
@@ -33,6 +34,10 @@ default), \code{"pearson"} or \code{"deviance"}.}
 \code{\link[stats]{predict.lm}} calls \code{"confidence"}).}
 
 \item{level}{the probability of the interval.}
+
+\item{se.fit}{\code{TRUE} also gives the posterior standard deviation of
+every prediction, as \code{\link[stats]{predict.lm}} gives its
+standard errors: a list of \code{fit} and \code{se.fit}.}
 
 \item{...}{not used.}
 }

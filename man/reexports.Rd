@@ -9,6 +9,7 @@
 \alias{posterior_linpred}
 \alias{log_lik}
 \alias{posterior_epred}
+\alias{predictive_interval}
 \alias{posterior_interval}
 \alias{prior_summary}
 \title{Objects exported from other packages}
@@ -20,6 +21,6 @@ below to see their documentation.
 \describe{
   \item{coda}{\code{\link[coda:mcmc.list]{as.mcmc.list}}}
 
-  \item{rstantools}{\code{\link[rstantools]{log_lik}}, \code{\link[rstantools]{posterior_epred}}, \code{\link[rstantools]{posterior_interval}}, \code{\link[rstantools]{posterior_linpred}}, \code{\link[rstantools]{posterior_predict}}, \code{\link[rstantools]{prior_summary}}}
+  \item{rstantools}{\code{\link[rstantools]{log_lik}}, \code{\link[rstantools]{posterior_epred}}, \code{\link[rstantools]{posterior_interval}}, \code{\link[rstantools]{posterior_linpred}}, \code{\link[rstantools]{posterior_predict}}, \code{\link[rstantools]{predictive_interval}}, \code{\link[rstantools]{prior_summary}}}
 }}
 

@@ -1,6 +1,8 @@
 // The host seams: console capture, the random stream, the unwinding poll.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <R_ext/Random.h>
 
 #include "host/console.h"
@@ -44,7 +46,8 @@ TEST(Host, PollUnwindsOwnedObjectsWhenTheHostStops)
     bool caught = false;
     try {
         Counted owned(alive);
-        for (long i = 0; i < 1000000000L; ++i) poll_interrupt();
+        // Polls with no end of their own: only the time limit stops them.
+        for (long i = 0; i < std::numeric_limits<long>::max(); ++i) poll_interrupt();
     } catch (const HostUnwind&) {
         caught = true;
     }

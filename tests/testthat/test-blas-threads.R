@@ -46,7 +46,7 @@ test_that("a fit leaves the thread count as it was, and a bad option is refused"
   Tarnwick:::blas_threads(2L)
   X <- matrix(rnorm(60), 20)
   y <- X[, 1] + rnorm(20)
-  fit <- suppressWarnings(bridge_reg(X, y, nsamp = 20, burn = 5, seed = 1))
+  fit <- unconverged_ok(bridge_reg(X, y, nsamp = 20, burn = 5, seed = 1))
   expect_identical(Tarnwick:::blas_threads(), 2L)
   for (option in c("tarnwick.blas_threads", "tarnwick.setup_threads")) {
     for (bad in list(0, 1.5, "one")) {

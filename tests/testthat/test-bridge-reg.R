@@ -53,8 +53,8 @@ test_that("rescaled and shifted predictors give the same original-scale draws", 
   factors <- c(1000, 0.01, 7)
   x2 <- sweep(sweep(d$x, 2, factors, "*"), 2, c(-50, 3, 1e4), "+")
   for (method in methods) {
-    fit1 <- bridge_reg(d$x, d$y, method = method, nsamp = 30, burn = 10, seed = 4)
-    fit2 <- bridge_reg(x2, d$y, method = method, nsamp = 30, burn = 10, seed = 4)
+    fit1 <- unconverged_ok(bridge_reg(d$x, d$y, method = method, nsamp = 30, burn = 10, seed = 4))
+    fit2 <- unconverged_ok(bridge_reg(x2, d$y, method = method, nsamp = 30, burn = 10, seed = 4))
     expect_equal(sweep(fit2$draws$beta, 3, factors, "*"), fit1$draws$beta,
                  tolerance = 1e-6, info = method)
     expect_equal(predict(fit2), predict(fit1), tolerance = 1e-6, info = method)
@@ -70,23 +70,23 @@ test_that("rescaled and shifted predictors give the same original-scale draws", 
 test_that("chains are reproducible and identical serially, forked and on a socket cluster", {
   d <- small_data()
   for (method in methods) {
-    serial <- bridge_reg(d$x, d$y, method = method, nsamp = 20, burn = 5,
-                         chains = 3, seed = 99)
-    forked <- bridge_reg(d$x, d$y, method = method, nsamp = 20, burn = 5,
-                         chains = 3, cores = 2, seed = 99)
+    serial <- unconverged_ok(bridge_reg(d$x, d$y, method = method, nsamp = 20, burn = 5,
+                                        chains = 3, seed = 99))
+    forked <- unconverged_ok(bridge_reg(d$x, d$y, method = method, nsamp = 20, burn = 5,
+                                        chains = 3, cores = 2, seed = 99))
     expect_identical(forked$draws, serial$draws)
     expect_false(isTRUE(all.equal(serial$draws$beta[, 1, ], serial$draws$beta[, 2, ])))
-    other <- bridge_reg(d$x, d$y, method = method, nsamp = 20, burn = 5,
-                        chains = 3, seed = 100)
+    other <- unconverged_ok(bridge_reg(d$x, d$y, method = method, nsamp = 20, burn = 5,
+                                       chains = 3, seed = 100))
     expect_false(isTRUE(all.equal(other$draws$beta, serial$draws$beta)))
   }
   cl <- parallel::makePSOCKcluster(2)
   on.exit(parallel::stopCluster(cl))
-  socket <- bridge_reg(d$x, d$y, method = "normals", nsamp = 20, burn = 5,
-                       chains = 3, cl = cl, seed = 99)
+  socket <- unconverged_ok(bridge_reg(d$x, d$y, method = "normals", nsamp = 20, burn = 5,
+                                      chains = 3, cl = cl, seed = 99))
   expect_identical(socket$draws, serial$draws)
   # A single chain is the first of several.
-  one <- bridge_reg(d$x, d$y, method = "normals", nsamp = 20, burn = 5, seed = 99)
+  one <- unconverged_ok(bridge_reg(d$x, d$y, method = "normals", nsamp = 20, burn = 5, seed = 99))
   expect_identical(one$draws$beta[, 1, ], serial$draws$beta[, 1, ])
 })
 
@@ -94,10 +94,10 @@ test_that("fitting leaves the session's random stream as it was", {
   d <- small_data()
   set.seed(8)
   before <- .Random.seed
-  bridge_reg(d$x, d$y, nsamp = 5, burn = 1, chains = 2, seed = 1)
+  unconverged_ok(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, chains = 2, seed = 1))
   expect_identical(.Random.seed, before)
-  fit <- bridge_reg(d$x, d$y, nsamp = 5, burn = 1)
-  again <- bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = fit$seed)
+  fit <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 5, burn = 1))
+  again <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 5, burn = 1, seed = fit$seed))
   expect_identical(again$draws, fit$draws)
 })
 
@@ -142,7 +142,8 @@ test_that("truncated-normal draws placed at the midpoint in a chain reach the ca
 
 test_that("held values stay fixed and leave the parameter arrays", {
   d <- small_data()
-  fit <- bridge_reg(d$x, d$y, nsamp = 10, burn = 2, sig2 = 4, tau = 2, alpha = 0.7, seed = 1)
+  fit <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 10, burn = 2, sig2 = 4, tau = 2, alpha = 0.7,
+                                   seed = 1))
   expect_true(all(fit$draws$sig2 == 4) && all(fit$draws$tau == 2) && all(fit$draws$alpha == 0.7))
   expect_identical(dimnames(as.array(fit))$variable, c("(Intercept)", "a", "b", "c"))
   expect_output(print(fit), "Held fixed: sig2 = 4, tau = 2, alpha = 0.7")
@@ -150,8 +151,8 @@ test_that("held values stay fixed and leave the parameter arrays", {
 
 test_that("the methods of a fit give what their documentation says", {
   d <- small_data()
-  fit <- bridge_reg(y ~ a + b + c, data = d$frame, method = "triangles", nsamp = 40, burn = 10,
-                    chains = 2, seed = 5, keep_latent = TRUE)
+  fit <- unconverged_ok(bridge_reg(y ~ a + b + c, data = d$frame, method = "triangles",
+                                   nsamp = 40, burn = 10, chains = 2, seed = 5, keep_latent = TRUE))
   vars <- c("(Intercept)", "a", "b", "c", "sig2", "tau", "alpha")
   arr <- as.array(fit)
   expect_identical(dim(arr), c(40L, 2L, 7L))
@@ -182,8 +183,8 @@ test_that("the methods of a fit give what their documentation says", {
   expect_true(all(latent %in% names(fit$draws)))
   expect_identical(dim(fit$draws$omega), c(40L, 2L, 3L))
   expect_true(all(fit$draws$shape %in% c(1, 2)))
-  normal <- bridge_reg(d$x, d$y, method = "normals", nsamp = 10, burn = 2, seed = 5,
-                       keep_latent = TRUE)
+  normal <- unconverged_ok(bridge_reg(d$x, d$y, method = "normals", nsamp = 10, burn = 2, seed = 5,
+                                      keep_latent = TRUE))
   expect_true("lambda" %in% names(normal$draws) && !any(latent %in% names(normal$draws)))
 
   expect_output(print(fit), "mixture of triangles")
@@ -210,7 +211,8 @@ test_that("predict works on new data, with credible and prediction intervals", {
   set.seed(6)
   frame <- data.frame(g = factor(sample(c("p", "q", "r"), 50, TRUE)), z = rnorm(50))
   frame$y <- c(p = 0, q = 3, r = -2)[frame$g] + frame$z + rnorm(50)
-  fit <- bridge_reg(y ~ g + z, data = frame, nsamp = 400, burn = 50, chains = 1, seed = 2)
+  fit <- unconverged_ok(bridge_reg(y ~ g + z, data = frame, nsamp = 400, burn = 50, chains = 1,
+                                   seed = 2))
   new <- data.frame(g = factor(c("r", "p"), levels = c("p", "q", "r")), z = c(0, 1))
   eta <- fit$draws$intercept[, 1] + fit$draws$beta[, 1, "gr"]  # g = "r", z = 0
   p <- predict(fit, new, interval = "credible", level = 0.9)
@@ -231,7 +233,7 @@ test_that("missing values follow na.action in the formula interface", {
   d <- small_data()
   frame <- d$frame
   frame$a[3] <- NA
-  fit <- bridge_reg(y ~ ., data = frame, nsamp = 5, burn = 1, seed = 1)
+  fit <- unconverged_ok(bridge_reg(y ~ ., data = frame, nsamp = 5, burn = 1, seed = 1))
   expect_length(fitted(fit), 39)
   expect_error(bridge_reg(y ~ ., data = frame, na.action = na.fail, nsamp = 5),
                "missing values")
@@ -250,15 +252,15 @@ test_that("verbose shows the sampler's console and quiet runs print nothing", {
                   list(args = list(method = "normals"),
                        text = "Bridge Regression (mix. of normals, joint alpha-tau draws):"))
   for (b in banners) {
-    out <- capture.output(suppressWarnings(do.call(bridge_reg, c(list(d$x, d$y, nsamp = 5,
-                                                                      burn = 1, seed = 1,
-                                                                      verbose = TRUE), b$args))))
+    out <- capture.output(unconverged_ok(do.call(bridge_reg, c(list(d$x, d$y, nsamp = 5,
+                                                                    burn = 1, seed = 1,
+                                                                    verbose = TRUE), b$args))))
     expect_true(any(startsWith(out, b$text)), label = b$text)
   }
-  out <- capture.output(suppressWarnings(bridge_reg(d$x, d$y, method = "normals",
-                                                    chain = "original", nsamp = 5, burn = 1,
-                                                    chains = 2, cores = 2, seed = 1,
-                                                    verbose = TRUE)))
+  out <- capture.output(unconverged_ok(bridge_reg(d$x, d$y, method = "normals",
+                                                  chain = "original", nsamp = 5, burn = 1,
+                                                  chains = 2, cores = 2, seed = 1,
+                                                  verbose = TRUE)))
   expect_identical(sum(grepl("^Chain [12]:$", out)), 2L)
   expect_identical(sum(grepl("Bridge Regression (mix. of normals):", out, fixed = TRUE)), 2L)
 })
@@ -268,8 +270,9 @@ test_that("with more predictors than observations the normal mixture takes the f
   x <- matrix(rnorm(8 * 20), 8, 20)
   y <- drop(x[, 1:2] %*% c(2, -1)) + rnorm(8, sd = 0.3)
   proper <- bridge_prior(sig2_shape = 1, sig2_scale = 1)
-  out <- capture.output(fit <- bridge_reg(x, y, method = "normals", nsamp = 20, burn = 5,
-                                          prior = proper, seed = 1, verbose = TRUE))
+  out <- capture.output(fit <- unconverged_ok(bridge_reg(x, y, method = "normals", nsamp = 20,
+                                                         burn = 5, prior = proper, seed = 1,
+                                                         verbose = TRUE)))
   expect_true(fit$fast_draw)
   expect_true(any(grepl("P = 20 > N = 8: the coefficients are drawn by the fast Gaussian draw",
                         out, fixed = TRUE)))
@@ -277,19 +280,21 @@ test_that("with more predictors than observations the normal mixture takes the f
   expect_true(any(capture.output(print(fit)) == "Coefficients by the fast Gaussian draw for P > N"))
   expect_true(all(is.finite(fit$draws$beta)))
   # P < N, and the triangle sampler: the default draws, nothing said.
-  out <- capture.output(few <- bridge_reg(x[, 1:5], y, method = "normals", nsamp = 5, burn = 1,
-                                          seed = 1, verbose = TRUE))
+  out <- capture.output(few <- unconverged_ok(bridge_reg(x[, 1:5], y, method = "normals",
+                                                         nsamp = 5, burn = 1, seed = 1,
+                                                         verbose = TRUE)))
   expect_false(few$fast_draw)
   expect_false(any(grepl("fast Gaussian", out)))
-  expect_false(bridge_reg(x, y, method = "triangles", nsamp = 5, burn = 1, prior = proper,
-                          seed = 1)$fast_draw)
+  expect_false(unconverged_ok(bridge_reg(x, y, method = "triangles", nsamp = 5, burn = 1,
+                                         prior = proper, seed = 1))$fast_draw)
 })
 
 test_that("the orthogonal samplers run on orthogonal designs only", {
   x <- cbind(a = c(1, -1, 1, -1, 1, -1, 1, -1), b = c(1, 1, -1, -1, 1, 1, -1, -1))
   y <- c(3, 1, 2, 0, 3.5, 1, 2, -1)
   for (method in methods) {
-    fit <- bridge_reg(x, y, method = method, ortho = TRUE, nsamp = 20, burn = 5, seed = 1)
+    fit <- unconverged_ok(bridge_reg(x, y, method = method, ortho = TRUE, nsamp = 20, burn = 5,
+                                     seed = 1))
     expect_true(all(is.finite(fit$draws$beta)))
   }
   expect_error(bridge_reg(small_data()$x, small_data()$y, ortho = TRUE), "orthogonal")
@@ -358,10 +363,10 @@ test_that("latent draws are kept when asked, and thinning keeps every k-th draw"
                  burn = 3, seed = 2, ...)
     }
     latent <- Tarnwick:::latent_names[[case$method]]
-    plain <- suppressWarnings(fit(nsamp = 4))
+    plain <- unconverged_ok(fit(nsamp = 4))
     expect_false(any(latent %in% names(plain$draws)), label = label)
-    full <- suppressWarnings(fit(nsamp = 9, keep_latent = TRUE, chains = 2))
-    thinned <- suppressWarnings(fit(nsamp = 3, thin = 4, keep_latent = TRUE, chains = 2))
+    full <- unconverged_ok(fit(nsamp = 9, keep_latent = TRUE, chains = 2))
+    thinned <- unconverged_ok(fit(nsamp = 3, thin = 4, keep_latent = TRUE, chains = 2))
     kept <- c(1, 5, 9)
     expect_true(all(latent %in% names(full$draws)), label = label)
     # (The intercept of the linear model has noise of its own for every

@@ -137,8 +137,8 @@ test_that("the EM call gives the estimate and work count of the host entry", {
   y <- d$y - mean(d$y)
   for (case in list(list(tau = 0.5, cg = FALSE), list(tau = 0.5, cg = TRUE),
                     list(tau = 0.01, cg = FALSE))) {
-    host <- .C("bridge_EM", beta = double(3), y, as.double(X), case$tau, 0.5, 3L, 30L, 1e6,
-               1e-10, max_iter = 200L, case$cg, PACKAGE = "Tarnwick")
+    capture.output(host <- .C("bridge_EM", beta = double(3), y, as.double(X), case$tau, 0.5,
+                              3L, 30L, 1e6, 1e-10, max_iter = 200L, case$cg, PACKAGE = "Tarnwick"))
     capture.output(out <- .Call("bridge_em_call", y, X, case$tau, 0.5, 1e6, 1e-10, 200L,
                                 case$cg, "standard", PACKAGE = "Tarnwick"))
     expect_identical(out$beta, host$beta)

@@ -125,8 +125,8 @@ test_that("bridge_reg chooses the collapsed normal chain for P > N when no metho
          note = "Method chosen for P = 20 > N = 8: normals"))
   for (case in cases) {
     label <- paste(names(case$args), unlist(case$args), collapse = ", ")
-    fit <- suppressWarnings(do.call(bridge_reg, c(list(case$x, y, nsamp = 20, burn = 5,
-                                                       prior = proper, seed = 1), case$args)))
+    fit <- unconverged_ok(do.call(bridge_reg, c(list(case$x, y, nsamp = 20, burn = 5,
+                                                     prior = proper, seed = 1), case$args)))
     expect_identical(fit$method, case$method, label = label)
     expect_identical(fit$collapsed, case$collapsed, label = label)
     printed <- capture.output(print(fit))

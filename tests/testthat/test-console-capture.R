@@ -17,13 +17,13 @@ short_calls <- local({
     # warning is muffled inside the call, so that the test runner's own
     # handler (which may catch what lands in it) never runs under the limit.
     fit = list(trials = 10, call = function()
-      suppressWarnings(bridge_reg(d$x, d$y, nsamp = 2, burn = 0, chains = 8, seed = 1))),
+      unconverged_ok(bridge_reg(d$x, d$y, nsamp = 2, burn = 0, chains = 8, seed = 1))),
     mode = list(trials = 10, call = function() bridge_mode(d$x, d$y, tau = 1, sig2 = 4)),
     path = list(trials = 20, call = function() bridge_path(d$x, d$y, ntau = 40, sig2 = 4)))
 })
 
 # Repeats `call` until `stop_it` (run once before) makes a condition land in
-# it, for at most a minute (far longer than any stop takes to land).
+# it; the suite's hang limit ends the loop only when the condition was lost.
 # Returns the condition's message, the diversions and connections the call
 # left, and whether a line printed next reached our own capture; then
 # repairs the console for the tests that follow.
@@ -38,8 +38,8 @@ cut_short <- function(call, stop_it) {
     started <- proc.time()[["elapsed"]]
     # A call that swallowed the condition (a tryCatch that takes any
     # error) would keep this loop running for ever, the limit spent.
-    while (proc.time()[["elapsed"]] - started < 60) call()
-    "nothing within a minute: the condition was swallowed"
+    while (proc.time()[["elapsed"]] - started < hang_limit) call()
+    "nothing within the hang limit: the condition was swallowed"
   }, error = function(e) conditionMessage(e), interrupt = function(e) "interrupt")
   setTimeLimit()
   left <- sink.number() - sinks - 1L

@@ -31,7 +31,8 @@ test_that("a fold that leaves a column constant is named and fits that coefficie
 
 test_that("coef() and predict() give the full path's point at tau_1se or tau_min", {
   d <- rare_data()
-  cv <- suppressWarnings(cv_bridge_path(d$x, d$y, alpha = 1, foldid = d$foldid))
+  expect_warning(cv <- cv_bridge_path(d$x, d$y, alpha = 1, foldid = d$foldid),
+                 "fold 1 leaves column 'rare' constant")
   cases <- data.frame(tau = c("tau_1se", "tau_min"), stringsAsFactors = FALSE)
   for (choice in cases$tau) {
     k <- which(cv$tau == cv[[choice]])
@@ -47,7 +48,8 @@ test_that("coef() and predict() give the full path's point at tau_1se or tau_min
   expect_error(predict(cv, d$x, tau = 0.123456), "one value of the cross-validated grid")
   # The formula interface predicts from new data frames.
   frame <- data.frame(d$x, y = d$y)
-  cvf <- suppressWarnings(cv_bridge_path(y ~ ., data = frame, alpha = 1, foldid = d$foldid))
+  expect_warning(cvf <- cv_bridge_path(y ~ ., data = frame, alpha = 1, foldid = d$foldid),
+                 "fold 1 leaves column 'rare' constant")
   expect_equal(predict(cvf, frame[1:3, ], tau = "tau_min"),
                predict(cv, d$x[1:3, ], tau = "tau_min"), ignore_attr = TRUE)
 })

@@ -117,7 +117,7 @@ test_that("the advice of the convergence warning offers only the family's own me
 
 test_that("summary() uses the diagnostics of the fit while its draws are unchanged", {
   d <- small_data()
-  fit <- suppressWarnings(bridge_reg(d$x, d$y, nsamp = 200, chains = 2, seed = 4))
+  fit <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 200, chains = 2, seed = 4))
   fresh <- fit
   fresh$diagnostics <- NULL
   expect_identical(summary(fit)$table, summary(fresh)$table)

@@ -82,8 +82,8 @@ test_that("fits with chains in this session and on forked processes have the sam
   y <- drop(x %*% c(1, 0, -1, 0.5)) + rnorm(50)
   for (method in c("triangles", "normals")) {
     fit <- function(cores) {
-      suppressWarnings(bridge_reg(x, y, method = method, nsamp = 40, burn = 10, chains = 2,
-                                  cores = cores, keep_latent = TRUE, seed = 3))$draws
+      unconverged_ok(bridge_reg(x, y, method = method, nsamp = 40, burn = 10, chains = 2,
+                                cores = cores, keep_latent = TRUE, seed = 3))$draws
     }
     expect_identical(fit(1), fit(2), label = method)
   }

@@ -82,7 +82,8 @@ test_that("conjugate gradients reach the mode of the direct solves", {
   tol <- 1e-10
   for (alpha in c(0.5, 1)) {
     direct <- bridge_em(data$X, data$y, tau, alpha, tol = tol)
-    by_cg <- bridge_em(data$X, data$y, tau, alpha, tol = tol, use_cg = TRUE)
+    expect_output(by_cg <- bridge_em(data$X, data$y, tau, alpha, tol = tol, use_cg = TRUE),
+                  "^Using conjugate gradient method.$")
     active <- direct$beta != 0
     expect_identical(by_cg$beta != 0, active)
     b <- direct$beta[active]

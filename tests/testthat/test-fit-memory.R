@@ -35,9 +35,10 @@ test_that("a fit whose draws cannot fit in the memory available is refused befor
     expect_match(msg, cases$advice[i], label = call)
   }
   # Within the memory, the fit runs; Inf turns the check off.
-  small <- withr_memory(5e6, suppressWarnings(bridge_reg(d$x, d$y, nsamp = 20, burn = 1, seed = 1)))
+  small <- withr_memory(5e6, unconverged_ok(bridge_reg(d$x, d$y, nsamp = 20, burn = 1,
+                                                       seed = 1)))
   expect_s3_class(small, "bridge_reg")
-  expect_s3_class(withr_memory(Inf, suppressWarnings(
+  expect_s3_class(withr_memory(Inf, unconverged_ok(
     bridge_reg(d$x, d$y, nsamp = 20, burn = 1, seed = 1))), "bridge_reg")
   expect_error(withr_memory("lots", bridge_reg(d$x, d$y, nsamp = 20)),
                "option 'tarnwick.memory_available' must be a number of bytes")

@@ -2,7 +2,7 @@
 # asked for, the design a formula gives, and the fit's own rows under
 # na.exclude.
 
-fit_quietly <- function(...) suppressWarnings(bridge_reg(...))
+fit_quietly <- function(...) unconverged_ok(bridge_reg(...))
 
 test_that("each family refuses what it cannot sample, by name, before any draw", {
   d <- small_data()

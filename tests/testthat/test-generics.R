@@ -40,9 +40,9 @@ test_that("the generics of a Gaussian fit match lm's and rstanarm's meanings", {
 })
 
 test_that("prior_summary() states the priors and what standardising does to tau", {
-  fit <- suppressWarnings(bridge_reg(y ~ bmi + bp, data = diabetes, nsamp = 50, burn = 10,
-                                     seed = 1, alpha = 0.5,
-                                     prior = bridge_prior(sig2_shape = 2, sig2_scale = 1)))
+  fit <- unconverged_ok(bridge_reg(y ~ bmi + bp, data = diabetes, nsamp = 50, burn = 10,
+                                   seed = 1, alpha = 0.5,
+                                   prior = bridge_prior(sig2_shape = 2, sig2_scale = 1)))
   ps <- prior_summary(fit)
   expect_identical(ps$alpha, "held at 0.5")
   expect_identical(ps$sig2, "sigma^2 ~ inverse gamma(shape 2, scale 1)")
@@ -50,14 +50,14 @@ test_that("prior_summary() states the priors and what standardising does to tau"
   expect_equal(ps$adjusted$tau_factor, 1 / c(sd(diabetes$bmi), sd(diabetes$bp)))
   out <- capture.output(print(ps))
   expect_true(any(grepl("tau x tau_factor", out, fixed = TRUE)))
-  unscaled <- suppressWarnings(update(fit, standardize = FALSE))
+  unscaled <- unconverged_ok(update(fit, standardize = FALSE))
   expect_null(prior_summary(unscaled)$adjusted)
 })
 
 test_that("the generics of a logistic fit match glm's meanings", {
   skip_if_not_installed("MASS")
-  fit <- suppressWarnings(bridge_reg(type ~ glu + bmi, data = MASS::Pima.tr,
-                                     family = binomial(), nsamp = 300, burn = 50, seed = 1))
+  fit <- unconverged_ok(bridge_reg(type ~ glu + bmi, data = MASS::Pima.tr,
+                                   family = binomial(), nsamp = 300, burn = 50, seed = 1))
   expect_identical(family(fit)$family, "binomial")
   expect_identical(family(fit)$link, "logit")
   expect_identical(sigma(fit), 1)

@@ -72,7 +72,8 @@ test_that("a fixed tau that overflows (beta / tau)^2 is refused, a tiny one that
   for (method in c("triangles", "normals")) {
     expect_error(bridge_reg(x, y, tau = 1e-200, nsamp = 20, burn = 5, seed = 1, method = method),
                  "fixed 'tau' below 1e-100")
-    fit <- bridge_reg(x, y, tau = 1e-20, nsamp = 50, burn = 10, seed = 1, method = method)
+    fit <- unconverged_ok(bridge_reg(x, y, tau = 1e-20, nsamp = 50, burn = 10, seed = 1,
+                                     method = method))
     expect_true(all(is.finite(fit$draws$beta)), label = method)
   }
 })

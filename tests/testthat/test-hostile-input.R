@@ -232,12 +232,12 @@ test_that("the methods of the fits end in a clear error or a finite result", {
   set.seed(806)
   x <- matrix(rnorm(90), 30, 3, dimnames = list(NULL, c("a", "b", "c")))
   y <- drop(x %*% c(1, -1, 0) + rnorm(30))
-  fits <- list(triangles = bridge_reg(x, y, nsamp = 30, burn = 5, chains = 2, seed = 1),
-               normals = bridge_reg(x, y, method = "normals", nsamp = 30, burn = 5, seed = 1),
-               formula = bridge_reg(y ~ a + b + c, data = data.frame(y, x), nsamp = 30,
-                                    burn = 5, seed = 1),
-               mode = bridge_mode(x, y, tau = 1),
-               path = bridge_path(x, y, ntau = 4))
+  fits <- unconverged_ok(list(
+    triangles = bridge_reg(x, y, nsamp = 30, burn = 5, chains = 2, seed = 1),
+    normals = bridge_reg(x, y, method = "normals", nsamp = 30, burn = 5, seed = 1),
+    formula = bridge_reg(y ~ a + b + c, data = data.frame(y, x), nsamp = 30, burn = 5, seed = 1),
+    mode = bridge_mode(x, y, tau = 1),
+    path = bridge_path(x, y, ntau = 4)))
   newdata <- list(NULL, x[1:2, ], x[0, ], x[, 1:2], x * NA, "a", list(), data.frame(a = 1),
                   data.frame(x)[1:3, ], matrix(1, 2, 5), 1e300 * x[1:2, ])
   finite_numbers <- function(value) {
@@ -302,8 +302,9 @@ test_that("offsets are subtracted for fitting and added back in fitted and predi
     matrix = function(f, ...) f(x, d$y, offset = 5 * z, ...))
   plain <- function(f, ...) f(x, d$y - 5 * z, ...)
   fits <- list(
-    triangles = function(way) way(bridge_reg, nsamp = 30, burn = 5, seed = 1),
-    normals = function(way) way(bridge_reg, method = "normals", nsamp = 30, burn = 5, seed = 1),
+    triangles = function(way) unconverged_ok(way(bridge_reg, nsamp = 30, burn = 5, seed = 1)),
+    normals = function(way) unconverged_ok(way(bridge_reg, method = "normals", nsamp = 30,
+                                               burn = 5, seed = 1)),
     mode = function(way) way(bridge_mode, tau = 0.5, alpha = 0.7),
     path = function(way) way(bridge_path, ntau = 3))
   estimate <- function(fit) if (inherits(fit, "bridge_reg")) fit$draws else coef(fit)
@@ -351,7 +352,8 @@ test_that("predictors named like a parameter or like one another keep their own 
     colnames(x) <- naming
     for (method in c("triangles", "normals")) {
       label <- sprintf("%s, predictors %s", method, paste(naming, collapse = " "))
-      fit <- bridge_reg(x, y, method = method, nsamp = 30, burn = 5, chains = 2, seed = 1)
+      fit <- unconverged_ok(bridge_reg(x, y, method = method, nsamp = 30, burn = 5, chains = 2,
+                                       seed = 1))
       d <- fit$draws
       # The parameters by position, whatever the predictors' names.
       expected <- array(c(d$intercept, d$beta, d$sig2, d$tau, d$alpha), c(30, 2, 7))
@@ -414,14 +416,15 @@ test_that("data that the predictors fit exactly and corner arguments are refused
     # The posterior of sigma^2 stays proper with a proper prior, and there
     # is none with sigma^2 fixed: those fits stand.
     for (extra in list(list(sig2 = 1), list(prior = bridge_prior(sig2_shape = 1, sig2_scale = 1)))) {
-      fit <- do.call(bridge_reg, c(list(x[, 1:2], exact, method = m, nsamp = 20, burn = 5,
-                                        seed = 1), extra))
+      fit <- unconverged_ok(do.call(bridge_reg, c(list(x[, 1:2], exact, method = m, nsamp = 20,
+                                                       burn = 5, seed = 1), extra)))
       expect_true(all_finite(fit$draws) && all(fit$draws$sig2 > 0), label = names(extra))
     }
   }
   # Data with a large mean and a small spread are not fitted exactly.
   noisy <- 1e6 + 1e-3 * rnorm(30)
-  expect_s3_class(bridge_reg(x[, 1:2], noisy, nsamp = 20, burn = 5, seed = 1), "bridge_reg")
+  expect_s3_class(unconverged_ok(bridge_reg(x[, 1:2], noisy, nsamp = 20, burn = 5, seed = 1)),
+                  "bridge_reg")
 })
 
 test_that("a fit leaves the caller's Box-Muller normal stream as it was", {
@@ -438,7 +441,7 @@ test_that("a fit leaves the caller's Box-Muller normal stream as it was", {
     expected <- rnorm(2)  # the kept second deviate, then a fresh pair's first
     set.seed(9)
     rnorm(1)
-    fits[[name]]()
+    unconverged_ok(fits[[name]]())
     expect_identical(rnorm(2), expected, label = name)
   }
   # The chains' streams are those that set.seed() gives the L'Ecuyer-CMRG
@@ -600,7 +603,7 @@ test_that("an interrupted cluster stays usable and a killed worker is named", {
   cl <- parallel::makePSOCKcluster(2)
   on.exit(parallel::stopCluster(cl))
   # (Chains this short warn that they have not converged.)
-  short <- function(...) suppressWarnings(bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3,
+  short <- function(...) unconverged_ok(bridge_reg(x, y, nsamp = 20, burn = 5, chains = 3,
                                                      seed = 2, ...))
   # The workers load the package in a first fit.
   serial <- short()

@@ -75,16 +75,17 @@ test_that("intercept and sigma^2 draws follow the posterior that integration giv
 
 test_that("the intercept draws are real draws, and a seed gives the same ones anywhere", {
   d <- small_data()
-  fit <- bridge_reg(y ~ ., data = d$frame, nsamp = 300, burn = 50, chains = 2, seed = 3)
+  fit <- unconverged_ok(bridge_reg(y ~ ., data = d$frame, nsamp = 300, burn = 50, chains = 2,
+                                   seed = 3))
   centre <- fit$y_center - drop(matrix(fit$draws$beta, ncol = 3) %*% fit$x_center)
   noise <- as.vector(fit$draws$intercept) - centre
   # the noise is N(0, sigma^2 / N) given the rest: standardised, it is N(0, 1)
   expect_gt(ks.test(noise / sqrt(as.vector(fit$draws$sig2) / 40), "pnorm")$p.value, 1e-3)
   # no longer a linear function of the coefficients: coda's R-hat works
   expect_silent(coda::gelman.diag(as.mcmc.list(fit)))
-  forked <- bridge_reg(y ~ ., data = d$frame, nsamp = 300, burn = 50, chains = 2,
-                       cores = 2, seed = 3)
+  forked <- unconverged_ok(bridge_reg(y ~ ., data = d$frame, nsamp = 300, burn = 50, chains = 2,
+                                      cores = 2, seed = 3))
   expect_identical(forked$draws$intercept, fit$draws$intercept)
-  none <- bridge_reg(y ~ . - 1, data = d$frame, nsamp = 20, burn = 5, seed = 3)
+  none <- unconverged_ok(bridge_reg(y ~ . - 1, data = d$frame, nsamp = 20, burn = 5, seed = 3))
   expect_null(none$draws$intercept)
 })

@@ -5,7 +5,7 @@ pima_x <- as.matrix(MASS::Pima.tr[, 1:7])
 pima_type <- MASS::Pima.tr$type
 # The fits here are short on purpose; their convergence warning is not the
 # subject.
-bridge_reg <- function(...) suppressWarnings(Tarnwick::bridge_reg(...))
+bridge_reg <- function(...) unconverged_ok(Tarnwick::bridge_reg(...))
 
 test_that("every response form of glm gives the same chain", {
   fit <- function(y, ...) bridge_reg(pima_x, y, family = binomial(), nsamp = 30, burn = 5,
@@ -92,9 +92,11 @@ test_that("what the binomial family cannot fit is refused before any draw", {
     args <- modifyList(list(x = pima_x, y = y, nsamp = 10, burn = 1), case$args)
     expect_error(do.call(bridge_reg, args), case$error, label = deparse(case$args)[1])
   }
-  # Every trial a success is a proper posterior without the intercept.
-  fit <- bridge_reg(pima_x, rep(1, 200), family = binomial(), intercept = FALSE, nsamp = 10,
-                    burn = 1, seed = 1)
+  # Every trial a success is a proper posterior without the intercept,
+  # though every predictor (all positive) separates it.
+  expect_warning(fit <- bridge_reg(pima_x, rep(1, 200), family = binomial(), intercept = FALSE,
+                                   nsamp = 10, burn = 1, seed = 1),
+                 "the response is completely separated by")
   expect_true(all(is.finite(fit$draws$beta)))
 })
 

@@ -3,8 +3,8 @@
 
 fit_for_checks <- function() {
   d <- small_data()
-  suppressWarnings(bridge_reg(y ~ ., data = d$frame, method = "normals", nsamp = 400,
-                              burn = 100, chains = 2, seed = 9))
+  unconverged_ok(bridge_reg(y ~ ., data = d$frame, method = "normals", nsamp = 400,
+                            burn = 100, chains = 2, seed = 9))
 }
 
 # The linear predictor of every draw at new data, from the draws themselves.
@@ -44,7 +44,7 @@ test_that("log_lik is the normal log density of every observation under every dr
   }
   d <- small_data()
   expect_equal(log_lik(fit, newdata = d$frame[3:4, ]), ll[, 3:4], ignore_attr = TRUE)
-  m <- suppressWarnings(bridge_reg(d$x, d$y, nsamp = 50, seed = 1))
+  m <- unconverged_ok(bridge_reg(d$x, d$y, nsamp = 50, seed = 1))
   expect_equal(log_lik(m, newdata = d$x[1:2, ], y = d$y[1:2]), log_lik(m)[, 1:2])
   expect_error(log_lik(m, newdata = d$x[1:2, ]), "'y'")
 })
@@ -80,9 +80,12 @@ test_that("log_lik at new data reads 'y' as the fit's family reads a response", 
 
 test_that("loo and waic estimate the predictive density, and two fits compare", {
   skip_if_not_installed("loo")
-  frame <- small_data()$frame
-  fit <- suppressWarnings(bridge_reg(y ~ ., data = frame, method = "normals", nsamp = 400,
-                                     burn = 100, chains = 2, seed = 9))
+  # Rows enough that none sways the posterior much: the importance
+  # sampling of loo and the variances of waic are then reliable, and loo
+  # has nothing to warn of.
+  frame <- small_data(n = 200)$frame
+  fit <- unconverged_ok(bridge_reg(y ~ ., data = frame, method = "normals", nsamp = 400,
+                                   burn = 100, chains = 2, seed = 9))
   ll <- log_lik(fit)
   # WAIC from its definition: lppd minus the summed variances of the log density
   lppd <- sum(log(colMeans(exp(ll))))
@@ -94,7 +97,7 @@ test_that("loo and waic estimate the predictive density, and two fits compare", 
   # the relative efficiencies come from the chains
   expect_equal(l$pointwise[, "influence_pareto_k"],
                loo::loo(ll, r_eff = loo::relative_eff(exp(ll), rep(1:2, each = 400)))$pointwise[, "influence_pareto_k"])
-  lasso <- suppressWarnings(update(fit, alpha = 1))
+  lasso <- unconverged_ok(update(fit, alpha = 1))
   compared <- loo::loo_compare(l, loo::loo(lasso))
   expect_identical(dim(compared)[1], 2L)
 })
@@ -111,8 +114,8 @@ test_that("posterior and coda take the draws", {
     expect_identical(nrow(df), 800L)
     expect_equal(df$sig2, as.vector(fit$draws$sig2))
   }
-  one <- suppressWarnings(bridge_reg(y ~ ., data = small_data()$frame, nsamp = 30, chains = 1,
-                                    seed = 1))
+  one <- unconverged_ok(bridge_reg(y ~ ., data = small_data()$frame, nsamp = 30, chains = 1,
+                                  seed = 1))
   mc <- coda::as.mcmc(one)
   expect_s3_class(mc, "mcmc")
   expect_identical(as.vector(mc[, "a"]), as.vector(one$draws$beta[, 1, "a"]))

@@ -35,15 +35,15 @@ test_that("fits whose scale or tilt leaves the doubles end in an error naming th
   }
   for (case in cases) {
     args <- c(case[[3]], list(nsamp = 200, burn = 50, seed = 1))
-    got <- tryCatch(suppressWarnings(do.call(bridge_reg, args)), error = conditionMessage)
+    got <- tryCatch(unconverged_ok(do.call(bridge_reg, args)), error = conditionMessage)
     expect(is.character(got) && grepl(case[[2]], got, fixed = TRUE),
            sprintf("%s: %s", case[[1]],
                    if (is.character(got)) got else "returned a fit instead of the error"))
   }
   # Where the arithmetic holds the draws are finite.
   for (method in c("triangles", "normals")) {
-    fit <- suppressWarnings(bridge_reg(x, y, method = method, alpha = 0.02, tau = 1,
-                                       nsamp = 200, burn = 50, seed = 1))
+    fit <- unconverged_ok(bridge_reg(x, y, method = method, alpha = 0.02, tau = 1,
+                                     nsamp = 200, burn = 50, seed = 1))
     expect_true(all(is.finite(fit$draws$beta)), label = method)
   }
 })

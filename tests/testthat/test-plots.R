@@ -5,8 +5,8 @@ test_that("trace and density plots page 16 panels and pick defaults for many par
   set.seed(12)
   x <- matrix(rnorm(60 * 40), 60, 40)
   y <- x[, 1] * 2 + rnorm(60)
-  fit <- suppressWarnings(bridge_reg(x, y, method = "normals", nsamp = 30, chains = 2,
-                                     alpha = 0.5, seed = 1))
+  fit <- unconverged_ok(bridge_reg(x, y, method = "normals", nsamp = 30, chains = 2,
+                                   alpha = 0.5, seed = 1))
   pages <- function(...) {
     dir <- tempfile("plots")
     dir.create(dir)
