@@ -22,8 +22,7 @@
 #'   \code{variable}; a matrix or a data frame of draws x parameters; or a
 #'   \code{\link[coda]{mcmc.list}}.
 #' @examples
-#' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 100,
-#'                   burn = 20, chains = 2, seed = 1)
+#' fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, chains = 2, seed = 1)
 #' dim(as.array(fit))
 #' colMeans(as.matrix(fit))
 #' head(as.data.frame(fit))

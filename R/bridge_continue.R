@@ -25,11 +25,11 @@
 #' @return The fit with every chain \code{nsamp} draws longer.
 #' @seealso \code{\link{bridge_reg}}, \code{\link{auto_length}}
 #' @examples
-#' fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 500, chains = 2, seed = 1)
-#' longer <- bridge_continue(fit, 500)
+#' fit <- bridge_reg(y ~ ., data = diabetes, nsamp = 2000, chains = 2, seed = 1)
+#' longer <- bridge_continue(fit, 2000)
 #' longer$nsamp
-#' # the draws of one run of 1000
-#' once <- bridge_reg(y ~ ., data = diabetes, nsamp = 1000, chains = 2, seed = 1)
+#' # the draws of one run of 4000
+#' once <- bridge_reg(y ~ ., data = diabetes, nsamp = 4000, chains = 2, seed = 1)
 #' identical(longer$draws, once$draws)
 #' @export
 bridge_continue <- function(fit, nsamp, cores = NULL, cl = NULL, verbose = FALSE) {

@@ -304,40 +304,36 @@
 #'                    nsamp = auto_length(ess = 1000, max_nsamp = 5000, max_seconds = 60))
 #' fit1$nsamp
 #'
-#' # a fixed length, continued: 500 draws and 500 more are one run of 1,000
-#' short <- bridge_reg(y ~ ., data = diabetes, nsamp = 500, burn = 50, seed = 1)
-#' longer <- bridge_continue(short, 500)
+#' # a fixed length, continued: 2,000 draws and 2,000 more are one run of 4,000
+#' short <- bridge_reg(y ~ ., data = diabetes, nsamp = 2000, seed = 1)
+#' longer <- bridge_continue(short, 2000)
 #' identical(longer$draws,
-#'           bridge_reg(y ~ ., data = diabetes, nsamp = 1000, burn = 50, seed = 1)$draws)
+#'           bridge_reg(y ~ ., data = diabetes, nsamp = 4000, seed = 1)$draws)
 #'
 #' # the matrix interface, the normal mixture, alpha held at 0.5
 #' x <- as.matrix(diabetes[, 1:10])
-#' fit2 <- bridge_reg(x, diabetes$y, method = "normals", alpha = 0.5,
-#'                    nsamp = 200, burn = 50, chains = 2, seed = 1)
+#' fit2 <- bridge_reg(x, diabetes$y, method = "normals", alpha = 0.5, seed = 1)
 #' coef(fit2)
 #'
 #' # logistic regression
 #' if (requireNamespace("MASS", quietly = TRUE)) {
-#'   fit3 <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(),
-#'                      nsamp = 200, burn = 50, seed = 1)
+#'   fit3 <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(), seed = 1)
 #'   fit3
 #' }
 #'
 #' # robust regression: t errors with df sampled, and Laplace errors
-#' fit4 <- bridge_reg(y ~ ., data = diabetes, family = student_t(),
-#'                    nsamp = 200, burn = 50, seed = 1)
+#' fit4 <- bridge_reg(y ~ ., data = diabetes, family = student_t(), seed = 1)
 #' fit4$draws$df[1:5]
-#' fit5 <- bridge_reg(y ~ ., data = diabetes, family = laplace(),
-#'                    nsamp = 200, burn = 50, seed = 1)
+#' fit5 <- bridge_reg(y ~ ., data = diabetes, family = laplace(), seed = 1)
 #'
 #' # counts with an exposure: negative binomial (size sampled) and Poisson
 #' set.seed(1)
 #' counts <- data.frame(x1 = rnorm(100), x2 = rnorm(100), exposure = runif(100, 1, 5))
 #' counts$y <- rnbinom(100, size = 3, mu = counts$exposure * exp(0.5 + 0.8 * counts$x1))
 #' fit6 <- bridge_reg(y ~ x1 + x2 + offset(log(exposure)), data = counts,
-#'                    family = negative_binomial(), nsamp = 200, burn = 50, seed = 1)
+#'                    family = negative_binomial(), seed = 1)
 #' fit7 <- bridge_reg(y ~ x1 + x2 + offset(log(exposure)), data = counts,
-#'                    family = poisson(), nsamp = 200, burn = 50, seed = 1)
+#'                    family = poisson(), seed = 1)
 #'
 #' # the chains' progress, as a text bar
 #' if (requireNamespace("progressr", quietly = TRUE)) {

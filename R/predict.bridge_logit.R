@@ -29,8 +29,7 @@
 #'   columns \code{fit}, \code{lwr} and \code{upr}.
 #' @examples
 #' if (requireNamespace("MASS", quietly = TRUE)) {
-#'   fit <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(),
-#'                     nsamp = 200, burn = 50, seed = 1)
+#'   fit <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(), seed = 1)
 #'   predict(fit, MASS::Pima.te[1:3, ], type = "response", interval = "credible")
 #' }
 #' @export

@@ -200,7 +200,7 @@
 #' chunks <- split(diabetes, ceiling(seq_len(nrow(diabetes)) / 100))
 #' ss2 <- bridge_suffstat(chunks, response = "y")
 #' all.equal(ss$xx, ss2$xx)
-#' fit <- bridge_reg(ss, nsamp = 200, burn = 50, seed = 1)
+#' fit <- bridge_reg(ss, seed = 1)
 #' coef(fit)
 #'
 #' # A formula with a factor and an interaction over chunks: the levels of

@@ -42,8 +42,7 @@ predictor named like another one or like a parameter gets a suffix, as
 \code{\link{make.unique}} gives it (\code{sig2.1}).
 }
 \examples{
-fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, nsamp = 100,
-                  burn = 20, chains = 2, seed = 1)
+fit <- bridge_reg(y ~ bmi + bp + s5, data = diabetes, chains = 2, seed = 1)
 dim(as.array(fit))
 colMeans(as.matrix(fit))
 head(as.data.frame(fit))

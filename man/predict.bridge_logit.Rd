@@ -60,8 +60,7 @@ come back as \code{NA}, as \code{\link[stats]{glm}}'s do.
 }
 \examples{
 if (requireNamespace("MASS", quietly = TRUE)) {
-  fit <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(),
-                    nsamp = 200, burn = 50, seed = 1)
+  fit <- bridge_reg(type ~ ., data = MASS::Pima.tr, family = binomial(), seed = 1)
   predict(fit, MASS::Pima.te[1:3, ], type = "response", interval = "credible")
 }
 }
