@@ -16,7 +16,7 @@ extern "C" {
 void host_poll_probe(double* iterations);
 void host_probe_live(int* live);
 void host_plain_poll_probe(double* iterations);
-void host_arm_poll(double* polls, int* interrupt, char** message);
+void host_arm_poll(double* polls, int* condition, char** message);
 
 // Gibbs sampler, mixture of triangles. Logical flags are read by their
 // first byte.

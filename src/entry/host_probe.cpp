@@ -42,20 +42,22 @@ extern "C" void host_plain_poll_probe(double* iterations)
 }
 
 // polls[0]: the poll to stop at (0 disarms); on return, the polls counted
-// since the last arming. interrupt[0]: an interrupt rather than an error
-// with the message.
-extern "C" void host_arm_poll(double* polls, int* interrupt, char** message)
+// since the last arming. condition[0]: 0 an error with the message, 1 an
+// interrupt, 2 an elapsed time limit that has passed.
+extern "C" void host_arm_poll(double* polls, int* condition, char** message)
 {
     const double counted = probed_polls();
-    arm_poll_probe(polls[0], interrupt[0] ? ProbeCondition::interrupt : ProbeCondition::error,
-                   message[0]);
+    const ProbeCondition armed = condition[0] == 1   ? ProbeCondition::interrupt
+                                 : condition[0] == 2 ? ProbeCondition::time_limit
+                                                     : ProbeCondition::error;
+    arm_poll_probe(polls[0], armed, message[0]);
     polls[0] = counted;
 }
 
 namespace {
 R_NativePrimitiveArgType probe_args[] = {REALSXP};
 R_NativePrimitiveArgType live_args[] = {INTSXP};
-R_NativePrimitiveArgType arm_args[] = {REALSXP, LGLSXP, STRSXP};
+R_NativePrimitiveArgType arm_args[] = {REALSXP, INTSXP, STRSXP};
 }
 
 const R_CMethodDef probe_entries[] = {

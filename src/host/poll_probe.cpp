@@ -33,6 +33,15 @@ void poll_probe()
         R_interrupts_pending = 1;
         return;
     }
+    if (armed_condition == ProbeCondition::time_limit) {
+        // setTimeLimit(elapsed = 1e-9, transient = TRUE): the limit has
+        // passed by the poll's R_CheckUserInterrupt(), or by the next one.
+        SEXP call = PROTECT(Rf_lang4(Rf_install("setTimeLimit"), Rf_ScalarReal(R_PosInf),
+                                     Rf_ScalarReal(1e-9), Rf_ScalarLogical(TRUE)));
+        Rf_eval(call, R_BaseEnv);
+        UNPROTECT(1);
+        return;
+    }
     // The message lives in a static: nothing is left to destroy on the
     // jump.
     Rf_error("%s", armed_message.c_str());

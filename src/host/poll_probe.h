@@ -4,11 +4,13 @@
 // The library for the tests (TARNWICK_PROBES, src/Makevars) can arm the
 // host polls: the n-th poll after arming raises an R error, or an
 // interrupt, from inside that poll, as a time limit or a user interrupt
-// would there; then the probe disarms. A test of what happens when a
+// would there, or sets an elapsed time limit that has already passed, so
+// that R's own check in that poll raises the time-limit error; then the
+// probe disarms. A test of what happens when a
 // finite piece of work is stopped need not race a clock against it.
 // Every poll runs poll_probe() first (host/interrupt.cpp); in the shipped
 // library it is empty and the probe does not exist.
-enum class ProbeCondition { error, interrupt };
+enum class ProbeCondition { error, interrupt, time_limit };
 
 #ifdef TARNWICK_PROBES
 void poll_probe();

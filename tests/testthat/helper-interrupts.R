@@ -48,14 +48,16 @@ stop_sender <- function(sender) {
 # The armed poll of a build with test probes (TARNWICK_PROBES=1, as
 # tools/test installs the package): the `poll`-th poll of the library from
 # now raises an interrupt or an error with `message`, from inside that poll,
-# as an interrupt or a time limit would there; then it disarms. It stops
-# finite work at a point fixed by the work itself, however fast the machine
-# runs it. Returns the polls counted since the last arming; arm_poll(0)
+# as an interrupt or a time limit would there, or ("time limit") sets an
+# elapsed time limit that has already passed, so that R's own check in the
+# poll raises the real time-limit error; then it disarms. It stops work at a
+# point fixed by the work itself, however fast the machine runs it. Returns the polls counted since the last arming; arm_poll(0)
 # disarms.
-arm_poll <- function(poll, condition = c("error", "interrupt"),
+arm_poll <- function(poll, condition = c("error", "interrupt", "time limit"),
                      message = "stopped at the armed poll") {
   condition <- match.arg(condition)
-  .C("host_arm_poll", as.double(poll), condition == "interrupt", message,
+  .C("host_arm_poll", as.double(poll),
+     match(condition, c("error", "interrupt", "time limit")) - 1L, message,
      PACKAGE = "Tarnwick")[[1]]
 }
 

@@ -197,13 +197,17 @@ test_that("an error inside a call reaches R with its message, and R goes on", {
 })
 
 test_that("a call stopped by a time limit unwinds with that error and the next call runs as before", {
+  # R's own time limit, set already passed by the armed poll, so that R's
+  # check raises it once the chain's loop is under way.
+  skip_without_probes()
   d <- small_data(n = 12)
   X <- scale(d$x)
   for (entry in c("triangles", "normals")) {
     extra <- if (entry == "triangles") 0L else FALSE
-    setTimeLimit(elapsed = 0.5)
+    arm_poll(50, "time limit")
     got <- tryCatch(capture.output(call_chain(entry, X, d$y, 5, 2e9, FALSE, c(0, 0, 0), extra)),
                     interrupt = function(e) "interrupt", error = function(e) conditionMessage(e))
+    arm_poll(0)
     setTimeLimit()
     expect_identical(got, "reached elapsed time limit", label = entry)
   }

@@ -10,10 +10,15 @@ test_that("a condition raised in a poll reaches R as itself, with nothing left b
   # The interrupt comes once the probe has polled for a while.
   interrupt_soon <- function() interrupt_when_busy(0.2)
   cases <- list(
+    # R's own time limit, set already passed by the armed poll, so that R's
+    # check raises it once the loop is under way.
     list(name = "a time limit", expected = "error: reached elapsed time limit",
          run = function(call) {
-           setTimeLimit(elapsed = 0.3, transient = TRUE)
-           on.exit(setTimeLimit())
+           arm_poll(50, "time limit")
+           on.exit({
+             arm_poll(0)
+             setTimeLimit()
+           })
            call()
          }),
     list(name = "an interrupt", expected = "interrupt", run = function(call) {

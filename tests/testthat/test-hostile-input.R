@@ -518,13 +518,17 @@ test_that("the triangle sampler on an exactly collinear design places every draw
 })
 
 # Computations stopped from outside: a time limit, or an interrupt from
-# another process once the computation is under way, and the same two
-# conditions raised by the armed poll. The chains would run for hours, so
-# that ending at all shows the stop landed; the mode and the path settle
-# after some seconds, so only the armed poll stops them at a point that
-# does not depend on the machine's speed. Each must end with the condition
-# that stopped it (the time-limit error for a limit, which
-# tryCatch(error = ) catches), and leave the console as it was.
+# another process once the computation is under way, and an error and an
+# interrupt raised by the armed poll. The armed poll sets the time limit,
+# already passed, so that R's own check in the loop raises it once the loop
+# is under way, whatever the machine's speed; the interrupt is sent once
+# the process has been busy for a while. R checks its limit and its signals
+# every so often, not at every poll, so these two stop only the chains,
+# which would run for hours: ending at all shows the stop landed. The mode
+# and the path, which settle after some seconds, are stopped by the armed
+# error and interrupt. Each must end with the condition that stopped it
+# (the time-limit error for a limit, which tryCatch(error = ) catches), and
+# leave the console as it was.
 test_that("a time limit or an interrupt stops every long computation, as itself", {
   skip_without_proc()
   set.seed(810)
@@ -559,10 +563,7 @@ test_that("a time limit or an interrupt stops every long computation, as itself"
   }
   stops <- list(
     "a time limit" = list(expected = "error: reached elapsed time limit", calls = unbounded,
-                          start = function() {
-                            setTimeLimit(elapsed = 0.3, transient = TRUE)
-                            NULL
-                          }),
+                          start = arm("time limit")),
     "an interrupt" = list(expected = "interrupt", calls = unbounded[c(2, 4)], start = function() {
       sender <- interrupt_when_busy(0.3)
       function() stop_sender(sender)
@@ -572,7 +573,7 @@ test_that("a time limit or an interrupt stops every long computation, as itself"
     "an interrupt at a poll" = list(expected = "interrupt", calls = names(long),
                                     start = arm("interrupt")))
   # The armed poll is in the build for the tests only.
-  if (!is.loaded("host_arm_poll", PACKAGE = "Tarnwick")) stops <- stops[1:2]
+  if (!is.loaded("host_arm_poll", PACKAGE = "Tarnwick")) stops <- stops["an interrupt"]
   sinks <- sink.number()
   for (stop_name in names(stops)) {
     for (name in stops[[stop_name]]$calls) {
