@@ -47,8 +47,7 @@ predict.bridge_glm <- function(object, newdata = NULL, type = c("link", "respons
                                se.fit = FALSE, ...) {
   type <- check_choice(type, c("link", "response"), "type")
   interval <- check_interval(interval, c("none", "credible"))
-  level <- check_real(level, "level")
-  if (level <= 0 || level >= 1) fail("'level' must be in (0, 1)")
+  level <- check_level(level)
   reject_unknown(...)
   eta <- linear_predictor(object, newdata, draw_rows(object, NULL), offset)
   values <- if (type == "link") eta else inverse_link(object, eta)
