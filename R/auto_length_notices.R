@@ -75,8 +75,7 @@ watched_progress <- function(progress, watch, total) {
     watch(iterations, total)
   }
   list(progress = report,
-       progress_seconds = if (is.null(progress)) as.double(getOption("tarnwick.progress_seconds", 0.2))
-                          else progress$progress_seconds)
+       progress_seconds = if (is.null(progress)) progress_seconds() else progress$progress_seconds)
 }
 
 # The warning of a fit whose rounds a cap stopped before the targets,

@@ -17,9 +17,11 @@ fit_progress <- function(chains, iterations, envir = parent.frame()) {
   # Sent to future workers as it is: its environment holds the progressor
   # only, so that a worker needs progressr but not this package to read it.
   environment(report) <- list2env(list(p = p), parent = globalenv())
-  list(progress = report,
-       progress_seconds = as.double(getOption("tarnwick.progress_seconds", 0.2)))
+  list(progress = report, progress_seconds = progress_seconds())
 }
+
+# The least seconds between two reports of a chain.
+progress_seconds <- function() as.double(getOption("tarnwick.progress_seconds", 0.2))
 
 # The iterations one chain of 'job' runs: burn + 1 before its first stored
 # draw (every sampler stores the state after burn + 1 iterations first) and
