@@ -49,7 +49,12 @@ as.array.bridge_reg <- function(x, ...) {
 #' @export
 as.matrix.bridge_reg <- function(x, ...) {
   reject_unknown(...)
-  draws <- as.array(x)
+  pool_chains(as.array(x))
+}
+
+# The draws of as.array() with the chains one after another: draws x
+# parameters.
+pool_chains <- function(draws) {
   matrix(draws, ncol = dim(draws)[3L], dimnames = list(NULL, dimnames(draws)$variable))
 }
 

@@ -42,7 +42,7 @@
 #' @export
 summary.bridge_reg <- function(object, ...) {
   draws <- as.array(object)
-  pooled <- as.matrix(object)
+  pooled <- pool_chains(draws)
   quantiles <- t(apply(pooled, 2L, stats::quantile, probs = c(0.025, 0.5, 0.975)))
   table <- data.frame(mean = colMeans(pooled), sd = apply(pooled, 2L, stats::sd),
                       quantiles, check.names = FALSE)
