@@ -7,6 +7,7 @@
 
 #include "host/console.h"
 #include "host/interrupt.h"
+#include "host/poll_probe.h"
 #include "host/random_state.h"
 #include "r_session.h"
 
@@ -42,7 +43,9 @@ struct Counted {
 TEST(Host, PollUnwindsOwnedObjectsWhenTheHostStops)
 {
     int alive = 0;
-    ASSERT_TRUE(r_eval("setTimeLimit(elapsed = 0.2)"));
+    // R's own time limit, set already passed by the armed poll, so that R's
+    // check raises it once the loop is under way.
+    arm_poll_probe(50, ProbeCondition::time_limit, "");
     bool caught = false;
     try {
         Counted owned(alive);
@@ -51,6 +54,7 @@ TEST(Host, PollUnwindsOwnedObjectsWhenTheHostStops)
     } catch (const HostUnwind&) {
         caught = true;
     }
+    arm_poll_probe(0, ProbeCondition::error, "");
     r_eval("setTimeLimit()");
     EXPECT_TRUE(caught);
     EXPECT_EQ(alive, 0);

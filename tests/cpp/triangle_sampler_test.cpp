@@ -14,6 +14,7 @@
 #include "entry/regression_entry.h"
 #include "sampler/triangle_chains.h"
 #include "host/interrupt.h"
+#include "host/poll_probe.h"
 #include "host/random_state.h"
 #include "model/bridge_regression.h"
 #include "r_session.h"
@@ -282,13 +283,16 @@ TEST(TriangleSampler, AnInterruptUnwindsTheDriver)
     for (bool ortho : {false, true}) {
         Chain chain(3, 2);
         take_console();
-        ASSERT_TRUE(r_eval("setTimeLimit(elapsed = 0.3)"));
+        // R's own time limit, set already passed by the armed poll inside
+        // the driver's loop.
+        arm_poll_probe(50, ProbeCondition::time_limit, "");
         bool interrupted = false;
         try {
             run(chain, d, ortho, Params(), 2000000000u);
         } catch (const HostUnwind&) {
             interrupted = true;
         }
+        arm_poll_probe(0, ProbeCondition::error, "");
         r_eval("setTimeLimit()");
         take_console();
         EXPECT_TRUE(interrupted) << ortho;
