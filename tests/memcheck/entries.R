@@ -32,8 +32,8 @@ C("mytest", 0L, 0)
 # poll), and an entry between elements (at its fifth), by the armed poll:
 # both would end within seconds.
 stopped_at_poll <- function(expr, poll) {
-  C("host_arm_poll", poll, FALSE, "stopped at the armed poll")
-  on.exit(C("host_arm_poll", 0, FALSE, ""))
+  C("host_arm_poll", poll, 0L, "stopped at the armed poll")
+  on.exit(C("host_arm_poll", 0, 0L, ""))
   tryCatch({
     force(expr)
     "no condition"
